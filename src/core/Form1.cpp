@@ -1,0 +1,58 @@
+#include "Form1.h"
+
+#include "Version.h"
+
+namespace tunedeck {
+
+namespace {
+
+std::vector<Column> songListColumns() {
+    return {
+        {"Name", 3175, Align::Left, SortKind::Text},       {"Artist", 2117, Align::Left, SortKind::Text},
+        {"Album", 2117, Align::Left, SortKind::Text},      {"Length", 706, Align::Left, SortKind::Duration},
+        {"Category", 1058, Align::Left, SortKind::Text},   {"Size", 882, Align::Right, SortKind::Number},
+    };
+}
+
+std::vector<Column> playlistColumns() {
+    return {
+        {"Name", 3175, Align::Left, SortKind::Text},       {"#", 282, Align::Centre, SortKind::Number},
+        {"Artist", 2117, Align::Left, SortKind::Text},     {"Album", 2117, Align::Left, SortKind::Text},
+        {"Length", 882, Align::Left, SortKind::Duration},  {"Category", 1058, Align::Left, SortKind::Text},
+        {"Size", 882, Align::Left, SortKind::Number},
+    };
+}
+
+} // namespace
+
+Form1::Form1(Platform& p) : platform(p), songview(songListColumns()), songview2(playlistColumns()) {
+    auto collate = [this](const std::string& text) { return platform.collationKey(text); };
+    songview.setCollator(collate);
+    songview2.setCollator(collate);
+}
+
+bool Form1::showsPlaylist() const {
+    const std::string& tag = songview2.listTag();
+    return !tag.empty() && tag != "group";
+}
+
+ListView* Form1::focusedList() {
+    switch (focusControl) {
+    case Pane::songview:
+        return &songview;
+    case Pane::songview2:
+        return &songview2;
+    default:
+        return nullptr;
+    }
+}
+
+MsgResult Form1::message(const std::string& text, MsgButtons buttons, MsgIcon icon) {
+    return platform.messageBox(text, buttons, icon, kAppTitle);
+}
+
+MsgResult Form1::message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
+    return platform.messageBox(text, buttons, icon, title);
+}
+
+} // namespace tunedeck

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "models/ListView.h"
+#include "models/Menu.h"
+#include "models/PaneGeometry.h"
+#include "models/StatusBar.h"
+#include "models/TreeView.h"
+#include "platform/Platform.h"
+
+#include <string>
+#include <vector>
+
+namespace tunedeck {
+
+// The main window's model: the lasting state of the whole run and every handler and command, under the
+// names the window design gives them. The definitions live in the room each belongs to (shell/,
+// catalogue/, metadata/, playlists/, editing/, dialogs/).
+class Form1 {
+public:
+    explicit Form1(Platform& platform);
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    Platform& platform;
+
+    // ---- Settings kept as public variables --------------------------------------------------------
+    std::string musicFilesDir; // without a trailing separator
+    std::string playlistDir;   // without a trailing separator
+    bool useTag = false;
+    bool useShortFilenames = false;
+    int bitRate = 112;
+
+    // ---- Window, panes and controls ----------------------------------------------------------------
+    WindowModel window;
+    PaneGeometry panes;
+    StatusBar StatusBar1;
+    Menu menu;
+    ListView songview;
+    ListView songview2;
+    TreeView playlistview;
+
+    Pane focusControl = Pane::None;
+    TreeNode* currentNode = nullptr;
+
+    // ---- Song clipboard ----------------------------------------------------------------------------
+    bool clipboardFull = false;
+    std::vector<std::string> clipTags;
+    std::vector<std::string> clipNames;
+    bool clipIsCut = false;
+
+    // ---- Genre table -------------------------------------------------------------------------------
+    std::vector<std::string> genreNames;
+    void initGenres();
+
+    // ---- Application shell: settings, start-up and shutdown, layout --------------------------------
+    // Where tunedeck.ini and temp.m3u live; chosen in the constructor.
+    std::string settingsPath;
+    std::string tempPlaylistPath;
+
+    // Returns false when another instance runs: this one must end at once, showing nothing.
+    bool Form_Load();
+    void Form_Unload();
+    void itemexit_Click();
+    void itemabout_Click();
+
+    std::string readSetting(const std::string& section, const std::string& key, const std::string& def);
+    void writeSetting(const std::string& section, const std::string& key, const std::string& value);
+
+    int clientWidth() const;
+    int clientHeight() const;
+    void Form_Resize();
+    void placeHorizontalSplitter(int& y);
+    void placeVerticalSplitter(int& x);
+    // Pointer positions are in twips within the grab bar.
+    void imgSplitter_MouseDown(int x, int y);
+    void imgSplitter_MouseMove(int x, int y);
+    void imgSplitter_MouseUp(int x, int y);
+    void imgSplitter2_MouseDown(int x, int y);
+    void imgSplitter2_MouseMove(int x, int y);
+    void imgSplitter2_MouseUp(int x, int y);
+    bool movingSplitter = false;
+    bool movingSplitter2 = false;
+
+    // ---- Song catalogue: rows, scan and tree, navigation and panels ---------------------------------
+    SongRow* addItem(const std::string& entry, const std::string& category, ListView& list, bool setKey,
+                     bool includeOrder, int itemnumber, SongRow* oldItem);
+    std::string songFileName(const std::string& name, const std::string& category) const;
+    static bool fileExists(const std::string& filename);
+    static std::string getTime(double time);
+    static std::string getDisplayNumber(int number);
+    static std::string itemKey(int itemnumber);
+    std::string totalTime(const ListView& list, int column) const;
+
+    void buildTree();
+    void scanFolder(const std::string& category, int depth, ListView& list, bool makeNodes, bool setKey,
+                    bool includeOrder, int& itemnumber);
+    void listPlaylists(const std::string& folder);
+    void itemrefresh_Click();
+
+    void playlistview_Expand(TreeNode* node);
+    void playlistview_NodeClick(TreeNode* node);
+    void playlistview_GotFocus();
+    void songview_GotFocus();
+    void songview2_GotFocus();
+    void updatePanel1();
+    void updatePanel2(bool isPlaylist);
+
+    // ---- Playlists: files and sorting ----------------------------------------------------------------
+    void loadPlaylist(const std::string& path);
+    bool saveList(const std::string& filename, ListView& list);
+    // The line a row gets in a playlist file, without its line end.
+    std::string playlistLine(const SongRow& row) const;
+
+    void sortColumns(ListView& list, int index);
+    void songview_ColumnClick(int position);
+    void songview2_ColumnClick(int position);
+    void itemsort_Click(int index);
+    void itemsort2_Click(int index);
+
+    // ---- Helpers shared by the rooms ------------------------------------------------------------------
+    // True when songview2 shows a playlist (its list tag is neither "" nor "group").
+    bool showsPlaylist() const;
+    ListView* focusedList();
+    MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon);
+    MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title);
+};
+
+} // namespace tunedeck

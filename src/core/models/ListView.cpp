@@ -1,0 +1,326 @@
+#include "models/ListView.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_set>
+
+namespace tunedeck {
+
+namespace {
+
+std::string foldCase(const std::string& text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+double durationSeconds(const std::string& text) {
+    // h:mm:ss or m:ss; each colon shifts what came before by 60.
+    double total = 0;
+    double part = 0;
+    bool any = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            part = part * 10 + (c - '0');
+            any = true;
+        } else if (c == ':') {
+            total = (total + part) * 60;
+            part = 0;
+        }
+    }
+    return any ? total + part : -1;
+}
+
+double digitsValue(const std::string& text) {
+    double value = 0;
+    bool any = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            any = true;
+        }
+    }
+    return any ? value : -1;
+}
+
+} // namespace
+
+ListView::ListView(std::vector<Column> columns) : columns_(std::move(columns)), collator_(foldCase) {}
+
+template <class F> void ListView::notify(F f) const {
+    if (updating_ > 0)
+        return;
+    for (ListObserver* o : observers_)
+        f(*o);
+}
+
+SongRow* ListView::find(std::string_view key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : it->second;
+}
+
+SongRow* ListView::add(std::string text) {
+    auto owned = std::make_unique<SongRow>();
+    owned->text = std::move(text);
+    SongRow* row = owned.get();
+    int place = sorted_ ? sortedPlace(*row) : count();
+    notify([&](ListObserver& o) { o.beginInsert(place, place); });
+    owned_.push_back(std::move(owned));
+    rows_.insert(rows_.begin() + place, row);
+    renumberFrom(place);
+    notify([](ListObserver& o) { o.endInsert(); });
+    return row;
+}
+
+SongRow* ListView::insert(int position, std::string text) {
+    position = std::clamp(position, 0, count());
+    auto owned = std::make_unique<SongRow>();
+    owned->text = std::move(text);
+    SongRow* row = owned.get();
+    notify([&](ListObserver& o) { o.beginInsert(position, position); });
+    owned_.push_back(std::move(owned));
+    rows_.insert(rows_.begin() + position, row);
+    renumberFrom(position);
+    notify([](ListObserver& o) { o.endInsert(); });
+    return row;
+}
+
+void ListView::dropFromIndex(SongRow* row) {
+    if (!row->key_.empty()) {
+        auto it = index_.find(row->key_);
+        if (it != index_.end() && it->second == row)
+            index_.erase(it);
+    }
+    if (row->selected_)
+        --selectedCount_;
+    if (current_ == row)
+        current_ = nullptr;
+}
+
+void ListView::remove(SongRow* row) {
+    const int place = row->pos_;
+    notify([&](ListObserver& o) { o.beginRemove(place, place); });
+    dropFromIndex(row);
+    rows_.erase(rows_.begin() + place);
+    auto it = std::find_if(owned_.begin(), owned_.end(), [row](const auto& p) { return p.get() == row; });
+    // Swap-and-pop: the ownership vector's order means nothing.
+    std::iter_swap(it, owned_.end() - 1);
+    owned_.pop_back();
+    renumberFrom(place);
+    notify([](ListObserver& o) { o.endRemove(); });
+}
+
+void ListView::removeIf(const std::function<bool(const SongRow&)>& pick) {
+    std::vector<SongRow*> kept;
+    std::unordered_set<SongRow*> gone;
+    kept.reserve(rows_.size());
+    for (SongRow* row : rows_) {
+        if (pick(*row))
+            gone.insert(row);
+        else
+            kept.push_back(row);
+    }
+    if (gone.empty())
+        return;
+    // Removal of scattered rows is one refresh for the views, not one notice per row.
+    notify([](ListObserver& o) { o.freeze(); });
+    for (SongRow* row : gone)
+        dropFromIndex(row);
+    rows_.swap(kept);
+    std::erase_if(owned_, [&](const auto& p) { return gone.count(p.get()) != 0; });
+    renumberFrom(0);
+    notify([](ListObserver& o) { o.thaw(); });
+}
+
+void ListView::clear() {
+    notify([](ListObserver& o) { o.freeze(); });
+    rows_.clear();
+    owned_.clear();
+    index_.clear();
+    current_ = nullptr;
+    selectedCount_ = 0;
+    notify([](ListObserver& o) { o.thaw(); });
+}
+
+void ListView::setKey(SongRow* row, std::string key) {
+    if (key == row->key_)
+        return;
+    if (!key.empty() && index_.count(key) != 0)
+        throw DuplicateKeyError();
+    if (!row->key_.empty())
+        index_.erase(row->key_);
+    row->key_ = std::move(key);
+    if (!row->key_.empty())
+        index_.emplace(row->key_, row);
+}
+
+void ListView::rowChanged(SongRow* row) {
+    row->cacheColumn_ = -1;
+    if (sorted_) {
+        const int from = row->pos_;
+        rows_.erase(rows_.begin() + from);
+        const int to = sortedPlace(*row);
+        rows_.insert(rows_.begin() + from, row);
+        if (to != from) {
+            notify([&](ListObserver& o) { o.beginMove(from, to); });
+            rows_.erase(rows_.begin() + from);
+            rows_.insert(rows_.begin() + to, row);
+            renumberFrom(std::min(from, to));
+            notify([](ListObserver& o) { o.endMove(); });
+        }
+    }
+    notify([&](ListObserver& o) { o.rowChanged(row->pos_); });
+}
+
+void ListView::setSelected(SongRow* row, bool selected) {
+    if (row->selected_ == selected)
+        return;
+    row->selected_ = selected;
+    selectedCount_ += selected ? 1 : -1;
+    notify([](ListObserver& o) { o.selectionChanged(); });
+}
+
+void ListView::selectAll() {
+    for (SongRow* row : rows_)
+        row->selected_ = true;
+    selectedCount_ = count();
+    notify([](ListObserver& o) { o.selectionChanged(); });
+}
+
+void ListView::clearSelection() {
+    for (SongRow* row : rows_)
+        row->selected_ = false;
+    selectedCount_ = 0;
+    notify([](ListObserver& o) { o.selectionChanged(); });
+}
+
+void ListView::invertSelection() {
+    for (SongRow* row : rows_)
+        row->selected_ = !row->selected_;
+    selectedCount_ = count() - selectedCount_;
+    notify([](ListObserver& o) { o.selectionChanged(); });
+}
+
+std::vector<SongRow*> ListView::selectedRows() const {
+    std::vector<SongRow*> out;
+    out.reserve(static_cast<std::size_t>(selectedCount_));
+    for (SongRow* row : rows_)
+        if (row->selected_)
+            out.push_back(row);
+    return out;
+}
+
+void ListView::setCurrent(SongRow* row) {
+    if (current_ == row)
+        return;
+    current_ = row;
+    notify([](ListObserver& o) { o.currentChanged(); });
+}
+
+void ListView::setSorted(bool on) {
+    if (sorted_ == on)
+        return;
+    sorted_ = on;
+    if (on)
+        sortRows();
+    notify([](ListObserver& o) { o.arrangementChanged(); });
+}
+
+void ListView::setSortKey(int column) {
+    if (sortKey_ == column)
+        return;
+    sortKey_ = column;
+    if (sorted_)
+        sortRows();
+    notify([](ListObserver& o) { o.arrangementChanged(); });
+}
+
+void ListView::setSortOrder(int order) {
+    if (sortOrder_ == order)
+        return;
+    sortOrder_ = order;
+    if (sorted_)
+        sortRows();
+    notify([](ListObserver& o) { o.arrangementChanged(); });
+}
+
+void ListView::setCollator(Collator collator) {
+    collator_ = std::move(collator);
+    for (auto& row : owned_)
+        row->cacheColumn_ = -1;
+}
+
+void ListView::beginUpdate() {
+    if (updating_ == 0)
+        notify([](ListObserver& o) { o.freeze(); });
+    ++updating_;
+}
+
+void ListView::endUpdate() {
+    if (--updating_ == 0)
+        notify([](ListObserver& o) { o.thaw(); });
+}
+
+void ListView::addObserver(ListObserver* observer) { observers_.push_back(observer); }
+
+void ListView::removeObserver(ListObserver* observer) { std::erase(observers_, observer); }
+
+void ListView::renumberFrom(int position) {
+    for (int i = position; i < count(); ++i)
+        rows_[static_cast<std::size_t>(i)]->pos_ = i;
+}
+
+void ListView::prepareSortValue(SongRow& row) const {
+    if (row.cacheColumn_ == sortKey_)
+        return;
+    // A sort column the list does not have orders every row alike, as empty text.
+    static const std::string none;
+    const bool inRange = sortKey_ >= 0 && sortKey_ < static_cast<int>(columns_.size());
+    const SortKind kind = inRange ? columns_[static_cast<std::size_t>(sortKey_)].sort : SortKind::Text;
+    const std::string& text = inRange ? row.columnText(sortKey_) : none;
+    row.cacheText_.clear();
+    row.cacheNumber_ = 0;
+    switch (kind) {
+    case SortKind::Text:
+        row.cacheText_ = collator_(text);
+        break;
+    case SortKind::Duration:
+        row.cacheNumber_ = durationSeconds(text);
+        break;
+    case SortKind::Number:
+        row.cacheNumber_ = digitsValue(text);
+        break;
+    }
+    row.cacheColumn_ = sortKey_;
+}
+
+bool ListView::before(const SongRow& a, const SongRow& b) const {
+    const SongRow& x = sortOrder_ == 0 ? a : b;
+    const SongRow& y = sortOrder_ == 0 ? b : a;
+    if (x.cacheNumber_ != y.cacheNumber_)
+        return x.cacheNumber_ < y.cacheNumber_;
+    return x.cacheText_ < y.cacheText_;
+}
+
+int ListView::sortedPlace(const SongRow& row) const {
+    auto& r = const_cast<SongRow&>(row);
+    prepareSortValue(r);
+    // After the last row that does not order after it, so equal rows keep their arrival order.
+    auto it = std::upper_bound(rows_.begin(), rows_.end(), &r, [this](SongRow* value, SongRow* element) {
+        prepareSortValue(*element);
+        return before(*value, *element);
+    });
+    return static_cast<int>(it - rows_.begin());
+}
+
+void ListView::sortRows() {
+    notify([](ListObserver& o) { o.beginReorder(); });
+    for (SongRow* row : rows_)
+        prepareSortValue(*row);
+    std::stable_sort(rows_.begin(), rows_.end(), [this](SongRow* a, SongRow* b) { return before(*a, *b); });
+    renumberFrom(0);
+    notify([](ListObserver& o) { o.endReorder(); });
+}
+
+} // namespace tunedeck

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "models/DuplicateKeyError.h"
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tunedeck {
+
+class ListView;
+
+// One item of a report-view list: a song. The text is the song name, the tag its category path; the key is
+// unique within its list. Sub-items count from 1 after the text.
+class SongRow {
+public:
+    static constexpr int kMaxSubItems = 6;
+
+    std::string text;
+    std::string tag;
+    int icon = 1;
+
+    const std::string& key() const { return key_; }
+    bool selected() const { return selected_; }
+    // 0-based place in the list's displayed order.
+    int position() const { return pos_; }
+
+    const std::string& subItem(int i) const { return sub_.at(static_cast<std::size_t>(i - 1)); }
+    void setSubItem(int i, std::string value) { sub_.at(static_cast<std::size_t>(i - 1)) = std::move(value); }
+    void clearSubItems() { sub_ = {}; }
+    // Column 0 is the text, column n the n-th sub-item.
+    const std::string& columnText(int column) const { return column == 0 ? text : subItem(column); }
+
+private:
+    friend class ListView;
+    std::string key_;
+    std::array<std::string, kMaxSubItems> sub_{};
+    bool selected_ = false;
+    int pos_ = 0;
+    int cacheColumn_ = -1; // column the sort cache below was made for
+    std::string cacheText_;
+    double cacheNumber_ = 0;
+};
+
+enum class Align { Left, Right, Centre };
+
+// How a column's texts order when the list is arranged by it.
+enum class SortKind {
+    Text,     // locale collation, letter case ignored
+    Duration, // 4:46, 1:02:05 by seconds
+    Number,   // the digits of the text by value: sizes (3,906KB) and order numbers (001)
+};
+
+struct Column {
+    std::string header;
+    int widthTwips = 0;
+    Align align = Align::Left;
+    SortKind sort = SortKind::Text;
+};
+
+// What a list tells its views. Every begin is followed by its end; positions are 0-based display rows.
+class ListObserver {
+public:
+    virtual ~ListObserver() = default;
+    virtual void beginInsert(int /*first*/, int /*last*/) {}
+    virtual void endInsert() {}
+    virtual void beginRemove(int /*first*/, int /*last*/) {}
+    virtual void endRemove() {}
+    // One row goes from position `from` to position `to` (its place after the move).
+    virtual void beginMove(int /*from*/, int /*to*/) {}
+    virtual void endMove() {}
+    // Rows are reordered (an arrangement); positions change, rows stay.
+    virtual void beginReorder() {}
+    virtual void endReorder() {}
+    // Bulk filling: between freeze and thaw the list changes without row-level notices.
+    virtual void freeze() {}
+    virtual void thaw() {}
+    virtual void rowChanged(int /*position*/) {}
+    virtual void selectionChanged() {}
+    virtual void currentChanged() {}
+    virtual void arrangementChanged() {}
+};
+
+// A report-view list of song rows in displayed order, with a key index, a selection, a current row, a
+// list tag of its own and an arrangement (sorting on or off, sort column, ascending or descending).
+class ListView {
+public:
+    using Collator = std::function<std::string(const std::string&)>;
+
+    explicit ListView(std::vector<Column> columns);
+    ListView(const ListView&) = delete;
+    ListView& operator=(const ListView&) = delete;
+
+    const std::vector<Column>& columns() const { return columns_; }
+
+    int count() const { return static_cast<int>(rows_.size()); }
+    bool empty() const { return rows_.empty(); }
+    // The row at a 0-based displayed position.
+    SongRow* at(int position) const { return rows_.at(static_cast<std::size_t>(position)); }
+    SongRow* find(std::string_view key) const;
+    const std::vector<SongRow*>& rows() const { return rows_; }
+
+    // Adds a row after the last one (or at its sorted place while sorting is on) with the text and no key.
+    SongRow* add(std::string text);
+    // Inserts a row at a displayed position, used while sorting is off.
+    SongRow* insert(int position, std::string text);
+    void remove(SongRow* row);
+    // Removes every row the predicate picks, in one pass.
+    void removeIf(const std::function<bool(const SongRow&)>& pick);
+    void clear();
+
+    // Throws DuplicateKeyError, leaving the row's key as it was, when another row has the key.
+    void setKey(SongRow* row, std::string key);
+    // Call after changing a row's text, tag or sub-items: tells the views and keeps a sorted list in order.
+    void rowChanged(SongRow* row);
+
+    void setSelected(SongRow* row, bool selected);
+    void selectAll();
+    void clearSelection();
+    void invertSelection();
+    int selectedCount() const { return selectedCount_; }
+    std::vector<SongRow*> selectedRows() const;
+
+    SongRow* current() const { return current_; }
+    void setCurrent(SongRow* row);
+
+    const std::string& listTag() const { return tag_; }
+    void setListTag(std::string tag) { tag_ = std::move(tag); }
+
+    bool sorted() const { return sorted_; }
+    int sortKey() const { return sortKey_; }
+    int sortOrder() const { return sortOrder_; } // 0 ascending, 1 descending
+    void setSorted(bool on);
+    void setSortKey(int column);
+    void setSortOrder(int order);
+
+    void setCollator(Collator collator);
+
+    // Between these, no row-level notices go out; views see one refresh at the end.
+    void beginUpdate();
+    void endUpdate();
+
+    void addObserver(ListObserver* observer);
+    void removeObserver(ListObserver* observer);
+
+private:
+    template <class F> void notify(F f) const;
+    void renumberFrom(int position);
+    void sortRows();
+    void prepareSortValue(SongRow& row) const;
+    bool before(const SongRow& a, const SongRow& b) const;
+    int sortedPlace(const SongRow& row) const;
+    void dropFromIndex(SongRow* row);
+
+    std::vector<Column> columns_;
+    std::vector<std::unique_ptr<SongRow>> owned_;
+    std::vector<SongRow*> rows_;
+    std::unordered_map<std::string_view, SongRow*> index_;
+    std::vector<ListObserver*> observers_;
+    Collator collator_;
+    SongRow* current_ = nullptr;
+    std::string tag_;
+    int selectedCount_ = 0;
+    bool sorted_ = false;
+    int sortKey_ = 0;
+    int sortOrder_ = 0;
+    int updating_ = 0;
+};
+
+} // namespace tunedeck

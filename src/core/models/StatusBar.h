@@ -1,0 +1,31 @@
+#pragma once
+
+#include "models/Signal.h"
+
+#include <string>
+
+namespace tunedeck {
+
+// The two-panel status bar: panel 1 describes songview, panel 2 songview2.
+class StatusBar {
+public:
+    const std::string& panelText(int panel) const { return panel == 1 ? panel1_ : panel2_; }
+    void setPanelText(int panel, std::string text) {
+        (panel == 1 ? panel1_ : panel2_) = std::move(text);
+        changed();
+    }
+    int panel1Width() const { return panel1Width_; }
+    void setPanel1Width(int twips) {
+        panel1Width_ = twips;
+        changed();
+    }
+
+    Signal<> changed;
+
+private:
+    std::string panel1_;
+    std::string panel2_;
+    int panel1Width_ = 2172;
+};
+
+} // namespace tunedeck

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tunedeck {
+
+class frmAbout;
+
+enum class MsgButtons { Ok, YesNo };
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgResult { Ok, Yes, No };
+
+// The three panes of the main window, as the handlers name them.
+enum class Pane { None, songview, playlistview, songview2 };
+
+// Everything the desktop provides. The program implements it over Qt and GIO; tests use a scripted fake.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // A modal message box. Line breaks in text are single '\r' characters.
+    virtual MsgResult messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                 const std::string& title) = 0;
+
+    // The arrow-and-hourglass pointer over the main window, on or off.
+    virtual void setBusy(bool busy) = 0;
+    // Lets pending paint events run; never user input, so no second command can start meanwhile.
+    virtual void doEvents() = 0;
+
+    // The locale's digit-group separator, for sizes such as 3,906KB.
+    virtual std::string thousandsSeparator() = 0;
+    // A key whose byte order is the locale's order of the texts: letter case ignored, digit runs as numbers.
+    virtual std::string collationKey(const std::string& text) = 0;
+
+    // The folder that holds the program file.
+    virtual std::string programFolder() = 0;
+    // The per-user configuration folder, used when the program's folder cannot take our files.
+    virtual std::string userConfigFolder() = 0;
+
+    // Second-instance detection: true when another copy runs for the same settings file. When one runs,
+    // activateOtherInstance asks it to restore and raise its window.
+    virtual bool otherInstanceRunning(const std::string& settingsPath) = 0;
+    virtual void activateOtherInstance() = 0;
+
+    // Screen factors for pixel/twip conversion.
+    virtual double twipsPerPixelX() = 0;
+    virtual double twipsPerPixelY() = 0;
+
+    virtual void showModal(frmAbout& dialog) = 0;
+};
+
+} // namespace tunedeck
