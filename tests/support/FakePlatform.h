@@ -30,6 +30,7 @@ public:
     bool otherInstance = false;
     int activations = 0;
     int aboutShown = 0;
+    int closeRequests = 0;
 
     MsgResult messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& title) override;
@@ -43,6 +44,7 @@ public:
     void activateOtherInstance() override { ++activations; }
     double twipsPerPixelX() override { return 15; }
     double twipsPerPixelY() override { return 15; }
+    void closeMainWindow() override { ++closeRequests; }
     void showModal(frmAbout&) override { ++aboutShown; }
 
     // The texts of the boxes shown so far.

@@ -47,6 +47,9 @@ public:
     virtual double twipsPerPixelX() = 0;
     virtual double twipsPerPixelY() = 0;
 
+    // Closes the main window; the front end then runs Form_Unload and ends the program.
+    virtual void closeMainWindow() = 0;
+
     virtual void showModal(frmAbout& dialog) = 0;
 };
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace tunedeck {
+
+class Platform;
+
+// The fields of an ID3v1 tag, as UTF-8 text. In the file the texts are Windows-1252 bytes of fixed
+// widths (title, artist, album and comment 30, year 4); the widths count encoded bytes.
+struct TagInfo {
+    std::string title;
+    std::string artist;
+    std::string album;
+    std::string year;
+    std::string comment;
+    int genre = 0;
+    // ID3v1.1: a track number in the comment field's last byte (0 = none); the comment is then at most
+    // 28 bytes.
+    int track = 0;
+};
+
+// True when the file has a tag (at least 128 bytes, the last 128 beginning with "TAG" in any letter case);
+// fills `tag` then and leaves it unchanged otherwise. Throws AppError when the file cannot be opened or read.
+bool readTag(const std::string& filename, TagInfo& tag);
+
+// Writes the tag over an existing tag or removal mark, or appends it. On failure shows the routine's message
+// through `platform` and returns false; the file is then left as it was.
+bool writeTag(Platform& platform, const std::string& filename, const TagInfo& tag);
+
+// Overwrites an existing tag with the removal mark ("---" and 125 zero bytes). True when the file has no
+// tag afterwards; on failure shows the routine's message and returns false.
+bool removeTag(Platform& platform, const std::string& filename);
+
+} // namespace tunedeck
