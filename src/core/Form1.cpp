@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "Version.h"
+#include "dialogs/MenuTree.h"
 
 namespace tunedeck {
 
@@ -29,6 +30,7 @@ Form1::Form1(Platform& p) : platform(p), songview(songListColumns()), songview2(
     auto collate = [this](const std::string& text) { return platform.collationKey(text); };
     songview.setCollator(collate);
     songview2.setCollator(collate);
+    buildMenus(menu);
 }
 
 bool Form1::showsPlaylist() const {

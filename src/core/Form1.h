@@ -81,6 +81,11 @@ public:
     bool movingSplitter = false;
     bool movingSplitter2 = false;
 
+    // Every menu item's click goes through here (name and control-array index), and every menu that is
+    // about to open.
+    void menu_Click(const std::string& name, int index = -1);
+    void menu_AboutToShow(const std::string& name);
+
     // ---- Song catalogue: rows, scan and tree, navigation and panels ---------------------------------
     SongRow* addItem(const std::string& entry, const std::string& category, ListView& list, bool setKey,
                      bool includeOrder, int itemnumber, SongRow* oldItem);

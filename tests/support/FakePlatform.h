@@ -31,6 +31,7 @@ public:
     int activations = 0;
     int aboutShown = 0;
     int closeRequests = 0;
+    int windowShown = 0;
 
     MsgResult messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& title) override;
@@ -44,6 +45,7 @@ public:
     void activateOtherInstance() override { ++activations; }
     double twipsPerPixelX() override { return 15; }
     double twipsPerPixelY() override { return 15; }
+    void showMainWindow() override { ++windowShown; }
     void closeMainWindow() override { ++closeRequests; }
     void showModal(frmAbout&) override { ++aboutShown; }
 

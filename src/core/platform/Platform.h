@@ -47,6 +47,8 @@ public:
     virtual double twipsPerPixelX() = 0;
     virtual double twipsPerPixelY() = 0;
 
+    // Shows the main window (not modal) as the window model places it.
+    virtual void showMainWindow() = 0;
     // Closes the main window; the front end then runs Form_Unload and ends the program.
     virtual void closeMainWindow() = 0;
 
