@@ -9,17 +9,17 @@ namespace {
 
 std::vector<Column> songListColumns() {
     return {
-        {"Name", 3175, Align::Left, SortKind::Text},       {"Artist", 2117, Align::Left, SortKind::Text},
-        {"Album", 2117, Align::Left, SortKind::Text},      {"Length", 706, Align::Left, SortKind::Duration},
-        {"Category", 1058, Align::Left, SortKind::Text},   {"Size", 882, Align::Right, SortKind::Number},
+        {"Name", 3175, Align::Left, SortKind::Text},     {"Artist", 2117, Align::Left, SortKind::Text},
+        {"Album", 2117, Align::Left, SortKind::Text},    {"Length", 706, Align::Left, SortKind::Duration},
+        {"Category", 1058, Align::Left, SortKind::Text}, {"Size", 882, Align::Right, SortKind::Number},
     };
 }
 
 std::vector<Column> playlistColumns() {
     return {
-        {"Name", 3175, Align::Left, SortKind::Text},       {"#", 282, Align::Centre, SortKind::Number},
-        {"Artist", 2117, Align::Left, SortKind::Text},     {"Album", 2117, Align::Left, SortKind::Text},
-        {"Length", 882, Align::Left, SortKind::Duration},  {"Category", 1058, Align::Left, SortKind::Text},
+        {"Name", 3175, Align::Left, SortKind::Text},      {"#", 282, Align::Centre, SortKind::Number},
+        {"Artist", 2117, Align::Left, SortKind::Text},    {"Album", 2117, Align::Left, SortKind::Text},
+        {"Length", 882, Align::Left, SortKind::Duration}, {"Category", 1058, Align::Left, SortKind::Text},
         {"Size", 882, Align::Left, SortKind::Number},
     };
 }
@@ -53,7 +53,8 @@ MsgResult Form1::message(const std::string& text, MsgButtons buttons, MsgIcon ic
     return platform.messageBox(text, buttons, icon, kAppTitle);
 }
 
-MsgResult Form1::message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
+MsgResult Form1::message(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                         const std::string& title) {
     return platform.messageBox(text, buttons, icon, title);
 }
 

@@ -7,6 +7,7 @@
 #include "models/TreeView.h"
 #include "platform/Platform.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,66 @@ public:
     void songview2_ColumnClick(int position);
     void itemsort_Click(int index);
     void itemsort2_Click(int index);
+
+    // ---- Playlist commands: delete and remove, play, create, maintain ---------------------------------
+    void itemdelete_Click();
+    void renumberItems();
+    void playList(const std::string& filename);
+    void itemopen_Click();
+    void itemrandom_Click();
+    void songview_DblClick();
+    void songview2_DblClick();
+    void songview_KeyDown(int keyCode);
+    void songview2_KeyDown(int keyCode);
+    void playlistview_DblClick();
+    void playlistview_KeyPress(int& keyAscii);
+    void playlistview_KeyDown(int keyCode);
+    static bool nodeExists(const TreeView& tree, const std::string& key);
+    std::string makeNewPlaylistFile();
+    void startNewPlaylist();
+    void itemnewplaylist_Click();
+    void itemplaylist_Click();
+    void playlistview_BeforeLabelEdit(bool& cancel);
+    void playlistview_AfterLabelEdit(bool& cancel, const std::string& newString);
+    void itemreload_Click();
+    void itemedit_Click();
+
+    // ---- Song list editing: drag and drop, clipboard, renaming songs ----------------------------------
+    // Drop effects as the drag protocol numbers them.
+    static constexpr int kDropEffectCopy = 1;
+    static constexpr int kDropEffectMove = 2;
+    // Drag start: sets the drop gate and returns the effect the source offers.
+    int songview_OLEStartDrag();
+    int songview2_OLEStartDrag();
+    // Data request: the drag text of the source list ("2,5,6,").
+    std::string songview_OLESetData() const;
+    std::string songview2_OLESetData() const;
+    // The row under the pointer (its displayed position), or -1 over empty space.
+    void songview2_OLEDragOver(int position);
+    // `text` is empty when the data holds no plain text.
+    void songview2_OLEDragDrop(const std::optional<std::string>& text, int effect);
+    bool songview2OLEDropMode = false; // the drop gate
+    void itemcut_Click();
+    void itemcopy_Click();
+    void itempaste_Click();
+    void itemselectall_Click();
+    void iteminvertselection_Click();
+    void itemrename_Click();
+    void songview_AfterLabelEdit(bool& cancel, std::string& newString);
+    void songview2_AfterLabelEdit(bool& cancel, std::string& newString);
+
+    // ---- Dialogs and menus --------------------------------------------------------------------------
+    static constexpr int kLeftButton = 1;
+    static constexpr int kRightButton = 2;
+    static bool anySelected(const ListView& list);
+    void showEditMenu(bool visible);
+    void menuedit_Click();
+    void menuview_Click();
+    void songview_MouseUp(int button);
+    void songview2_MouseUp(int button);
+    void playlistview_MouseUp(int button);
+    void itemproperties_Click();
+    void menuoptions_Click();
 
     // ---- Helpers shared by the rooms ------------------------------------------------------------------
     // True when songview2 shows a playlist (its list tag is neither "" nor "group").

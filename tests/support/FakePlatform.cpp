@@ -1,6 +1,7 @@
 #include "FakePlatform.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace tunedeck::test {
 
@@ -22,6 +23,23 @@ std::string FakePlatform::collationKey(const std::string& text) {
     for (char& c : key)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return key;
+}
+
+int FakePlatform::shellOpen(const std::string& verb, const std::string& file) {
+    shellCalls.push_back({verb, file});
+    if (shellResults.empty())
+        return 42;
+    int result = shellResults.front();
+    shellResults.pop_front();
+    return result;
+}
+
+bool FakePlatform::moveToTrash(const std::string& path) {
+    if (!trashWorks)
+        return false;
+    trashed.push_back(path);
+    // The trash takes the file away from its folder, as the desktop's would.
+    return std::remove(path.c_str()) == 0;
 }
 
 std::vector<std::string> FakePlatform::texts() const {

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,57 @@ public:
     void showMainWindow() override { ++windowShown; }
     void closeMainWindow() override { ++closeRequests; }
     void showModal(frmAbout&) override { ++aboutShown; }
+    // Modal dialogs run these scripts when shown (nothing when unset).
+    std::function<void(frmOptions&)> onOptions;
+    std::function<void(frmProperties&)> onProperties;
+    std::function<void(frmDir&)> onDir;
+    void showModal(frmOptions& d) override {
+        ++optionsShown;
+        if (onOptions)
+            onOptions(d);
+    }
+    void showModal(frmProperties& d) override {
+        ++propertiesShown;
+        if (onProperties)
+            onProperties(d);
+    }
+    void showModal(frmDir& d) override {
+        if (onDir)
+            onDir(d);
+    }
+    int optionsShown = 0;
+    int propertiesShown = 0;
+
+    // Hand-offs: every call is recorded; results come from the fields.
+    struct ShellCall {
+        std::string verb;
+        std::string file;
+    };
+    std::vector<ShellCall> shellCalls;
+    std::deque<int> shellResults; // empty: 42
+    int shellOpen(const std::string& verb, const std::string& file) override;
+    std::string editorPath = "/usr/bin/gedit";
+    int editorResult = 42;
+    std::vector<std::string> edited;
+    std::string textEditorPath() override { return editorPath; }
+    int openInTextEditor(const std::string& file) override {
+        edited.push_back(file);
+        return editorResult;
+    }
+    bool trashWorks = true;
+    std::vector<std::string> trashed;
+    bool moveToTrash(const std::string& path) override;
+
+    std::vector<Pane> labelEdits;
+    void startLabelEdit(Pane pane) override { labelEdits.push_back(pane); }
+    // Runs when the pop-up is shown: a test picks an item there.
+    std::function<void()> onPopup;
+    int popups = 0;
+    void showPopupMenu() override {
+        ++popups;
+        if (onPopup)
+            onPopup();
+    }
 
     // The texts of the boxes shown so far.
     std::vector<std::string> texts() const;

@@ -96,6 +96,8 @@ void ListView::dropFromIndex(SongRow* row) {
         --selectedCount_;
     if (current_ == row)
         current_ = nullptr;
+    if (dropHighlight_ == row)
+        dropHighlight_ = nullptr;
 }
 
 void ListView::remove(SongRow* row) {
@@ -139,6 +141,7 @@ void ListView::clear() {
     owned_.clear();
     index_.clear();
     current_ = nullptr;
+    dropHighlight_ = nullptr;
     selectedCount_ = 0;
     notify([](ListObserver& o) { o.thaw(); });
 }
@@ -218,6 +221,17 @@ void ListView::setCurrent(SongRow* row) {
     notify([](ListObserver& o) { o.currentChanged(); });
 }
 
+void ListView::setDropHighlight(SongRow* row) {
+    if (dropHighlight_ == row)
+        return;
+    SongRow* old = dropHighlight_;
+    dropHighlight_ = row;
+    if (old)
+        notify([&](ListObserver& o) { o.rowChanged(old->pos_); });
+    if (row)
+        notify([&](ListObserver& o) { o.rowChanged(row->pos_); });
+}
+
 void ListView::setSorted(bool on) {
     if (sorted_ == on)
         return;
@@ -262,9 +276,13 @@ void ListView::endUpdate() {
         notify([](ListObserver& o) { o.thaw(); });
 }
 
-void ListView::addObserver(ListObserver* observer) { observers_.push_back(observer); }
+void ListView::addObserver(ListObserver* observer) {
+    observers_.push_back(observer);
+}
 
-void ListView::removeObserver(ListObserver* observer) { std::erase(observers_, observer); }
+void ListView::removeObserver(ListObserver* observer) {
+    std::erase(observers_, observer);
+}
 
 void ListView::renumberFrom(int position) {
     for (int i = position; i < count(); ++i)

@@ -129,6 +129,10 @@ public:
     SongRow* current() const { return current_; }
     void setCurrent(SongRow* row);
 
+    // The row drawn as the drop target while a drag passes over the list.
+    SongRow* dropHighlight() const { return dropHighlight_; }
+    void setDropHighlight(SongRow* row);
+
     const std::string& listTag() const { return tag_; }
     void setListTag(std::string tag) { tag_ = std::move(tag); }
 
@@ -164,6 +168,7 @@ private:
     std::vector<ListObserver*> observers_;
     Collator collator_;
     SongRow* current_ = nullptr;
+    SongRow* dropHighlight_ = nullptr;
     std::string tag_;
     int selectedCount_ = 0;
     bool sorted_ = false;

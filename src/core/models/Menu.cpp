@@ -18,9 +18,12 @@ MenuItem* findIn(const MenuItem& parent, const std::string& name, int index) {
 
 } // namespace
 
-Menu::Menu() { root_.name = "menubar"; }
+Menu::Menu() {
+    root_.name = "menubar";
+}
 
-MenuItem* Menu::add(MenuItem* parent, std::string name, std::string caption, std::string shortcut, int index) {
+MenuItem* Menu::add(MenuItem* parent, std::string name, std::string caption, std::string shortcut,
+                    int index) {
     MenuItem* owner = parent ? parent : &root_;
     auto item = std::make_unique<MenuItem>();
     item->name = std::move(name);
@@ -32,7 +35,9 @@ MenuItem* Menu::add(MenuItem* parent, std::string name, std::string caption, std
     return owner->children_.back().get();
 }
 
-MenuItem* Menu::find(const std::string& name, int index) const { return findIn(root_, name, index); }
+MenuItem* Menu::find(const std::string& name, int index) const {
+    return findIn(root_, name, index);
+}
 
 MenuItem& Menu::item(const std::string& name, int index) const {
     MenuItem* found = find(name, index);

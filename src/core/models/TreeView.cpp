@@ -129,8 +129,12 @@ void TreeView::ensureVisible(TreeNode* node) {
     notify([&](TreeObserver& o) { o.ensureVisible(node); });
 }
 
-void TreeView::addObserver(TreeObserver* observer) { observers_.push_back(observer); }
+void TreeView::addObserver(TreeObserver* observer) {
+    observers_.push_back(observer);
+}
 
-void TreeView::removeObserver(TreeObserver* observer) { std::erase(observers_, observer); }
+void TreeView::removeObserver(TreeObserver* observer) {
+    std::erase(observers_, observer);
+}
 
 } // namespace tunedeck

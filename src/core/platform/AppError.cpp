@@ -4,6 +4,8 @@
 
 namespace tunedeck {
 
-AppError AppError::fromErrno(int error) { return AppError(error, std::strerror(error)); }
+AppError AppError::fromErrno(int error) {
+    return AppError(error, std::strerror(error));
+}
 
 } // namespace tunedeck

@@ -6,6 +6,9 @@
 namespace tunedeck {
 
 class frmAbout;
+class frmDir;
+class frmOptions;
+class frmProperties;
 
 enum class MsgButtons { Ok, YesNo };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
@@ -52,7 +55,26 @@ public:
     // Closes the main window; the front end then runs Form_Unload and ends the program.
     virtual void closeMainWindow() = 0;
 
+    // The desktop hand-off of a file to the application associated with it, with the shell's verb
+    // ("open", "play"). Result codes: above 32 started; 2 missing file; 5 access refused; 31 no
+    // association or any other failure.
+    virtual int shellOpen(const std::string& verb, const std::string& file) = 0;
+    // The application associated with plain text: its executable (empty when none), and opening a file in it
+    // with a result code as above.
+    virtual std::string textEditorPath() = 0;
+    virtual int openInTextEditor(const std::string& file) = 0;
+    // Moves a file to the desktop's trash; false when the trash cannot take it.
+    virtual bool moveToTrash(const std::string& path) = 0;
+
+    // Starts the in-place edit of the pane's current row name (lists) or selected node text (tree).
+    virtual void startLabelEdit(Pane pane) = 0;
+    // Shows the pop-up menu ("contextmenu") at the pointer; returns once the chosen command has run.
+    virtual void showPopupMenu() = 0;
+
     virtual void showModal(frmAbout& dialog) = 0;
+    virtual void showModal(frmOptions& dialog) = 0;
+    virtual void showModal(frmProperties& dialog) = 0;
+    virtual void showModal(frmDir& dialog) = 0;
 };
 
 } // namespace tunedeck

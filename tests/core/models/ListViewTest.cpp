@@ -12,7 +12,8 @@ ListView makeList() {
                      {"Length", 100, Align::Left, SortKind::Duration}});
 }
 
-SongRow* addRow(ListView& list, const std::string& name, const std::string& order, const std::string& length) {
+SongRow* addRow(ListView& list, const std::string& name, const std::string& order,
+                const std::string& length) {
     SongRow* row = list.add(name);
     row->setSubItem(1, order);
     row->setSubItem(2, length);

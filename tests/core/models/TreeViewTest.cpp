@@ -1,5 +1,5 @@
-#include "models/DuplicateKeyError.h"
 #include "models/TreeView.h"
+#include "models/DuplicateKeyError.h"
 
 #include <gtest/gtest.h>
 
