@@ -182,6 +182,8 @@ public:
     void playlistview_MouseUp(int button);
     void itemproperties_Click();
     void menuoptions_Click();
+    // Shows frmOptions modally (View > Options, Properties with nothing chosen, the first start).
+    void showOptionsDialog();
 
     // ---- Helpers shared by the rooms ------------------------------------------------------------------
     // True when songview2 shows a playlist (its list tag is neither "" nor "group").

@@ -13,5 +13,6 @@ void Form1::songview2_MouseUp(int) {}
 void Form1::playlistview_MouseUp(int) {}
 void Form1::itemproperties_Click() {}
 void Form1::menuoptions_Click() {}
+void Form1::showOptionsDialog() {}
 
 } // namespace tunedeck
