@@ -127,6 +127,7 @@ enum class Put { TagOrAppend, OverTagOnly };
 // mark); TagOrAppend appends it otherwise, OverTagOnly then leaves the file alone. Only those bytes are
 // touched, and the file is on disk before this reports success. On failure an append is undone.
 bool putBlock(const std::string& filename, const std::string& block, Put mode) {
+    // One descriptor reads the marker and writes the block, so both see the same file; never truncated.
     FileHandle file(::open(filename.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0)
         return false;
