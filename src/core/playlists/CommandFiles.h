@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tunedeck {
@@ -9,10 +8,6 @@ namespace tunedeck {
 class Platform;
 
 // File steps of the playlist commands. Each throws AppError with errno on failure.
-
-// Replaces a file's whole content through a temporary file in the same folder, checking every write and
-// flushing to disk before the rename; on failure the old file stays as it was and no temporary file is left.
-void writeWholeFile(const std::string& path, std::string_view bytes);
 
 // The lines, each followed by CR LF, as a playlist file holds them.
 std::string playlistText(const std::vector<std::string>& lines);

@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "playlists/CommandFiles.h"
+#include "shell/AtomicFile.h"
 
 #include <array>
 #include <chrono>
@@ -75,7 +76,7 @@ void playRows(Form1& form, const std::vector<SongRow*>& rows) {
         lines.reserve(rows.size());
         for (const SongRow* row : rows)
             lines.push_back(form.playlistLine(*row));
-        writeWholeFile(form.tempPlaylistPath, playlistText(lines));
+        writeFileAtomically(form.tempPlaylistPath, playlistText(lines));
     } catch (const std::exception& e) {
         showWriteError(form, e);
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "playlists/CommandFiles.h"
+#include "shell/AtomicFile.h"
 
 #include <cerrno>
 #include <exception>
@@ -88,7 +89,7 @@ void Form1::itemplaylist_Click() {
         lines.reserve(rows.size());
         for (const SongRow* row : rows)
             lines.push_back(playlistLine(*row));
-        writeWholeFile(path, playlistText(lines));
+        writeFileAtomically(path, playlistText(lines));
     } catch (const std::exception& e) {
         message(std::string("The following error occured: '") + e.what() + "'", MsgButtons::Ok,
                 MsgIcon::Exclamation);

@@ -3,6 +3,7 @@
 #include "FakePlatform.h"
 #include "TempDir.h"
 #include "platform/AppError.h"
+#include "shell/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ int errorOf(const std::function<void()>& f) {
 }
 
 // A write cut short by the file-size limit leaves the old file byte-identical and no temporary file.
-TEST(WriteWholeFile, FailureKeepsTheOldFile) {
+TEST(WriteFileAtomically, FailureKeepsTheOldFile) {
     TempDir dir;
     const std::string path = dir.file("Party.m3u");
     writeFile(path, "old line\r\n");
@@ -47,7 +48,7 @@ TEST(WriteWholeFile, FailureKeepsTheOldFile) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const int error = errorOf([&] { writeWholeFile(path, std::string(100000, 'x')); });
+        const int error = errorOf([&] { writeFileAtomically(path, std::string(100000, 'x')); });
         const bool intact =
             readFile(path) == "old line\r\n" && entries(dir) == std::vector<std::string>{"Party.m3u"};
         _exit(error == EFBIG && intact ? 0 : 1);
@@ -56,23 +57,23 @@ TEST(WriteWholeFile, FailureKeepsTheOldFile) {
 }
 
 // A folder standing where the file should be refuses the write and is left alone.
-TEST(WriteWholeFile, FolderInThePlaceIsRefused) {
+TEST(WriteFileAtomically, FolderInThePlaceIsRefused) {
     TempDir dir;
     fs::create_directory(dir.file("temp.m3u"));
-    EXPECT_NE(errorOf([&] { writeWholeFile(dir.file("temp.m3u"), "x\r\n"); }), 0);
+    EXPECT_NE(errorOf([&] { writeFileAtomically(dir.file("temp.m3u"), "x\r\n"); }), 0);
     EXPECT_TRUE(fs::is_directory(dir.file("temp.m3u")));
     EXPECT_EQ(entries(dir), std::vector<std::string>{"temp.m3u"});
 }
 
 // The write replaces a link's target, keeps the link and the old file's permissions.
-TEST(WriteWholeFile, FollowsALinkAndKeepsPermissions) {
+TEST(WriteFileAtomically, FollowsALinkAndKeepsPermissions) {
     TempDir dir;
     const std::string target = dir.file("real.m3u");
     writeFile(target, "old\r\n");
     ::chmod(target.c_str(), 0640);
     fs::create_symlink("real.m3u", dir.file("link.m3u"));
 
-    writeWholeFile(dir.file("link.m3u"), "new\r\n");
+    writeFileAtomically(dir.file("link.m3u"), "new\r\n");
 
     EXPECT_TRUE(fs::is_symlink(dir.file("link.m3u")));
     EXPECT_EQ(readFile(target), "new\r\n");
