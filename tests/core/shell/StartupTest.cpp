@@ -305,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "MiddleX=900\nMiddleY=1000\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// The split saved at shutdown comes back at the next start, and a maximised shutdown reopens maximised
-// with the bounds of the last normal shutdown.
+// The split and a caption with blanks around it saved at shutdown come back at the next start (the
+// caption trimmed), and a maximised shutdown reopens maximised with the bounds of the last normal one.
 TEST_F(Startup, SplitAndStateSurviveARestart) {
     {
         auto form = load();
@@ -319,6 +319,7 @@ TEST_F(Startup, SplitAndStateSurviveARestart) {
         int x = 4100;
         form->placeVerticalSplitter(x);
         form->window.width = 9990;
+        form->window.caption = "  Jazz Corner  ";
         form->Form_Unload();
     }
     {
@@ -327,6 +328,7 @@ TEST_F(Startup, SplitAndStateSurviveARestart) {
         EXPECT_EQ(form->panes.songview2.top, 3330);
         EXPECT_EQ(form->panes.songview2.left, 4130);
         EXPECT_EQ(form->window.width, 9990);
+        EXPECT_EQ(form->window.caption, "Jazz Corner");
         form->window.state = WindowState::Maximized;
         form->window.width = 30000;
         form->Form_Unload();
