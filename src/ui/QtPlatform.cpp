@@ -1,5 +1,6 @@
 #include "QtPlatform.h"
 
+#include "AboutDialog.h"
 #include "InstanceChannel.h"
 #include "MainWindow.h"
 
@@ -188,8 +189,9 @@ void QtPlatform::showPopupMenu() {
         window_->showPopupMenu();
 }
 
-void QtPlatform::showModal(tunedeck::frmAbout&) {
-    // The about box's model comes with the shell room; until then there is nothing to show.
+void QtPlatform::showModal(tunedeck::frmAbout& dialog) {
+    AboutDialog box(dialog, twipsPerPixelX(), twipsPerPixelY(), window_);
+    box.exec();
 }
 
 // The dialogs room fills these in.
