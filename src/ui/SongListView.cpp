@@ -32,6 +32,8 @@ SongListView::SongListView(tunedeck::ListView& list, double twipsPerPixelX, QWid
     head->setSectionsClickable(true);
     head->setSectionResizeMode(QHeaderView::Interactive);
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The "#" column is narrower than the style's default minimum; its width is the design's.
+    head->setMinimumSectionSize(4);
     for (int c = 0; c < static_cast<int>(list.columns().size()); ++c) {
         const int twips = list.columns()[static_cast<std::size_t>(c)].widthTwips;
         head->resizeSection(c, static_cast<int>(std::lround(twips / twipsPerPixelX)));

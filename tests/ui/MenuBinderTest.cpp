@@ -37,7 +37,9 @@ protected:
         window.setCentralWidget(focus);
         binder = new MenuBinder(
             menu, window.menuBar(), &window,
-            [this](const std::string& name, int index) { clicks.push_back(name + ":" + std::to_string(index)); },
+            [this](const std::string& name, int index) {
+                clicks.push_back(name + ":" + std::to_string(index));
+            },
             [this](const std::string& name) {
                 shown.push_back(name);
                 if (onShow)
