@@ -1,6 +1,8 @@
 #include "GioShell.h"
-
+#include "Form1.h"
+#include "QtPlatform.h"
 #include "TempDir.h"
+#include "UiTest.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,43 @@ TEST_F(GioDesktop, MissingFileGives2) {
         const int code = gio::launchDefault(dir.file("Gone.m3u"));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         _exit(code == 2 && readFile(delivered).empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+// Through the program's own desktop layer, Play hands the playlist over and Edit with Notepad opens it,
+// each delivering the path.
+TEST_F(GioDesktop, ProgramPlaysAndEditsThroughTheDesktop) {
+    registerRecorder();
+    auto attempt = [&] {
+        enterDesktop();
+        uitest::app();
+        QtPlatform platform;
+        tunedeck::Form1 form(platform);
+        form.playList(playlist);
+        const bool played = waitForDelivery() == playlist + "\n";
+        ::unlink(delivered.c_str());
+        tunedeck::TreeNode* root = form.playlistview.add(nullptr, "custom", "Personal Playlists", 2, 3);
+        tunedeck::TreeNode* party = form.playlistview.add(root, playlist, "Party", 5);
+        party->tag = "custom";
+        form.playlistview.select(party);
+        form.itemedit_Click();
+        const bool edited = waitForDelivery() == playlist + "\n";
+        _exit(played && edited ? 0 : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+// Without an association the program's layer gives 31 for both verbs and names no editor.
+TEST_F(GioDesktop, ProgramWithoutAssociationGives31) {
+    auto attempt = [&] {
+        enterDesktop();
+        uitest::app();
+        QtPlatform platform;
+        const bool none = platform.shellOpen("open", playlist) == 31 &&
+                          platform.shellOpen("play", playlist) == 31 && platform.textEditorPath().empty() &&
+                          platform.openInTextEditor(playlist) == 31;
+        _exit(none ? 0 : 1);
     };
     EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
 }
