@@ -166,6 +166,18 @@ TEST_F(MakePlaylist, FromTheTreeCopiesTheShownRows) {
                 ElementsAreArray(paths({"Rock/C.mp3", "Rock/A.mp3", "Rock/E.mp3"})));
 }
 
+// From songview2, Make Playlist writes only the selected rows of the shown playlist, in displayed order.
+TEST_F(MakePlaylist, FromTheLowerListWritesItsSelection) {
+    click(playlistNode("Party"));
+    focus(Pane::songview2);
+    select(form.songview2, {"E", "C"});
+
+    form.itemplaylist_Click();
+
+    EXPECT_THAT(lines(made()), ElementsAreArray(paths({"Rock/C.mp3", "Rock/E.mp3"})));
+    EXPECT_EQ(form.songview2.listTag(), made());
+}
+
 // A failed write of the new playlist is reported; the new node stays and the new file is left as made.
 TEST_F(MakePlaylist, FailedWriteIsReported) {
     focus(Pane::songview);
