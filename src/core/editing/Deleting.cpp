@@ -38,8 +38,13 @@ void deletePlaylist(Form1& form) {
     form.songview2.clear();
     // The emptied list no longer stands for the deleted file.
     form.songview2.setListTag("");
-    if (TreeNode* next = form.playlistview.selectedItem())
+    if (TreeNode* next = form.playlistview.selectedItem()) {
+        // A heading that just lost its last child still carries the flag of an opened branch, which for a
+        // node without children would read as "already shown".
+        if (!next->hasChildren() && next->expanded())
+            form.playlistview.setExpanded(next, false);
         form.playlistview_Expand(next);
+    }
 }
 
 void deleteSongs(Form1& form, const std::vector<SongRow*>& rows) {

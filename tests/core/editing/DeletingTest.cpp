@@ -216,6 +216,24 @@ TEST_F(Deleting, DeletingTheShownPlaylistShowsTheNextNode) {
     EXPECT_THAT(names(form.songview2), ElementsAre("E"));
 }
 
+// Deleting the last playlist shows the emptied "Personal Playlists" heading, though its branch was open.
+TEST_F(Deleting, DeletingTheLastPlaylistShowsTheHeading) {
+    form.playlistview.setExpanded(node("custom"), true);
+    focus(Pane::playlistview);
+    form.playlistview.select(playlistNode("Quiet"));
+    form.itemdelete_Click();
+    click(playlistNode("Party"));
+
+    form.itemdelete_Click();
+
+    EXPECT_FALSE(node("custom")->hasChildren());
+    EXPECT_EQ(form.playlistview.selectedItem(), node("custom"));
+    EXPECT_EQ(form.currentNode, node("custom"));
+    EXPECT_EQ(form.songview2.listTag(), "group");
+    EXPECT_EQ(form.songview2.count(), 0);
+    EXPECT_EQ(form.StatusBar1.panelText(2), "0 Song(s) in 'Personal Playlists' (0:00)");
+}
+
 // A playlist that cannot be written back reports the delete failure; the rows stay removed.
 TEST_F(Deleting, FailedWriteBackIsReported) {
     std::filesystem::remove(party);
