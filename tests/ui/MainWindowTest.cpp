@@ -6,6 +6,7 @@
 #include "SplitterBar.h"
 #include "TempDir.h"
 #include "UiTest.h"
+#include "WindowPlatform.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -23,33 +24,8 @@ using tunedeck::test::TempDir;
 
 namespace {
 
-// The scripted desktop, with the window calls going to the real window.
-class WindowPlatform : public FakePlatform {
-public:
-    MainWindow* window = nullptr;
-    void showMainWindow() override {
-        FakePlatform::showMainWindow();
-        if (window)
-            window->showFromModel();
-    }
-    void closeMainWindow() override {
-        FakePlatform::closeMainWindow();
-        if (window)
-            window->close();
-    }
-    void doEvents() override {
-        FakePlatform::doEvents();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-};
-
-WindowPlatform& inFolder(WindowPlatform& platform, const TempDir& dir) {
-    platform.programDir = dir.str();
-    platform.configDir = dir.file("config");
-    tunedeck::test::writeFile(dir.file("tunedeck.ini"),
-                              "[Options]\r\nSetup=Yes\r\nSongs Directory=" + dir.file("none") + "\r\n");
-    return platform;
-}
+using uitest::inFolder;
+using uitest::WindowPlatform;
 
 class MainWindowTest : public ::testing::Test, protected uitest::WithApp {
 protected:
