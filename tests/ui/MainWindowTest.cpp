@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -242,4 +243,38 @@ TEST_F(MainWindowTest, ActivationRestoresAMinimisedWindow) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.isVisible());
+}
+
+// A window saved maximised opens maximised and leaves the normal bounds in the model for the next
+// shutdown; a minimised window reports its state and lays nothing out.
+TEST_F(MainWindowTest, MaximisedAndMinimisedKeepTheNormalBounds) {
+    tunedeck::test::writeFile(form.settingsPath, "[Options]\r\nSetup=Yes\r\n[Window]\r\nWindowState=2\r\n"
+                                                 "Left=1500\r\nTop=1200\r\nWidth=9000\r\nHeight=7500\r\n");
+    load();
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(form.window.state, tunedeck::WindowState::Maximized);
+    EXPECT_EQ(form.window.width, 9000);
+    EXPECT_EQ(form.window.left, 1500);
+    EXPECT_EQ(form.window.clientWidthPx, window.client()->width());
+    expectPanesAsTheCoreLaysThemOut();
+
+    const tunedeck::Rect split = form.panes.playlistview;
+    window.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.window.state, tunedeck::WindowState::Minimized);
+    EXPECT_EQ(form.window.width, 9000);
+    EXPECT_EQ(form.panes.playlistview.width, split.width);
+}
+
+// The pop-up menu is modal: the item chosen in it has run its command when the call returns.
+TEST_F(MainWindowTest, PopupRunsTheChosenCommandBeforeReturning) {
+    load();
+    QTimer::singleShot(0, [this] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_EQ(popup, window.menus()->popup());
+        window.menus()->action("itemabout")->trigger();
+        popup->close();
+    });
+    window.showPopupMenu();
+    EXPECT_EQ(platform.aboutShown, 1);
 }
