@@ -39,8 +39,8 @@ void deletePlaylist(Form1& form) {
     // The emptied list no longer stands for the deleted file.
     form.songview2.setListTag("");
     if (TreeNode* next = form.playlistview.selectedItem()) {
-        // A heading that just lost its last child still carries the flag of an opened branch, which for a
-        // node without children would read as "already shown".
+        // songview2 was just emptied: a leaf still flagged as shown (or a heading whose opened branch just
+        // lost its last child) must be opened anew, not taken as already on screen.
         if (!next->hasChildren() && next->expanded())
             form.playlistview.setExpanded(next, false);
         form.playlistview_Expand(next);
