@@ -216,6 +216,19 @@ TEST_F(Deleting, DeletingTheShownPlaylistShowsTheNextNode) {
     EXPECT_THAT(names(form.songview2), ElementsAre("E"));
 }
 
+// Deleting a playlist chosen with the keyboard, while another is shown, shows that other one again.
+TEST_F(Deleting, DeletingAnUnshownPlaylistReopensTheShownOne) {
+    click(playlistNode("Quiet"));
+    form.playlistview.select(playlistNode("Party")); // moved to, not opened
+
+    form.itemdelete_Click();
+
+    EXPECT_EQ(playlistNode("Party"), nullptr);
+    EXPECT_EQ(form.playlistview.selectedItem(), playlistNode("Quiet"));
+    EXPECT_EQ(form.songview2.listTag(), playlistNode("Quiet")->key());
+    EXPECT_THAT(names(form.songview2), ElementsAre("E"));
+}
+
 // Deleting the last playlist shows the emptied "Personal Playlists" heading, though its branch was open.
 TEST_F(Deleting, DeletingTheLastPlaylistShowsTheHeading) {
     form.playlistview.setExpanded(node("custom"), true);
