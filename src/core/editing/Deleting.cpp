@@ -13,7 +13,12 @@ const char* const kDeleteFailed = "The following error occured while trying to d
 const char* const kDeleteAdvice = "Please make sure the song(s)/playlist(s) you want to delete are in "
                                   "existance, and are not write protected.";
 
-std::string selectedNodeText(const Form1& form) {
+// The name of the playlist songview2 shows: its node is the selected one, unless the keyboard has moved the
+// selection on without opening the node there.
+std::string shownPlaylistName(const Form1& form) {
+    const TreeNode* shown = form.currentNode;
+    if (shown != nullptr && shown->key() == form.songview2.listTag())
+        return shown->text;
     const TreeNode* node = form.playlistview.selectedItem();
     return node ? node->text : std::string();
 }
@@ -74,7 +79,7 @@ void deleteSongs(Form1& form, const std::vector<SongRow*>& rows) {
 
 void removeFromPlaylist(Form1& form, const std::vector<SongRow*>& rows) {
     const int n = static_cast<int>(rows.size());
-    const std::string playlist = selectedNodeText(form);
+    const std::string playlist = shownPlaylistName(form);
     const std::string prompt = n == 1 ? "Are you sure you want to remove '" + rows.front()->text +
                                             "' from your Playlist '" + playlist + "'?"
                                       : "Are you sure you want to remove these " + std::to_string(n) +

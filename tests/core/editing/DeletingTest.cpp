@@ -229,6 +229,19 @@ TEST_F(Deleting, DeletingAnUnshownPlaylistReopensTheShownOne) {
     EXPECT_THAT(names(form.songview2), ElementsAre("E"));
 }
 
+// Removing rows names the playlist they are removed from, even when the selection has moved on.
+TEST_F(Deleting, RemovalNamesTheShownPlaylist) {
+    form.playlistview.select(playlistNode("Quiet")); // moved to, not opened
+    focus(Pane::songview2);
+    select(form.songview2, {"A"});
+    platform.answers = {MsgResult::No};
+
+    form.itemdelete_Click();
+
+    EXPECT_EQ(platform.texts(),
+              std::vector<std::string>{"Are you sure you want to remove 'A' from your Playlist 'Party'?"});
+}
+
 // Deleting the last playlist shows the emptied "Personal Playlists" heading, though its branch was open.
 TEST_F(Deleting, DeletingTheLastPlaylistShowsTheHeading) {
     form.playlistview.setExpanded(node("custom"), true);
