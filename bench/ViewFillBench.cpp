@@ -91,9 +91,15 @@ void settle() {
 }
 
 struct Round {
-    double seconds = 0;
+    double load = 0;    // start-up's scan
+    double refresh = 0; // View > Refresh over the loaded library
+    double after = 0;   // of the load, what the window spent after the scan returned until drawn
     int rows = 0;
 };
+
+double since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // What Form_Load does from the scan on: the tree and the songs, the panes shown, the song count.
 void loadSteps(tunedeck::Form1& form) {
@@ -117,11 +123,17 @@ Round withoutViews(const Options& o, const fs::path& root) {
     QtPlatform platform;
     tunedeck::Form1 form(platform);
     prepare(form, o, root);
-    const auto start = Clock::now();
+    Round r;
+    auto start = Clock::now();
     loadSteps(form);
     settle();
-    const std::chrono::duration<double> took = Clock::now() - start;
-    return {took.count(), form.songview.count()};
+    r.load = since(start);
+    start = Clock::now();
+    form.itemrefresh_Click();
+    settle();
+    r.refresh = since(start);
+    r.rows = form.songview.count();
+    return r;
 }
 
 Round withWindow(const Options& o, const fs::path& root) {
@@ -134,20 +146,31 @@ Round withWindow(const Options& o, const fs::path& root) {
     for (int i = 0; i < 3; ++i)
         settle();
 
-    const auto start = Clock::now();
-    loadSteps(form);
-    settle();
-    // The view lays its rows out on a posted timer; a synchronous paint then proves they are drawable.
     SongListView* view = window->songview();
-    view->viewport()->repaint();
-    window->repaint();
-    settle();
-    const std::chrono::duration<double> took = Clock::now() - start;
-    const int shown = view->model()->rowCount();
-    if (shown != form.songview.count())
-        std::fprintf(stderr, "the view shows %d rows of %d\n", shown, form.songview.count());
+    // The view lays its rows out on a posted timer; a synchronous paint then shows they are drawn.
+    auto drawn = [&] {
+        settle();
+        view->viewport()->repaint();
+        window->repaint();
+        settle();
+        const int shown = view->model()->rowCount();
+        if (shown != form.songview.count())
+            std::fprintf(stderr, "the view shows %d rows of %d\n", shown, form.songview.count());
+    };
+    Round r;
+    auto start = Clock::now();
+    loadSteps(form);
+    const auto scanned = Clock::now();
+    drawn();
+    r.after = since(scanned);
+    r.load = since(start);
+    start = Clock::now();
+    form.itemrefresh_Click();
+    drawn();
+    r.refresh = since(start);
+    r.rows = form.songview.count();
     window.reset();
-    return {took.count(), form.songview.count()};
+    return r;
 }
 
 double median(std::vector<double> v) {
@@ -202,23 +225,40 @@ int main(int argc, char** argv) {
     std::printf("library: %s, %d songs, %s preferred, %d rounds\n", root.c_str(), warmA.rows,
                 o.tags ? "tags" : "folder names", o.rounds);
 
-    std::vector<double> a;
-    std::vector<double> b;
+    std::vector<Round> a;
+    std::vector<Round> b;
     for (int i = 0; i < o.rounds; ++i) {
-        a.push_back(withoutViews(o, root).seconds);
-        b.push_back(withWindow(o, root).seconds);
+        a.push_back(withoutViews(o, root));
+        b.push_back(withWindow(o, root));
     }
-    const double ma = median(a);
-    const double mb = median(b);
-    const double ratio = (mb - ma) / ma;
-    std::printf("(a) scan without views:       median %.3f s, best %.3f s\n", ma,
-                *std::min_element(a.begin(), a.end()));
-    std::printf("(b) scan into the shown window: median %.3f s, best %.3f s\n", mb,
-                *std::min_element(b.begin(), b.end()));
-    std::printf("view fill adds (b-a)/a = %.2f of the scan time (goal: at most 0.50) %s\n", ratio,
-                ratio <= 0.5 ? "ok" : "MISSED");
+    bool met = true;
+    auto report = [&](const char* what, double Round::*field) {
+        std::vector<double> ta;
+        std::vector<double> tb;
+        for (const Round& r : a)
+            ta.push_back(r.*field);
+        for (const Round& r : b)
+            tb.push_back(r.*field);
+        const double ma = median(ta);
+        const double mb = median(tb);
+        const double ratio = (mb - ma) / ma;
+        met = met && ratio <= 0.5;
+        std::printf("%s\n", what);
+        std::printf("  (a) without views:         median %.3f s, best %.3f s\n", ma,
+                    *std::min_element(ta.begin(), ta.end()));
+        std::printf("  (b) into the shown window: median %.3f s, best %.3f s\n", mb,
+                    *std::min_element(tb.begin(), tb.end()));
+        std::printf("  the views add (b-a)/a = %.2f of the scan time (goal: at most 0.50): %s\n", ratio,
+                    ratio <= 0.5 ? "ok" : "MISSED");
+    };
+    report("start-up scan (buildTree, panes shown, panel 1):", &Round::load);
+    std::vector<double> after;
+    for (const Round& r : b)
+        after.push_back(r.after);
+    std::printf("  of (b), laying out and drawing the rows after the scan: median %.4f s\n", median(after));
+    report("Refresh over the loaded library (itemrefresh_Click):", &Round::refresh);
 
     if (removeAtEnd)
         fs::remove_all(root, ec);
-    return ratio <= 0.5 ? 0 : 1;
+    return met ? 0 : 1;
 }
