@@ -101,15 +101,18 @@ double since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// What Form_Load does from the scan on: the tree and the songs, the panes shown, the song count.
-void loadSteps(tunedeck::Form1& form) {
+// What Form_Load does from the scan on: the tree and the songs, the panes shown, the song count. Returns
+// when the scan itself ended.
+Clock::time_point loadSteps(tunedeck::Form1& form) {
     form.StatusBar1.setPanelText(1, "Loading...");
     form.buildTree();
+    const auto scanned = Clock::now();
     form.platform.doEvents();
     form.platform.doEvents();
     form.panes.panesVisible = true;
     form.panes.changed();
     form.updatePanel1();
+    return scanned;
 }
 
 void prepare(tunedeck::Form1& form, const Options& o, const fs::path& root) {
@@ -159,8 +162,7 @@ Round withWindow(const Options& o, const fs::path& root) {
     };
     Round r;
     auto start = Clock::now();
-    loadSteps(form);
-    const auto scanned = Clock::now();
+    const auto scanned = loadSteps(form);
     drawn();
     r.after = since(scanned);
     r.load = since(start);
@@ -255,7 +257,8 @@ int main(int argc, char** argv) {
     std::vector<double> after;
     for (const Round& r : b)
         after.push_back(r.after);
-    std::printf("  of (b), laying out and drawing the rows after the scan: median %.4f s\n", median(after));
+    std::printf("  of (b), showing the panes and drawing the rows after the scan: median %.4f s\n",
+                median(after));
     report("Refresh over the loaded library (itemrefresh_Click):", &Round::refresh);
 
     if (removeAtEnd)
