@@ -1,0 +1,225 @@
+#include "metadata/Id3Tag.h"
+
+#include "Version.h"
+#include "metadata/Cp1252.h"
+#include "platform/AppError.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tunedeck {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 128;
+
+// Byte offsets of the fields in the block.
+constexpr std::size_t kTitle = 3, kArtist = 33, kAlbum = 63, kYear = 93, kComment = 97;
+constexpr std::size_t kTrackGap = 125, kTrack = 126, kGenre = 127;
+
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return fd_; }
+    // Closes now, so that a failure of the close itself can be reported.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Reads exactly `size` bytes at `offset`; false with errno set when that fails (EIO for a file that
+// became shorter meanwhile).
+bool preadAll(int fd, char* buffer, std::size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, buffer, size, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got == 0)
+                errno = EIO;
+            return false;
+        }
+        buffer += got;
+        size -= static_cast<std::size_t>(got);
+        offset += got;
+    }
+    return true;
+}
+
+bool pwriteAll(int fd, const char* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t put = ::pwrite(fd, data, size, offset);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        size -= static_cast<std::size_t>(put);
+        offset += put;
+    }
+    return true;
+}
+
+bool isMarker(std::string_view head) {
+    return head.size() >= 3 && (head[0] | 0x20) == 't' && (head[1] | 0x20) == 'a' && (head[2] | 0x20) == 'g';
+}
+
+bool isRemovalMark(std::string_view head) {
+    return head.substr(0, 3) == "---";
+}
+
+// The text of the block's bytes `from` to `to` (offsets, inclusive). It ends at the first zero byte, since
+// most taggers pad with zeros, and loses its outer spaces.
+std::string readChars(std::string_view block, std::size_t from, std::size_t to) {
+    std::string_view field = block.substr(from, to - from + 1);
+    field = field.substr(0, field.find('\0'));
+    const auto first = field.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    field = field.substr(first, field.find_last_not_of(' ') - first + 1);
+    return cp1252ToUtf8(field);
+}
+
+// Cut to `width` bytes or filled with spaces on the right.
+void putField(std::string& block, std::size_t offset, std::size_t width, const std::string& text) {
+    std::string bytes = utf8ToCp1252(text);
+    bytes.resize(width, ' ');
+    block.replace(offset, width, bytes);
+}
+
+std::string buildBlock(const TagInfo& tag) {
+    std::string block(kBlockSize, ' ');
+    block.replace(0, 3, "TAG");
+    putField(block, kTitle, 30, tag.title);
+    putField(block, kArtist, 30, tag.artist);
+    putField(block, kAlbum, 30, tag.album);
+    putField(block, kYear, 4, tag.year);
+    if (tag.track > 0) {
+        putField(block, kComment, 28, tag.comment);
+        block[kTrackGap] = '\0';
+        block[kTrack] = static_cast<char>(tag.track);
+    } else {
+        putField(block, kComment, 30, tag.comment);
+    }
+    block[kGenre] = static_cast<char>(tag.genre);
+    return block;
+}
+
+enum class Put { TagOrAppend, OverTagOnly };
+
+// Writes `block` over the file's last 128 bytes when they hold a tag (or, for TagOrAppend, a removal
+// mark); TagOrAppend appends it otherwise, OverTagOnly then leaves the file alone. Only those bytes are
+// touched, and the file is on disk before this reports success. On failure an append is undone.
+bool putBlock(const std::string& filename, const std::string& block, Put mode) {
+    FileHandle file(::open(filename.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const off_t length = st.st_size;
+    bool hasTag = false;
+    bool hasMark = false;
+    if (length >= static_cast<off_t>(kBlockSize)) {
+        char head[3];
+        if (!preadAll(file.get(), head, sizeof head, length - static_cast<off_t>(kBlockSize)))
+            return false;
+        hasTag = isMarker({head, 3});
+        hasMark = isRemovalMark({head, 3});
+    }
+    off_t offset;
+    if (hasTag || (mode == Put::TagOrAppend && hasMark))
+        offset = length - static_cast<off_t>(kBlockSize);
+    else if (mode == Put::TagOrAppend)
+        offset = length;
+    else
+        return file.close();
+
+    if (!pwriteAll(file.get(), block.data(), block.size(), offset) || ::fsync(file.get()) != 0) {
+        if (offset == length)
+            (void)::ftruncate(file.get(), length);
+        return false;
+    }
+    return file.close();
+}
+
+void showFailure(Platform& platform, const std::string& text) {
+    platform.messageBox(text, MsgButtons::Ok, MsgIcon::Exclamation, kAppTitle);
+}
+
+} // namespace
+
+bool readTag(const std::string& filename, TagInfo& tag) {
+    FileHandle file(::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        throw AppError::fromErrno(errno);
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0)
+        throw AppError::fromErrno(errno);
+    if (S_ISDIR(st.st_mode))
+        throw AppError::fromErrno(EISDIR);
+    if (st.st_size < static_cast<off_t>(kBlockSize))
+        return false;
+    char buffer[kBlockSize];
+    if (!preadAll(file.get(), buffer, kBlockSize, st.st_size - static_cast<off_t>(kBlockSize)))
+        throw AppError::fromErrno(errno);
+    const std::string_view block(buffer, kBlockSize);
+    if (!isMarker(block))
+        return false;
+
+    tag.title = readChars(block, kTitle, kArtist - 1);
+    tag.artist = readChars(block, kArtist, kAlbum - 1);
+    tag.album = readChars(block, kAlbum, kYear - 1);
+    tag.year = readChars(block, kYear, kComment - 1);
+    // ID3v1.1: a zero byte before the comment's last byte makes that byte a track number.
+    const auto trackByte = static_cast<unsigned char>(block[kTrack]);
+    if (block[kTrackGap] == '\0' && trackByte != 0) {
+        tag.comment = readChars(block, kComment, kTrackGap - 1);
+        tag.track = trackByte;
+    } else {
+        tag.comment = readChars(block, kComment, kGenre - 1);
+        tag.track = 0;
+    }
+    tag.genre = static_cast<unsigned char>(block[kGenre]);
+    return true;
+}
+
+bool writeTag(Platform& platform, const std::string& filename, const TagInfo& tag) {
+    // A number the byte cannot hold fails before the file is touched.
+    const bool fits = tag.genre >= 0 && tag.genre <= 255 && tag.track >= 0 && tag.track <= 255;
+    if (!fits || !putBlock(filename, buildBlock(tag), Put::TagOrAppend)) {
+        showFailure(platform, "An error occured saving the ID3 Tag of '" + filename +
+                                  "'.  Please make sure this file exists and is not open (ie not playing).");
+        return false;
+    }
+    return true;
+}
+
+bool removeTag(Platform& platform, const std::string& filename) {
+    std::string mark(kBlockSize, '\0');
+    mark.replace(0, 3, "---");
+    if (!putBlock(filename, mark, Put::OverTagOnly)) {
+        showFailure(platform, "An error occured removing the ID3 Tag from '" + filename +
+                                  "'.  Please make sure this file exists and is not open (ie not playing).");
+        return false;
+    }
+    return true;
+}
+
+} // namespace tunedeck
