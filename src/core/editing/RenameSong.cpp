@@ -1,10 +1,10 @@
 #include "Form1.h"
 
+#include "catalogue/SongRows.h"
 #include "editing/EditingCommon.h"
 #include "editing/SongFiles.h"
 #include "platform/AppError.h"
 
-#include <cctype>
 #include <cerrno>
 #include <exception>
 
@@ -15,12 +15,6 @@ namespace {
 constexpr const char* kRenameWarning =
     "Warning: If you rename a song, you will have add that song again to any "
     "playlist you have it in.\r\rAre you sure you want to rename this song?";
-
-std::string lowerCase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool confirmRename(Form1& form) {
     return form.message(kRenameWarning, MsgButtons::YesNo, MsgIcon::Question, "Rename a song") ==
@@ -34,7 +28,7 @@ void renameSongFile(Form1& form, const SongRow& row, const std::string& newName,
         throw AppError(EINVAL, "Invalid file name");
     const std::string folder = form.musicFilesDir + row.tag + "/";
     const std::string newPath = folder + newName + ".mp3";
-    const SongRow* holder = form.songview.find(lowerCase(newPath));
+    const SongRow* holder = form.songview.find(catalogue::lowerAscii(newPath));
     if (holder && holder != songviewRow)
         throw AppError(EEXIST, "File already exists");
     renameNoReplace(folder + row.text + ".mp3", newPath);
@@ -74,7 +68,7 @@ void Form1::songview_AfterLabelEdit(bool& cancel, std::string& newString) {
         return;
     }
     row->text = newString;
-    songview.setKey(row, lowerCase(songFileName(row->text, row->tag)));
+    songview.setKey(row, catalogue::lowerAscii(songFileName(row->text, row->tag)));
     songview.rowChanged(row);
     cancel = false;
 }
@@ -106,7 +100,7 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
         itemdelete_Click();
         return;
     }
-    SongRow* libraryRow = songview.find(lowerCase(oldPath));
+    SongRow* libraryRow = songview.find(catalogue::lowerAscii(oldPath));
     try {
         renameSongFile(*this, *row, newString, libraryRow);
     } catch (const std::exception&) {
@@ -117,7 +111,7 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
     const std::string newPath = songFileName(newString, row->tag);
     if (libraryRow) {
         libraryRow->text = newString;
-        songview.setKey(libraryRow, lowerCase(newPath));
+        songview.setKey(libraryRow, catalogue::lowerAscii(newPath));
         songview.rowChanged(libraryRow);
     }
     row->text = newString;
