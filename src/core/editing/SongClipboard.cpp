@@ -53,8 +53,8 @@ void Form1::itemcut_Click() {
     clipboardFull = true;
     const std::unordered_set<const SongRow*> gone(taken.begin(), taken.end());
     songview2.removeIf([&](const SongRow& row) { return gone.count(&row) != 0; });
-    renumberItems();
     try {
+        renumberItems();
         saveList(editing::namedPlaylistFile(*this), songview2);
     } catch (const std::exception& e) {
         message(editing::pasteFailureText("cutting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
