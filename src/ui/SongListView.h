@@ -55,6 +55,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void clearBeforeReplacing();
     void scheduleSelection();
     void applySelection();
     void applyCurrent();
@@ -64,6 +65,8 @@ private:
     void takeUserCurrent(const QModelIndex& current);
 
     bool takeDrag(QDropEvent* event);
+
+    static constexpr qsizetype kManyRanges = 64;
 
     ListModel* model_;
     SongListHooks hooks_;
