@@ -1,10 +1,10 @@
-#include "FakePlatform.h"
 #include "ListModel.h"
 #include "MainWindow.h"
 #include "Mp3Maker.h"
 #include "SongListView.h"
 #include "TempDir.h"
 #include "UiTest.h"
+#include "WindowPlatform.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -24,15 +24,9 @@ using tunedeck::test::writeFile;
 
 namespace {
 
-// The scripted desktop, with the window and the in-place edit going to the real window.
-class WindowPlatform : public FakePlatform {
+// The scripted desktop, with the in-place edit going to the real window as well.
+class WindowPlatform : public uitest::WindowPlatform {
 public:
-    MainWindow* window = nullptr;
-    void showMainWindow() override {
-        FakePlatform::showMainWindow();
-        if (window)
-            window->showFromModel();
-    }
     void startLabelEdit(Pane pane) override {
         FakePlatform::startLabelEdit(pane);
         if (window)
@@ -40,16 +34,14 @@ public:
     }
 };
 
+// Songs A, B and C and the playlist Mix of all three, in that order.
 WindowPlatform& library(WindowPlatform& platform, const TempDir& dir) {
-    platform.programDir = dir.str();
-    platform.configDir = dir.file("config");
     std::filesystem::create_directories(dir.file("music"));
     for (const char* name : {"A", "B", "C"})
         tunedeck::sample::writeSilentMp3(dir.file(std::string("music/") + name + ".mp3"), 4000);
     writeFile(dir.file("playlists/Mix.m3u"), dir.file("music/A.mp3") + "\r\n" + dir.file("music/B.mp3") +
                                                  "\r\n" + dir.file("music/C.mp3") + "\r\n");
-    writeFile(dir.file("tunedeck.ini"), "[Options]\r\nSetup=Yes\r\nSongs Directory=" + dir.file("music") +
-                                            "\r\nPlaylist Directory=" + dir.file("playlists") + "\r\n");
+    uitest::inFolder(platform, dir, dir.file("music"));
     return platform;
 }
 
