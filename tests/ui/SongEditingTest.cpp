@@ -228,3 +228,27 @@ TEST_F(SongEditingTest, SlowSecondClickDoesNotEdit) {
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     EXPECT_EQ(openEditor(view), nullptr);
 }
+
+// Ctrl+C acts only while Copy would be enabled: with nothing selected (Copy off) the clipboard keeps what
+// it held; with the current row selected (Copy on) it takes that row.
+TEST_F(SongEditingTest, CopyShortcutActsOnlyWhenCopyIsEnabled) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    SongListView* view = window.songview();
+    pick(view, 0);
+    form.songview.clearSelection();
+    view->flushSelection();
+    form.clipNames = {"Kept"};
+    form.clipTags = {""};
+    form.clipboardFull = true;
+    // The states the Edit menu's rules give now, set ahead of them.
+    form.menu.setEnabled("itemcopy", false);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(form.clipNames, std::vector<std::string>{"Kept"});
+
+    form.songview.setSelected(form.songview.at(0), true);
+    view->flushSelection();
+    form.menu.setEnabled("itemcopy", true);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(form.clipNames, std::vector<std::string>{form.songview.at(0)->text});
+}
