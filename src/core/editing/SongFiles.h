@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace tunedeck {
+
+// True when a name typed by the user can only name a file inside the folder it is joined to: not empty,
+// not "." or "..", and free of path separators and NUL characters.
+bool isPlainFileName(const std::string& name);
+
+// Renames a file without ever replacing one that already stands at `to`. Throws AppError (EEXIST when
+// the name is taken).
+void renameNoReplace(const std::string& from, const std::string& to);
+
+// Appends whole CR LF lines to an existing playlist file. A line that cannot be written in full is taken
+// back, so the file never ends in half a line; close() flushes to disk. Every failure throws AppError.
+class PlaylistAppender {
+public:
+    explicit PlaylistAppender(const std::string& path);
+    ~PlaylistAppender();
+    PlaylistAppender(const PlaylistAppender&) = delete;
+    PlaylistAppender& operator=(const PlaylistAppender&) = delete;
+
+    void appendLine(const std::string& line);
+    void close();
+
+private:
+    void writeAll(const std::string& bytes);
+
+    int fd_ = -1;
+    long long end_ = 0; // size of the file up to its last whole line
+};
+
+} // namespace tunedeck
