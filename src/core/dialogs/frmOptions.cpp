@@ -2,34 +2,13 @@
 
 #include "Form1.h"
 #include "dialogs/frmDir.h"
+#include "shell/SettingValues.h"
 
-#include <cctype>
-#include <charconv>
 #include <cmath>
 
 namespace tunedeck {
 
 namespace {
-
-// The number at the start of a text, as the settings file reads its numbers: blanks skipped, a sign,
-// digits, a fraction and an exponent; 0 when the text does not start with one.
-double leadingNumber(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    double value = 0;
-    const char* begin = text.data() + i;
-    const auto [end, error] =
-        std::from_chars(begin, text.data() + text.size(), value, std::chars_format::general);
-    if (error != std::errc() || end == begin || !std::isfinite(value))
-        return 0;
-    return negative ? -value : value;
-}
 
 std::string withoutTrailingSeparator(const std::string& text) {
     if (!text.empty() && text.back() == '/')
@@ -40,7 +19,10 @@ std::string withoutTrailingSeparator(const std::string& text) {
 } // namespace
 
 std::optional<int> bitrateFromText(const std::string& text) {
-    const double value = leadingNumber(text);
+    const std::optional<double> number = leadingNumber(text);
+    if (!number)
+        return std::nullopt;
+    const double value = *number;
     if (!(value > 0 && value < 1000))
         return std::nullopt;
     const double whole = std::nearbyint(value);
