@@ -167,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Contexts, PopupTable,
                                            PopupCase{Ctx::TP, true, "OOOOOOO--OOO--O", "&Delete"},
                                            PopupCase{Ctx::TG, false, "OOO-------XX--X", "&Delete"},
                                            PopupCase{Ctx::TG, true, "OOO-------XX--X", "&Delete"}),
-                         [](const auto& info) {
-                             return std::string(ctxName(info.param.ctx)) +
-                                    (info.param.clipboardFull ? "full" : "empty");
+                         [](const auto& param) {
+                             return std::string(ctxName(param.param.ctx)) +
+                                    (param.param.clipboardFull ? "full" : "empty");
                          });
 
 // In a playlist without a selected current row, Paste also needs a selected node in the tree.
@@ -350,8 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"group without a current row", Pane::songview2, Shows::Group, false, true, true, 1, 0,
                  "XXXOO"},
         EditCase{"nothing below", Pane::songview2, Shows::Nothing, true, true, true, 1, 0, "XXXOO"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
+    [](const auto& param) {
+        std::string name = param.param.what;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch)))
                 ch = '_';
