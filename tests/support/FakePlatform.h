@@ -26,8 +26,9 @@ public:
     int busyDepth = 0;
     int doEventsCalls = 0;
     std::string separator = ",";
-    std::string programDir = "/nonexistent/program";
-    std::string configDir = "/nonexistent/config";
+    // Beneath a device: no folder can be made or written there, not even by root.
+    std::string programDir = "/dev/null/program";
+    std::string configDir = "/dev/null/config";
     bool otherInstance = false;
     int activations = 0;
     int aboutShown = 0;

@@ -24,7 +24,8 @@ struct TagInfo {
 // fills `tag` then and leaves it unchanged otherwise. Throws AppError when the file cannot be opened or read.
 bool readTag(const std::string& filename, TagInfo& tag);
 
-// Writes the tag over an existing tag or removal mark, or appends it. On failure shows the routine's message
+// Writes the tag over an existing tag or removal mark, or appends it, and syncs the file. On failure (a
+// genre or track outside 0..255 among them, found before the file is touched) shows the routine's message
 // through `platform` and returns false; the file is then left as it was.
 bool writeTag(Platform& platform, const std::string& filename, const TagInfo& tag);
 

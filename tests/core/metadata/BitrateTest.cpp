@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tunedeck;
 
@@ -61,6 +64,22 @@ TEST(Bitrate, UnreadableFileThrows) {
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), EISDIR);
     }
+    // A pipe fails at once rather than waiting for a writer (checked in a child that an alarm ends).
+    const std::string pipe = dir.file("pipe.mp3");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(10);
+        try {
+            detectBitrate(pipe, 96);
+        } catch (const AppError&) {
+            _exit(0);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace

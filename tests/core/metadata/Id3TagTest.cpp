@@ -209,6 +209,21 @@ TEST(ReadTag, UnreadableFileThrows) {
     }
 }
 
+// A pipe named like a song reads as untagged at once, and writes refuse it.
+TEST(ReadTag, PipeDoesNotWaitForAWriter) {
+    test::TempDir dir;
+    const std::string path = dir.file("pipe.mp3");
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    const int status = inChild([&] {
+        alarm(10);
+        TagInfo tag;
+        test::FakePlatform platform;
+        return !readTag(path, tag) && !writeTag(platform, path, tag) && !removeTag(platform, path) &&
+               platform.boxes.size() == 2;
+    });
+    EXPECT_EQ(status, 0);
+}
+
 // --- Writing and removing -----------------------------------------------------------------------------
 
 // The life of a tag on a 1,000-byte file: appended once, then rewritten, marked removed and written
