@@ -41,10 +41,15 @@ void centreOnOwner(QDialog* dialog) {
 
 } // namespace DialogParts
 
-TypingLimit::TypingLimit(QLineEdit* edit, int limit) : QValidator(edit), edit_(edit), limit_(limit) {}
+TypingLimit::TypingLimit(QLineEdit* edit, int limit)
+    : QValidator(edit), limit_(limit), length_(static_cast<int>(edit->text().size())) {
+    // The line edit holds the changed text already while it asks, so the length before comes from here.
+    connect(edit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { length_ = static_cast<int>(text.size()); });
+}
 
 QValidator::State TypingLimit::validate(QString& input, int&) const {
-    if (input.size() > limit_ && input.size() > edit_->text().size())
+    if (input.size() > limit_ && input.size() > length_)
         return Invalid;
     return Acceptable;
 }

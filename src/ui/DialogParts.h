@@ -33,6 +33,6 @@ public:
     State validate(QString& input, int& pos) const override;
 
 private:
-    QLineEdit* edit_;
     int limit_;
+    int length_ = 0; // of the text as it stands, before the change being checked
 };

@@ -144,8 +144,11 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
 
     for (std::size_t i = 0; i < model_.tabs.size(); ++i)
         tabs_->addTab(i == 0 ? general : mpeg, qt(model_.tabs[i]));
-    if (model_.tabs.size() < 2)
-        delete mpeg;
+    if (model_.tabs.size() < 2) {
+        // A playlist has no "Mpeg 3" tab; its panel stays owned by the dialog, out of sight.
+        mpeg->setParent(this);
+        mpeg->hide();
+    }
 
     ok_ = new QPushButton("OK", this);
     ok_->setObjectName("cmdOK");
