@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tunedeck {
@@ -96,6 +97,9 @@ public:
     static std::string getDisplayNumber(int number);
     static std::string itemKey(int itemnumber);
     std::string totalTime(const ListView& list, int column) const;
+    // Songs whose file ends in another letter case than ".mp3" (the file system tells them apart), by
+    // category path + "/" + name: songFileName names their files as they are. The scan fills it.
+    std::unordered_map<std::string, std::string> songFileEndings;
 
     void buildTree();
     void scanFolder(const std::string& category, int depth, ListView& list, bool makeNodes, bool setKey,

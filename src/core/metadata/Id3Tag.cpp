@@ -181,10 +181,12 @@ bool readTag(const std::string& filename, TagInfo& tag) {
     char buffer[kBlockSize];
     if (!preadAll(file.get(), buffer, kBlockSize, st.st_size - static_cast<off_t>(kBlockSize)))
         throw AppError::fromErrno(errno);
-    const std::string_view block(buffer, kBlockSize);
-    if (!isMarker(block))
-        return false;
+    return parseTag(std::string_view(buffer, kBlockSize), tag);
+}
 
+bool parseTag(std::string_view block, TagInfo& tag) {
+    if (block.size() != kBlockSize || !isMarker(block))
+        return false;
     tag.title = readChars(block, kTitle, kArtist - 1);
     tag.artist = readChars(block, kArtist, kAlbum - 1);
     tag.album = readChars(block, kAlbum, kYear - 1);

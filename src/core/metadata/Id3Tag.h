@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tunedeck {
 
@@ -23,6 +24,9 @@ struct TagInfo {
 // True when the file has a tag (at least 128 bytes, the last 128 beginning with "TAG" in any letter case);
 // fills `tag` then and leaves it unchanged otherwise. Throws AppError when the file cannot be opened or read.
 bool readTag(const std::string& filename, TagInfo& tag);
+
+// The same for a file's last 128 bytes already read, so a folder walk can read them from its own handle.
+bool parseTag(std::string_view block, TagInfo& tag);
 
 // Writes the tag over an existing tag or removal mark, or appends it, and syncs the file. On failure (a
 // genre or track outside 0..255 among them, found before the file is touched) shows the routine's message

@@ -1,0 +1,255 @@
+#include "Form1.h"
+#include "catalogue/SongRows.h"
+
+#include <chrono>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace tunedeck {
+
+namespace {
+
+// Images of the tree's picture set.
+constexpr int kImageTop = 2;
+constexpr int kImageOpen = 3;
+constexpr int kImageLevel = 4;
+constexpr int kImageLeaf = 5;
+
+bool endsWithNoCase(const char* name, std::size_t length, const char* ending) {
+    const std::size_t n = std::strlen(ending);
+    if (length < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = name[length - n + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != ending[i])
+            return false;
+    }
+    return true;
+}
+
+// Hidden entries, "." and "..", and names that could not stand on a playlist line.
+bool passedOver(const char* name) {
+    return name[0] == '.' || std::strpbrk(name, "\r\n") != nullptr;
+}
+
+// Regular files and folders, following symbolic links; d_type saves the stat for plain entries.
+enum class Kind { File, Folder, Other };
+
+Kind kindOf(int dirfd, const dirent* entry) {
+    switch (entry->d_type) {
+    case DT_DIR:
+        return Kind::Folder;
+    case DT_REG:
+        return Kind::File;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat st {};
+        // A broken or looping link counts as a file: it then makes no row.
+        if (::fstatat(dirfd, entry->d_name, &st, 0) != 0)
+            return Kind::File;
+        return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::File;
+    }
+    default:
+        return Kind::Other;
+    }
+}
+
+class UpdateGuard {
+public:
+    explicit UpdateGuard(ListView& list) : list_(list) { list_.beginUpdate(); }
+    ~UpdateGuard() { list_.endUpdate(); }
+    UpdateGuard(const UpdateGuard&) = delete;
+    UpdateGuard& operator=(const UpdateGuard&) = delete;
+
+private:
+    ListView& list_;
+};
+
+// One walk of scanFolder: its arguments, the folders already entered and the progress shown meanwhile.
+struct FolderWalk {
+    Form1& form;
+    ListView& list;
+    bool makeNodes;
+    bool setKey;
+    bool includeOrder;
+    int& itemnumber;
+    std::set<std::pair<dev_t, ino_t>> visited;
+    // With a prefix, panel 1 counts the songs found as the walk goes.
+    std::string progressPrefix;
+    std::chrono::steady_clock::time_point lastShown{};
+    int sinceCheck = 0;
+
+    void tick() {
+        if (progressPrefix.empty() || ++sinceCheck < 256)
+            return;
+        sinceCheck = 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastShown < std::chrono::milliseconds(100))
+            return;
+        lastShown = now;
+        form.StatusBar1.setPanelText(1, progressPrefix + " " + std::to_string(itemnumber));
+        form.platform.doEvents();
+    }
+
+    // Opens a folder to list it; -1 when it cannot be opened or was entered already.
+    int enter(const std::string& path, bool& seen) {
+        seen = false;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !visited.emplace(st.st_dev, st.st_ino).second) {
+            ::close(fd);
+            seen = true;
+            return -1;
+        }
+        return fd;
+    }
+
+    void walk(const std::string& category, int depth, int fd) {
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            return;
+        }
+        const int dirfd = ::dirfd(dir);
+        const bool wantTag = catalogue::wantsTag(form.useTag, category);
+        std::vector<std::string> folders;
+        std::string songName;
+        catalogue::SongFacts facts;
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* name = entry->d_name;
+            if (passedOver(name))
+                continue;
+            const Kind kind = kindOf(dirfd, entry);
+            if (kind == Kind::Folder) {
+                folders.emplace_back(name);
+                continue;
+            }
+            const std::size_t length = std::strlen(name);
+            if (kind != Kind::File || !endsWithNoCase(name, length, ".mp3"))
+                continue;
+            songName.assign(name, length - 4);
+            if (std::memcmp(name + length - 4, ".mp3", 4) != 0)
+                form.songFileEndings[category + "/" + songName] = name + length - 4;
+            else if (!form.songFileEndings.empty())
+                form.songFileEndings.erase(category + "/" + songName);
+            catalogue::probeSong(dirfd, name, wantTag, facts);
+            if (facts.found)
+                catalogue::makeRow(form, name, category, list, setKey, includeOrder, itemnumber, nullptr,
+                                   form.songFileName(songName, category), facts);
+            ++itemnumber;
+            tick();
+        }
+        ::closedir(dir);
+
+        for (const std::string& name : folders) {
+            const std::string sub = category + "/" + name;
+            bool seen = false;
+            const int subfd = enter(form.musicFilesDir + sub, seen);
+            if (seen)
+                continue;
+            if (depth < 3 && makeNodes) {
+                TreeNode* parent = form.playlistview.find("Level" + std::to_string(depth + 1));
+                TreeNode* node = form.playlistview.add(parent, "", name, kImageLeaf);
+                node->tag = sub;
+                form.playlistview.nodeChanged(node);
+            }
+            if (subfd >= 0)
+                walk(sub, depth + 1, subfd);
+        }
+    }
+
+    void run(const std::string& category, int depth) {
+        UpdateGuard update(list);
+        // Filling in walk order and arranging once costs one sort instead of a placement per row.
+        const bool wasSorted = list.sorted();
+        list.setSorted(false);
+        bool seen = false;
+        const int fd = enter(form.musicFilesDir + category, seen);
+        if (fd >= 0)
+            walk(category, depth, fd);
+        list.setSorted(wasSorted);
+    }
+};
+
+} // namespace
+
+void Form1::scanFolder(const std::string& category, int depth, ListView& list, bool makeNodes, bool setKey,
+                       bool includeOrder, int& itemnumber) {
+    FolderWalk walk{*this, list, makeNodes, setKey, includeOrder, itemnumber, {}, {}, {}, 0};
+    walk.run(category, depth);
+}
+
+void Form1::buildTree() {
+    struct Fixed {
+        const char* parent;
+        const char* key;
+        const char* text;
+        int image;
+    };
+    static constexpr Fixed kFixed[] = {
+        {nullptr, "group", "Groups", kImageTop},        {nullptr, "custom", "Personal Playlists", kImageTop},
+        {"group", "Level3", "Albums", kImageLevel},     {"group", "Level2", "Artists", kImageLevel},
+        {"group", "Level1", "Categories", kImageLevel},
+    };
+    for (const Fixed& f : kFixed) {
+        TreeNode* parent = f.parent ? playlistview.find(f.parent) : nullptr;
+        TreeNode* node = playlistview.add(parent, f.key, f.text, f.image, kImageOpen);
+        node->tag = "group";
+        playlistview.nodeChanged(node);
+    }
+
+    int counter = 0;
+    // Panel 1 holds "Loading..." or "Refreshing..." as the caller set it; the walk adds its count.
+    FolderWalk walk{*this, songview, true, true, false, counter, {}, StatusBar1.panelText(1), {}, 0};
+    walk.lastShown = std::chrono::steady_clock::now();
+    walk.run("", 0);
+
+    listPlaylists(playlistDir + "/");
+}
+
+void Form1::listPlaylists(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    TreeNode* parent = playlistview.find("custom");
+    const int dirfd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        const std::size_t length = std::strlen(name);
+        if (name[0] == '.' || kindOf(dirfd, entry) != Kind::File || !endsWithNoCase(name, length, ".m3u"))
+            continue;
+        TreeNode* node = playlistview.add(parent, folder + name, std::string(name, length - 4), kImageLeaf);
+        node->tag = "custom";
+        playlistview.nodeChanged(node);
+    }
+    ::closedir(dir);
+}
+
+void Form1::itemrefresh_Click() {
+    StatusBar1.setPanelText(1, "Refreshing...");
+    StatusBar1.setPanelText(2, "");
+    platform.setBusy(true);
+    platform.doEvents();
+    songview.clear();
+    songview2.clear();
+    playlistview.clear();
+    currentNode = nullptr;
+    songview2.setListTag("");
+    songFileEndings.clear();
+    platform.doEvents();
+    buildTree();
+    updatePanel1();
+    platform.doEvents();
+    platform.setBusy(false);
+}
+
+} // namespace tunedeck

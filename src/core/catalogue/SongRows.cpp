@@ -1,0 +1,258 @@
+#include "catalogue/SongRows.h"
+
+#include "Form1.h"
+#include "platform/AppError.h"
+
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tunedeck {
+
+namespace catalogue {
+
+namespace {
+
+constexpr long long kTagSize = 128;
+
+// Failure numbers of the list control and the runtime, for failures that do not come from the file layer.
+constexpr int kOutOfMemory = 7;
+constexpr int kIndexOutOfRange = 9;
+constexpr int kDivisionByZero = 11;
+constexpr int kInvalidCall = 5;
+constexpr int kKeyNotUnique = 35602;
+
+bool readTagBlock(int fd, long long size, char* block) {
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(kTagSize)) {
+        const ssize_t got = ::pread(fd, block + done, static_cast<std::size_t>(kTagSize) - done,
+                                    static_cast<off_t>(size - kTagSize) + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got == 0)
+                errno = EIO; // shorter than fstat said: the file changed under us
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+} // namespace
+
+void probeSong(int dirfd, const char* name, bool wantTag, SongFacts& facts) {
+    facts = SongFacts{};
+    facts.tagWanted = wantTag;
+    const int fd = ::openat(dirfd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        facts.found = true;
+        facts.size = st.st_size;
+        if (wantTag && st.st_size >= kTagSize) {
+            char block[kTagSize];
+            if (readTagBlock(fd, st.st_size, block))
+                facts.hasTag = parseTag(std::string_view(block, kTagSize), facts.tag);
+            else
+                facts.tagError = errno;
+        }
+    }
+    ::close(fd);
+}
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string sizeText(long long bytes, const std::string& separator) {
+    const auto kb = static_cast<long long>(std::round(static_cast<double>(bytes) / 1024.0));
+    if (kb <= 0)
+        return "KB";
+    const std::string digits = std::to_string(kb);
+    std::string out;
+    out.reserve(digits.size() + digits.size() / 3 * separator.size() + 2);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += separator;
+        out += digits[i];
+    }
+    out += "KB";
+    return out;
+}
+
+SongRow* makeRow(Form1& form, const std::string& entry, const std::string& category, ListView& list,
+                 bool setKey, bool includeOrder, int itemnumber, SongRow* oldItem, const std::string& file,
+                 const SongFacts& facts) {
+    if (!facts.found)
+        return nullptr;
+    static const std::string unknown = "(unknown)";
+    SongRow* row = nullptr;
+    int number = 0;
+    try {
+        row = oldItem ? oldItem : list.add(entry.substr(0, entry.size() >= 4 ? entry.size() - 4 : 0));
+        if (oldItem)
+            row->clearSubItems();
+        list.setKey(row, setKey ? lowerAscii(file) : Form1::itemKey(itemnumber));
+        row->tag = category;
+
+        std::string levels[4] = {unknown, unknown, unknown, unknown};
+        auto splitCategory = [&] {
+            // "/Jazz/Quartet/Live": one level per piece; pieces past the fourth are not used.
+            std::size_t start = 1;
+            for (int k = 0; k < 4 && start <= category.size(); ++k) {
+                std::size_t end = category.find('/', start);
+                if (end == std::string::npos)
+                    end = category.size();
+                levels[k] = category.substr(start, end - start);
+                start = end + 1;
+            }
+            if (levels[0].empty())
+                levels[0] = unknown;
+        };
+        if (facts.tagWanted) {
+            if (facts.tagError != 0)
+                throw AppError::fromErrno(facts.tagError);
+            if (facts.hasTag) {
+                if (!facts.tag.artist.empty())
+                    levels[1] = facts.tag.artist;
+                if (!facts.tag.album.empty())
+                    levels[2] = facts.tag.album;
+                // Numbers without a name (255 is the usual "none") leave the category unknown.
+                if (facts.tag.genre >= 0 &&
+                    static_cast<std::size_t>(facts.tag.genre) < form.genreNames.size())
+                    levels[0] = form.genreNames[static_cast<std::size_t>(facts.tag.genre)];
+            } else if (!category.empty()) {
+                splitCategory();
+            }
+        } else if (!category.empty()) {
+            splitCategory();
+        }
+
+        if (form.bitRate == 0)
+            throw AppError(kDivisionByZero, "Division by zero");
+        const double seconds = static_cast<double>(facts.size) * 8 / 1000 / form.bitRate;
+        std::string length = Form1::getTime(seconds);
+        std::string size = sizeText(facts.size, form.platform.thousandsSeparator());
+
+        int sub = 1;
+        if (includeOrder)
+            row->setSubItem(sub++, Form1::getDisplayNumber(itemnumber + 1));
+        row->setSubItem(sub++, std::move(levels[1]));
+        row->setSubItem(sub++, std::move(levels[2]));
+        row->setSubItem(sub++, std::move(length));
+        row->setSubItem(sub++, std::move(levels[0]));
+        row->setSubItem(sub, std::move(size));
+        list.rowChanged(row);
+        return row;
+    } catch (const AppError& e) {
+        number = e.number();
+    } catch (const DuplicateKeyError&) {
+        number = kKeyNotUnique;
+    } catch (const std::bad_alloc&) {
+        number = kOutOfMemory;
+    } catch (const std::out_of_range&) {
+        number = kIndexOutOfRange;
+    } catch (const std::exception&) {
+        number = kInvalidCall;
+    }
+    // What was done before the failure stays, as the views must show it.
+    if (row)
+        list.rowChanged(row);
+    form.message("The following error occured '" + std::to_string(number) + "'", MsgButtons::Ok,
+                 MsgIcon::Exclamation);
+    return nullptr;
+}
+
+} // namespace catalogue
+
+SongRow* Form1::addItem(const std::string& entry, const std::string& category, ListView& list, bool setKey,
+                        bool includeOrder, int itemnumber, SongRow* oldItem) {
+    const std::string name = entry.substr(0, entry.size() >= 4 ? entry.size() - 4 : 0);
+    const std::string file = songFileName(name, category);
+    // A NUL would cut the path short and name another file.
+    if (file.find('\0') != std::string::npos)
+        return nullptr;
+    catalogue::SongFacts facts;
+    catalogue::probeSong(AT_FDCWD, file.c_str(), catalogue::wantsTag(useTag, category), facts);
+    return catalogue::makeRow(*this, entry, category, list, setKey, includeOrder, itemnumber, oldItem, file,
+                              facts);
+}
+
+std::string Form1::songFileName(const std::string& name, const std::string& category) const {
+    std::string path;
+    path.reserve(musicFilesDir.size() + category.size() + name.size() + 5);
+    path += musicFilesDir;
+    path += category;
+    path += '/';
+    path += name;
+    if (!songFileEndings.empty()) {
+        auto it = songFileEndings.find(category + "/" + name);
+        if (it != songFileEndings.end())
+            return path + it->second;
+    }
+    path += ".mp3";
+    return path;
+}
+
+bool Form1::fileExists(const std::string& filename) {
+    if (filename.find('\0') != std::string::npos)
+        return false;
+    catalogue::SongFacts facts;
+    catalogue::probeSong(AT_FDCWD, filename.c_str(), false, facts);
+    return facts.found;
+}
+
+std::string Form1::getTime(double time) {
+    const auto total = static_cast<long long>(std::nearbyint(time));
+    const long long hours = total / 3600;
+    const long long minutes = total / 60 % 60;
+    const long long seconds = total % 60;
+    auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    if (hours > 0)
+        return std::to_string(hours) + ":" + two(minutes) + ":" + two(seconds);
+    return std::to_string(minutes) + ":" + two(seconds);
+}
+
+std::string Form1::getDisplayNumber(int number) {
+    if (number < 10)
+        return "00" + std::to_string(number);
+    if (number < 100)
+        return "0" + std::to_string(number);
+    return std::to_string(number);
+}
+
+std::string Form1::itemKey(int itemnumber) {
+    return "Key" + std::to_string(itemnumber);
+}
+
+std::string Form1::totalTime(const ListView& list, int column) const {
+    // Lengths of an hour or more (1:02:05) count in full.
+    long long seconds = 0;
+    for (const SongRow* row : list.rows()) {
+        const std::string& text = row->subItem(column);
+        if (text.find(':') == std::string::npos)
+            continue;
+        long long value = 0;
+        long long part = 0;
+        for (char c : text) {
+            if (c >= '0' && c <= '9')
+                part = part * 10 + (c - '0');
+            else if (c == ':') {
+                value = (value + part) * 60;
+                part = 0;
+            }
+        }
+        seconds += value + part;
+    }
+    return getTime(static_cast<double>(seconds));
+}
+
+} // namespace tunedeck

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "metadata/Id3Tag.h"
+
+#include <string>
+
+namespace tunedeck {
+
+class Form1;
+class ListView;
+class SongRow;
+
+namespace catalogue {
+
+// What one open of a song file tells: whether it opens as a regular file, its size and, when asked, its tag.
+struct SongFacts {
+    bool found = false;
+    long long size = 0;
+    bool tagWanted = false;
+    int tagError = 0; // errno of a failed read of the last 128 bytes
+    bool hasTag = false;
+    TagInfo tag;
+};
+
+// Opens `name` relative to the folder handle `dirfd` (AT_FDCWD for a full path) without blocking, so a
+// pipe or device named like a song cannot hang the walk, and reads the tag from the same handle.
+void probeSong(int dirfd, const char* name, bool wantTag, SongFacts& facts);
+
+// Whether a row's levels come from the tag: always with tags preferred, and for songs lying directly in the
+// songs directory otherwise.
+inline bool wantsTag(bool useTag, const std::string& category) {
+    return useTag || category.empty();
+}
+
+// The work of addItem once the file has been probed; `file` is its songFileName.
+SongRow* makeRow(Form1& form, const std::string& entry, const std::string& category, ListView& list,
+                 bool setKey, bool includeOrder, int itemnumber, SongRow* oldItem, const std::string& file,
+                 const SongFacts& facts);
+
+// ASCII letters folded to lower case; other bytes (UTF-8 included) stay.
+std::string lowerAscii(std::string text);
+
+// "3,906KB" for 4,000,000 bytes; "KB" under half a kilobyte.
+std::string sizeText(long long bytes, const std::string& separator);
+
+} // namespace catalogue
+} // namespace tunedeck

@@ -1,0 +1,105 @@
+#include "Form1.h"
+
+namespace tunedeck {
+
+namespace {
+
+class BusyPointer {
+public:
+    explicit BusyPointer(Platform& platform) : platform_(platform) { platform_.setBusy(true); }
+    ~BusyPointer() { platform_.setBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    Platform& platform_;
+};
+
+void setArrangeByOrderVisible(Menu& menu, bool visible) {
+    for (const char* name : {"itemsort", "itemsort2"})
+        if (MenuItem* item = menu.find(name, 1))
+            menu.setVisible(*item, visible);
+}
+
+} // namespace
+
+void Form1::playlistview_Expand(TreeNode* node) {
+    if (!node)
+        return;
+    if (node->hasChildren()) {
+        if (currentNode && !currentNode->hasChildren())
+            playlistview.setExpanded(currentNode, false);
+        currentNode = node;
+        playlistview.select(node);
+        songview2.clear();
+        songview2.setListTag("");
+        updatePanel2(false);
+        return;
+    }
+
+    // A node without children is marked Expanded while songview2 shows it.
+    if (node->expanded())
+        return;
+    BusyPointer busy(platform);
+    songview2.clear();
+    songview2.setSorted(false);
+    if (currentNode && !currentNode->hasChildren())
+        playlistview.setExpanded(currentNode, false);
+    playlistview.setExpanded(node, true);
+    currentNode = node;
+
+    if (node->tag == "custom") {
+        const std::string key = node->key();
+        if (songview2.listTag() != key) {
+            loadPlaylist(key);
+            // A missing playlist may have been deleted meanwhile, node and all; Delete then opened the
+            // node that took its place.
+            if (playlistview.find(key) == nullptr)
+                return;
+            songview2.setListTag(key);
+        }
+    } else if (node->tag == "group") {
+        songview2.setListTag("group");
+    } else {
+        int counter = 0;
+        scanFolder(node->tag, 0, songview2, false, false, true, counter);
+        songview2.setListTag("group");
+    }
+    updatePanel2(true);
+}
+
+void Form1::playlistview_NodeClick(TreeNode* node) {
+    playlistview_Expand(node);
+}
+
+void Form1::playlistview_GotFocus() {
+    focusControl = Pane::playlistview;
+}
+
+void Form1::songview_GotFocus() {
+    focusControl = Pane::songview;
+    setArrangeByOrderVisible(menu, false);
+}
+
+void Form1::songview2_GotFocus() {
+    focusControl = Pane::songview2;
+    setArrangeByOrderVisible(menu, true);
+}
+
+void Form1::updatePanel1() {
+    StatusBar1.setPanelText(1,
+                            std::to_string(songview.count()) + " Song(s) (" + totalTime(songview, 3) + ")");
+}
+
+void Form1::updatePanel2(bool isPlaylist) {
+    if (!isPlaylist) {
+        StatusBar1.setPanelText(2, "");
+        return;
+    }
+    const TreeNode* selected = playlistview.selectedItem();
+    StatusBar1.setPanelText(2, std::to_string(songview2.count()) + " Song(s) in '" +
+                                   (selected ? selected->text : std::string()) + "' (" +
+                                   totalTime(songview2, 4) + ")");
+}
+
+} // namespace tunedeck

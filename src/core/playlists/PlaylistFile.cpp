@@ -1,0 +1,253 @@
+#include "Form1.h"
+#include "platform/AppError.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tunedeck {
+
+namespace {
+
+constexpr int kElementNotFound = 35601;
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char a = text[i];
+        char b = prefix[i];
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z')
+            b = static_cast<char>(b - 'A' + 'a');
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+// A "." or ".." piece could lead out of the songs directory.
+bool hasDotSegment(const std::string& path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::size_t n = end - start;
+        if ((n == 1 || n == 2) && path.compare(start, n, std::string(n, '.')) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t put = ::write(fd, p, left);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (put == 0)
+                errno = EIO;
+            return false;
+        }
+        p += put;
+        left -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// Creates a fresh hidden file beside `target`; the name does not end in ".m3u", so it is never listed.
+int createTemp(const std::string& dir, const std::string& base, std::string& tempPath) {
+    const std::string stem = dir + "/." + base.substr(0, 200) + "." + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = stem + std::to_string(attempt) + ".tmp";
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes the whole file anew through a temporary file and a rename, so a failure leaves the old one whole.
+void replaceFile(const std::string& filename, const std::string& data) {
+    // At a symbolic link, its target is replaced and the link stays.
+    std::string target = filename;
+    if (char* real = ::realpath(filename.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "" : target.substr(0, slash));
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    std::string tempPath;
+    Fd file(createTemp(dir, base, tempPath));
+    if (file.get() < 0)
+        throw AppError::fromErrno(errno);
+    auto fail = [&](int error) {
+        if (file.get() >= 0)
+            ::close(file.release());
+        ::unlink(tempPath.c_str());
+        throw AppError::fromErrno(error);
+    };
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && ::fchmod(file.get(), old.st_mode & 07777) != 0)
+        fail(errno);
+    if (!writeAll(file.get(), data) || ::fsync(file.get()) != 0)
+        fail(errno);
+    if (::close(file.release()) != 0)
+        fail(errno);
+    if (::rename(tempPath.c_str(), target.c_str()) != 0)
+        fail(errno);
+    // The rename itself reaches the disk with the folder; the new file is whole either way.
+    Fd folder(::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        (void)::fsync(folder.get());
+}
+
+} // namespace
+
+void Form1::loadPlaylist(const std::string& path) {
+    if (!fileExists(path)) {
+        message("The playlist '" + path + "' does not exist.  It will be removed from the list of playlists.",
+                MsgButtons::Ok, MsgIcon::Exclamation, "Unable to open playlist");
+        itemdelete_Click();
+        return;
+    }
+    songview2.setSorted(false);
+    songview2.setSortKey(1);
+    songview2.setSortOrder(0);
+
+    Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0) {
+        const int error = errno;
+        songview2.setSorted(true);
+        message("The following error occured: '" + std::string(std::strerror(error)) + "'", MsgButtons::Ok,
+                MsgIcon::Exclamation);
+        return;
+    }
+
+    const std::string& dir = musicFilesDir;
+    int n = 0;
+    bool outside = false;
+    auto handleLine = [&](const std::string& line) {
+        // A NUL would cut the path short, so such a line cannot name a song.
+        if (line.size() <= dir.size() || line[dir.size()] != '/' || !startsWithNoCase(line, dir) ||
+            line.find('\0') != std::string::npos) {
+            outside = true;
+            return;
+        }
+        const std::string rest = line.substr(dir.size());
+        if (hasDotSegment(rest)) {
+            outside = true;
+            return;
+        }
+        const std::size_t last = rest.rfind('/');
+        std::string entry = rest.substr(last + 1);
+        if (entry.empty())
+            return;
+        const int before = songview2.count();
+        addItem(entry, rest.substr(0, last), songview2, false, true, n, nullptr);
+        // A row that addItem made but could not finish still holds position n.
+        if (songview2.count() > before)
+            ++n;
+    };
+
+    int readError = 0;
+    {
+        // Rows arrive in file order: adding them unsorted and arranging once gives the same order.
+        songview2.beginUpdate();
+        std::string line;
+        bool afterCr = false;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                readError = errno;
+            if (got <= 0)
+                break;
+            for (ssize_t i = 0; i < got; ++i) {
+                const char c = buffer[i];
+                if (c == '\n' && afterCr) {
+                    afterCr = false;
+                    continue;
+                }
+                afterCr = c == '\r';
+                if (c == '\r' || c == '\n') {
+                    handleLine(line);
+                    line.clear();
+                } else {
+                    line += c;
+                }
+            }
+        }
+        if (!line.empty())
+            handleLine(line);
+        songview2.endUpdate();
+    }
+    songview2.setSorted(true);
+
+    if (readError != 0)
+        message("The following error occured: '" + std::string(std::strerror(readError)) + "'",
+                MsgButtons::Ok, MsgIcon::Exclamation);
+    if (outside)
+        message(
+            "One or more songs in the playlist '" + path + "' is not located in the Music Songs Directory '" +
+                musicFilesDir +
+                "' and cannot be handled by Tunedeck.\r\rThe author regrets this shortfall, and will have "
+                "it remedied in future versions in the near future.",
+            MsgButtons::Ok, MsgIcon::Information);
+}
+
+bool Form1::saveList(const std::string& filename, ListView& list) {
+    std::string data;
+    for (int p = 0; p < list.count(); ++p) {
+        const SongRow* row = list.find(itemKey(p));
+        if (!row)
+            throw AppError(kElementNotFound, "Element not found");
+        data += playlistLine(*row);
+        data += "\r\n";
+    }
+    replaceFile(filename, data);
+    return true;
+}
+
+std::string Form1::playlistLine(const SongRow& row) const {
+    std::string path = songFileName(row.text, row.tag);
+    // No short names here: the "short form" is the path itself, and empty for a file that is gone.
+    if (useShortFilenames && !fileExists(path))
+        return {};
+    return path;
+}
+
+} // namespace tunedeck

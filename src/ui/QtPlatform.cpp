@@ -1,0 +1,200 @@
+#include "QtPlatform.h"
+
+#include "AboutDialog.h"
+#include "InstanceChannel.h"
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <unicode/ucol.h>
+
+#include <vector>
+
+using tunedeck::MsgButtons;
+using tunedeck::MsgIcon;
+using tunedeck::MsgResult;
+
+namespace {
+
+// Result code of a hand-off that did not happen.
+constexpr int kNoAssociation = 31;
+
+QMessageBox::Icon qtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+double logicalDpi(bool horizontal) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi =
+        screen ? (horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY()) : 96;
+    return dpi > 0 ? dpi : 96;
+}
+
+} // namespace
+
+QtPlatform::QtPlatform() : channel_(std::make_unique<InstanceChannel>()) {}
+
+QtPlatform::~QtPlatform() {
+    if (collator_)
+        ucol_close(collator_);
+}
+
+void QtPlatform::attach(MainWindow* window) {
+    window_ = window;
+    QObject::connect(channel_.get(), &InstanceChannel::activationRequested, window,
+                     &MainWindow::restoreAndActivate);
+}
+
+MsgResult QtPlatform::messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                 const std::string& title) {
+    QString body = QString::fromStdString(text);
+    body.replace('\r', '\n');
+    const QMessageBox::StandardButtons choice =
+        buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+    QWidget* owner = window_ && window_->isVisible() ? window_ : nullptr;
+    QMessageBox box(qtIcon(icon), QString::fromStdString(title), body, choice, owner);
+    if (buttons == MsgButtons::YesNo) {
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
+    const int answer = box.exec();
+    if (buttons == MsgButtons::Ok)
+        return MsgResult::Ok;
+    return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+}
+
+void QtPlatform::setBusy(bool busy) {
+    if (busy) {
+        ++busyDepth_;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    } else if (busyDepth_ > 0) {
+        --busyDepth_;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtPlatform::doEvents() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+std::string QtPlatform::thousandsSeparator() {
+    return QLocale().groupSeparator().toStdString();
+}
+
+std::string QtPlatform::collationKey(const std::string& text) {
+    if (!collatorTried_) {
+        collatorTried_ = true;
+        UErrorCode status = U_ZERO_ERROR;
+        collator_ = ucol_open(QLocale().name().toUtf8().constData(), &status);
+        if (U_FAILURE(status)) {
+            collator_ = nullptr;
+        } else {
+            // Digit runs compare as numbers; secondary strength ignores letter case but keeps accents.
+            ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+            ucol_setStrength(collator_, UCOL_SECONDARY);
+        }
+    }
+    const QString s = QString::fromStdString(text);
+    if (!collator_)
+        return s.toCaseFolded().toStdString();
+    const auto* chars = reinterpret_cast<const UChar*>(s.utf16());
+    const auto length = static_cast<int32_t>(s.size());
+    std::vector<uint8_t> key(static_cast<std::size_t>(s.size()) * 4 + 16);
+    int32_t need = ucol_getSortKey(collator_, chars, length, key.data(), static_cast<int32_t>(key.size()));
+    if (need > static_cast<int32_t>(key.size())) {
+        key.resize(static_cast<std::size_t>(need));
+        need = ucol_getSortKey(collator_, chars, length, key.data(), need);
+    }
+    // The key's own terminating zero byte is left off.
+    const std::size_t size = need > 0 ? static_cast<std::size_t>(need - 1) : 0;
+    return {reinterpret_cast<const char*>(key.data()), size};
+}
+
+std::string QtPlatform::programFolder() {
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+std::string QtPlatform::userConfigFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+}
+
+bool QtPlatform::otherInstanceRunning(const std::string& settingsPath) {
+    return channel_->claim(settingsPath);
+}
+
+void QtPlatform::activateOtherInstance() {
+    channel_->activateOther();
+}
+
+double QtPlatform::twipsPerPixelX() {
+    return 1440.0 / logicalDpi(true);
+}
+
+double QtPlatform::twipsPerPixelY() {
+    return 1440.0 / logicalDpi(false);
+}
+
+void QtPlatform::showMainWindow() {
+    if (window_)
+        window_->showFromModel();
+}
+
+void QtPlatform::closeMainWindow() {
+    if (window_)
+        window_->close();
+}
+
+// The playback room fills the hand-offs in with GIO.
+int QtPlatform::shellOpen(const std::string&, const std::string&) {
+    return kNoAssociation;
+}
+
+std::string QtPlatform::textEditorPath() {
+    return {};
+}
+
+int QtPlatform::openInTextEditor(const std::string&) {
+    return kNoAssociation;
+}
+
+bool QtPlatform::moveToTrash(const std::string& path) {
+    return QFile::moveToTrash(QString::fromStdString(path));
+}
+
+void QtPlatform::startLabelEdit(tunedeck::Pane pane) {
+    if (window_)
+        window_->startLabelEdit(pane);
+}
+
+void QtPlatform::showPopupMenu() {
+    if (window_)
+        window_->showPopupMenu();
+}
+
+void QtPlatform::showModal(tunedeck::frmAbout& dialog) {
+    AboutDialog box(dialog, twipsPerPixelX(), twipsPerPixelY(), window_);
+    box.exec();
+}
+
+// The dialogs room fills these in.
+void QtPlatform::showModal(tunedeck::frmOptions&) {}
+void QtPlatform::showModal(tunedeck::frmProperties&) {}
+void QtPlatform::showModal(tunedeck::frmDir&) {}

@@ -1,0 +1,265 @@
+#include "LibraryFixture.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tunedeck;
+using namespace tunedeck::test;
+using tunedeck::sample::Mp3Tag;
+
+namespace {
+
+class LibraryScan : public LibraryFixture {
+protected:
+    static std::vector<std::string> sorted(std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+
+    // Text and tag of each child of a fixed node, sorted, since folders list in the file system's order.
+    std::vector<std::string> nodes(const std::string& key) const {
+        std::vector<std::string> out;
+        for (const auto& child : form.playlistview.find(key)->children())
+            out.push_back(child->text + "=" + child->tag);
+        return sorted(out);
+    }
+
+    void link(const std::string& target, const std::string& relative) {
+        ASSERT_EQ(::symlink(target.c_str(), (form.musicFilesDir + "/" + relative).c_str()), 0) << relative;
+    }
+};
+
+// Every song at any depth becomes a row; folders of the first three levels become nodes under their level's
+// heading; hidden entries, non-songs and folders named like songs are passed over; no box for deep folders.
+TEST_F(LibraryScan, WalksTheSongsDirectory) {
+    song("a.mp3");
+    song("Jazz/b.MP3");
+    song("Jazz/Quartet/Live/c.mp3");
+    song("Jazz/Quartet/Live/Bonus/Extra/d.mp3");
+    song("x.mp3.txt");
+    song(".hidden.mp3");
+    song(".Secret/e.mp3");
+    song("Rock.mp3/f.mp3");
+    form.buildTree();
+
+    EXPECT_EQ(sorted(texts(form.songview)), (std::vector<std::string>{"a", "b", "c", "d", "f"}));
+    EXPECT_EQ(nodes("Level1"), (std::vector<std::string>{"Jazz=/Jazz", "Rock.mp3=/Rock.mp3"}));
+    EXPECT_EQ(nodes("Level2"), (std::vector<std::string>{"Quartet=/Jazz/Quartet"}));
+    EXPECT_EQ(nodes("Level3"), (std::vector<std::string>{"Live=/Jazz/Quartet/Live"}));
+    for (const auto& child : form.playlistview.find("Level1")->children()) {
+        EXPECT_EQ(child->key(), "");
+        EXPECT_EQ(child->image, 5);
+        EXPECT_FALSE(child->hasChildren());
+    }
+    EXPECT_TRUE(platform.boxes.empty());
+
+    // A song in any letter case of ".mp3" keeps naming its own file.
+    const SongRow* b = nullptr;
+    for (const SongRow* row : form.songview.rows())
+        if (row->text == "b")
+            b = row;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(form.songFileName(b->text, b->tag), form.musicFilesDir + "/Jazz/b.MP3");
+    EXPECT_EQ(b->subItem(4), "Jazz");
+    const SongRow* d =
+        form.songview.find(b->key().substr(0, b->key().size() - 5) + "quartet/live/bonus/extra/d.mp3");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->tag, "/Jazz/Quartet/Live/Bonus/Extra");
+}
+
+// The songs of a folder come before those of its sub-folders, whose songs follow in depth-first order.
+TEST_F(LibraryScan, ListsAFoldersSongsBeforeItsSubFolders) {
+    song("top.mp3");
+    song("A/a1.mp3");
+    song("A/Deep/a2.mp3");
+    song("B/b1.mp3");
+    form.buildTree();
+    const auto order = texts(form.songview);
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0], "top");
+    const auto a1 = std::find(order.begin(), order.end(), "a1");
+    EXPECT_EQ(*(a1 + 1), "a2");
+}
+
+// The five fixed nodes stand in their order with their keys, texts, pictures and tags.
+TEST_F(LibraryScan, AddsTheFixedNodes) {
+    form.buildTree();
+    const auto& top = form.playlistview.topLevel();
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0]->key(), "group");
+    EXPECT_EQ(top[0]->text, "Groups");
+    EXPECT_EQ(top[1]->key(), "custom");
+    EXPECT_EQ(top[1]->text, "Personal Playlists");
+    std::vector<std::string> headings;
+    for (const auto& child : top[0]->children()) {
+        headings.push_back(child->key() + "=" + child->text);
+        EXPECT_EQ(child->image, 4);
+        EXPECT_EQ(child->expandedImage, 3);
+        EXPECT_EQ(child->tag, "group");
+        EXPECT_FALSE(child->hasChildren());
+    }
+    EXPECT_EQ(headings, (std::vector<std::string>{"Level3=Albums", "Level2=Artists", "Level1=Categories"}));
+    for (const auto& node : top) {
+        EXPECT_EQ(node->image, 2);
+        EXPECT_EQ(node->expandedImage, 3);
+        EXPECT_EQ(node->tag, "group");
+    }
+    EXPECT_FALSE(top[1]->hasChildren());
+    EXPECT_EQ(form.playlistview.count(), 5);
+}
+
+// Playlist files, ".m3u" in any case, become nodes keyed by their full path; other files, folders and hidden
+// files do not.
+TEST_F(LibraryScan, ListsPlaylists) {
+    writeFile(form.playlistDir + "/Party.m3u", "");
+    writeFile(form.playlistDir + "/LOUD.M3U", "");
+    writeFile(form.playlistDir + "/notes.txt", "");
+    writeFile(form.playlistDir + "/.Party.m3u.tmp", "");
+    writeFile(form.playlistDir + "/.old.m3u", "");
+    std::filesystem::create_directories(form.playlistDir + "/Folder.m3u");
+    form.buildTree();
+    std::vector<std::string> found;
+    for (const auto& node : form.playlistview.find("custom")->children()) {
+        found.push_back(node->key() + "|" + node->text);
+        EXPECT_EQ(node->tag, "custom");
+        EXPECT_EQ(node->image, 5);
+    }
+    EXPECT_EQ(sorted(found), (std::vector<std::string>{form.playlistDir + "/LOUD.M3U|LOUD",
+                                                       form.playlistDir + "/Party.m3u|Party"}));
+}
+
+// Without either directory the tree holds only the fixed nodes and panel 1 counts nothing.
+TEST_F(LibraryScan, MissingDirectoriesListAsEmpty) {
+    form.musicFilesDir = dir.file("no-music");
+    form.playlistDir = dir.file("no-playlists");
+    form.itemrefresh_Click();
+    EXPECT_EQ(form.playlistview.count(), 5);
+    EXPECT_TRUE(form.songview.empty());
+    EXPECT_EQ(form.StatusBar1.panelText(1), "0 Song(s) (0:00)");
+    EXPECT_TRUE(platform.boxes.empty());
+}
+
+// Folder links are followed, but a folder already entered is not entered again, so link loops end and
+// every song is listed once; a link to itself is passed over.
+TEST_F(LibraryScan, FollowsFolderLinksOnce) {
+    song("s.mp3");
+    song("a/t.mp3");
+    song("Jazz/u.mp3");
+    // b leads to the folder that holds the songs directory, c to the songs directory itself.
+    link("../..", "a/b");
+    link("..", "a/c");
+    link("x", "x");
+    link("Jazz", "Alias");
+    link(dir.file("outside"), "Away");
+    song("../outside/w.mp3");
+    form.buildTree();
+    EXPECT_EQ(sorted(texts(form.songview)), (std::vector<std::string>{"s", "t", "u", "w"}));
+    // Jazz or its alias, whichever is listed first, gets the one node.
+    const auto level1 = nodes("Level1");
+    EXPECT_EQ(level1.size(), 3u);
+    EXPECT_EQ(nodes("Level2"), std::vector<std::string>{"b=/a/b"});
+    EXPECT_TRUE(platform.boxes.empty());
+}
+
+// A name holding a line break cannot stand on a playlist line: such files and folders are passed over.
+TEST_F(LibraryScan, PassesOverNamesWithLineBreaks) {
+    song("ok.mp3");
+    song("bad\nname.mp3");
+    song("cr\rname.mp3");
+    song("Bad\nFolder/inside.mp3");
+    form.buildTree();
+    EXPECT_EQ(texts(form.songview), std::vector<std::string>{"ok"});
+    EXPECT_EQ(nodes("Level1"), std::vector<std::string>{});
+}
+
+// With tags preferred the walk reads each song's tag; the row shows the tag's values.
+TEST_F(LibraryScan, ReadsTagsWhenPreferred) {
+    Mp3Tag tag;
+    tag.artist = "Tag Artist";
+    tag.album = "Tag Album";
+    tag.genre = 8;
+    song("Rock/Someone/x.mp3", 1000, &tag);
+    form.useTag = true;
+    form.buildTree();
+    ASSERT_EQ(form.songview.count(), 1);
+    EXPECT_EQ(columns(form.songview, *form.songview.at(0)),
+              (std::vector<std::string>{"Tag Artist", "Tag Album", "0:00", "Jazz", "1KB"}));
+    form.useTag = false;
+    form.itemrefresh_Click();
+    EXPECT_EQ(columns(form.songview, *form.songview.at(0)),
+              (std::vector<std::string>{"Someone", "(unknown)", "0:00", "Rock", "1KB"}));
+}
+
+// The shared counter rises for every song file, whether or not it made a row.
+TEST_F(LibraryScan, CountsEverySongFile) {
+    song("a.mp3");
+    link("nowhere.mp3", "gone.mp3");
+    int counter = 5;
+    form.scanFolder("", 0, form.songview2, false, false, true, counter);
+    EXPECT_EQ(counter, 7);
+    ASSERT_EQ(form.songview2.count(), 1);
+    EXPECT_TRUE(form.songview2.at(0)->key() == "Key5" || form.songview2.at(0)->key() == "Key6");
+    EXPECT_EQ(form.playlistview.count(), 0);
+}
+
+// A folder that cannot be listed counts as empty and the walk goes on (checked as an unprivileged user,
+// since root lists every folder).
+TEST_F(LibraryScan, UnlistableFolderCountsAsEmpty) {
+    song("open/a.mp3");
+    song("closed/b.mp3");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
+    ASSERT_EQ(::chmod((form.musicFilesDir + "/closed").c_str(), 0), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        form.buildTree();
+        const bool ok = texts(form.songview) == std::vector<std::string>{"a"} &&
+                        nodes("Level1") == std::vector<std::string>{"closed=/closed", "open=/open"} &&
+                        platform.boxes.empty();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Refresh empties the lists and the tree and builds them again from the directories as they are now.
+TEST_F(LibraryScan, RefreshRebuildsFromTheCurrentDirectories) {
+    song("old.mp3");
+    form.buildTree();
+    form.playlistview_NodeClick(form.playlistview.find("custom"));
+    form.songview2.setListTag("something");
+    form.StatusBar1.setPanelText(2, "stale");
+
+    form.musicFilesDir = dir.file("other");
+    song("Pop/new.mp3", 4000000);
+    form.itemrefresh_Click();
+    EXPECT_EQ(texts(form.songview), std::vector<std::string>{"new"});
+    EXPECT_EQ(nodes("Level1"), std::vector<std::string>{"Pop=/Pop"});
+    EXPECT_EQ(form.currentNode, nullptr);
+    EXPECT_EQ(form.songview2.listTag(), "");
+    EXPECT_TRUE(form.songview2.empty());
+    EXPECT_EQ(form.StatusBar1.panelText(1), "1 Song(s) (4:46)");
+    EXPECT_EQ(form.StatusBar1.panelText(2), "");
+    EXPECT_EQ(platform.busyDepth, 0);
+    EXPECT_GE(platform.doEventsCalls, 3);
+}
+
+// A list arranged by a column stays arranged after Refresh, in that column's order.
+TEST_F(LibraryScan, RefreshKeepsTheArrangement) {
+    for (const char* name : {"m", "c", "x", "a"})
+        song(std::string(name) + ".mp3");
+    form.sortColumns(form.songview, 0);
+    form.itemrefresh_Click();
+    EXPECT_TRUE(form.songview.sorted());
+    EXPECT_EQ(texts(form.songview), (std::vector<std::string>{"a", "c", "m", "x"}));
+}
+
+} // namespace
