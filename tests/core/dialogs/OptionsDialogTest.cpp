@@ -12,11 +12,6 @@ using namespace tunedeck;
 using tunedeck::test::FakePlatform;
 using tunedeck::test::TempDir;
 
-// Until the song catalogue lands, its stand-ins make no rows and rescan nothing.
-#define SKIP_WITHOUT_CATALOGUE()                                                                             \
-    if (Form1::getTime(0).empty())                                                                           \
-    GTEST_SKIP() << "song catalogue not built yet"
-
 struct BitrateCase {
     const char* text;
     int expected; // the bitrate after OK, starting from 112
@@ -102,7 +97,6 @@ class OkField : public ::testing::TestWithParam<FieldCase> {};
 
 // Changing only the directories or the tag preference rescans; the title, bitrate and file names do not.
 TEST_P(OkField, RescansOnlyForWhatShapesTheList) {
-    SKIP_WITHOUT_CATALOGUE();
     Window w;
     frmOptions dialog(w.form);
     dialog.Form_Load();
@@ -206,7 +200,6 @@ TEST(OptionsDialog, ChooserCancelKeepsTheBox) {
 // A folder opened in the chooser lands in the box; the root loses its trailing separator when stored, and
 // counts as a change.
 TEST(OptionsDialog, ChosenRootIsStoredWithoutItsSeparator) {
-    SKIP_WITHOUT_CATALOGUE();
     Window w;
     std::filesystem::create_directories(w.tmp.file("lists/Party"));
     w.platform.onDir = [&](frmDir& d) {

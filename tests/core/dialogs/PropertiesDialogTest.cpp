@@ -19,11 +19,6 @@ using Field = frmProperties::TagField;
 
 namespace fs = std::filesystem;
 
-// Until the song catalogue lands, its stand-ins make no rows and rescan nothing.
-#define SKIP_WITHOUT_CATALOGUE()                                                                             \
-    if (Form1::getTime(0).empty())                                                                           \
-    GTEST_SKIP() << "song catalogue not built yet"
-
 namespace {
 
 constexpr std::size_t kAudio = 41700; // 100 frames at 128 kbit/s
@@ -128,7 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
 // The same song from either list shows the same details, although songview2's columns stand one further
 // right; the file gives size, bitrate and true length.
 TEST(PropertiesDialog, FillsASongFromEitherList) {
-    SKIP_WITHOUT_CATALOGUE();
     for (const bool lower : {false, true}) {
         Library lib;
         lib.song("/Jazz/Quartet/Live", "Blue");
@@ -158,7 +152,6 @@ TEST(PropertiesDialog, FillsASongFromEitherList) {
 
 // The true length uses the bitrate the file's header gives, not the default one.
 TEST(PropertiesDialog, TrueLengthUsesTheDetectedBitrate) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     lib.form.bitRate = 112;
     const std::string path = lib.form.musicFilesDir + "/odd.mp3";
@@ -172,7 +165,6 @@ TEST(PropertiesDialog, TrueLengthUsesTheDetectedBitrate) {
 
 // A default bitrate of 0 still opens the dialog, with no length rather than a division by zero.
 TEST(PropertiesDialog, ZeroDefaultBitrateOpensWithoutALength) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     writeFile(lib.form.musicFilesDir + "/odd.mp3", std::string(2000, 'x'));
     lib.inSongview("", "odd");
@@ -188,7 +180,6 @@ TEST(PropertiesDialog, ZeroDefaultBitrateOpensWithoutALength) {
 // A tag fills the tag fields and its genre entry; no tag leaves the box unticked, the fields disabled and
 // the genre on "Classic Rock".
 TEST(PropertiesDialog, FillsTheTagOrItsAbsence) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     const sample::Mp3Tag tag = aTag();
     lib.song("", "tagged", &tag);
@@ -222,7 +213,6 @@ TEST(PropertiesDialog, FillsTheTagOrItsAbsence) {
 // A playlist shows only the "General" tab, its song count and no Artist, Album or Category; OK writes
 // nothing.
 TEST(PropertiesDialog, ShowsAPlaylist) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     const std::string songPath = lib.song("", "one");
     lib.inSongview2("", "one", 0);
@@ -252,7 +242,6 @@ TEST(PropertiesDialog, ShowsAPlaylist) {
 
 // OK writes nothing unless the tag part changed; a file without a tag stays without one.
 TEST(PropertiesDialog, OkWithoutChangesWritesNothing) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     const sample::Mp3Tag tag = aTag();
     const std::string tagged = lib.song("", "tagged", &tag);
@@ -268,7 +257,6 @@ TEST(PropertiesDialog, OkWithoutChangesWritesNothing) {
 
 // Every kind of edit marks the tag changed; the fill itself never does.
 TEST(PropertiesDialog, EveryTagEditCounts) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     const sample::Mp3Tag tag = aTag();
     lib.song("", "tagged", &tag);
@@ -292,7 +280,6 @@ TEST(PropertiesDialog, EveryTagEditCounts) {
 
 // Ticking and unticking the box, then OK, removes the tag and refreshes the row from the untagged file.
 TEST(PropertiesDialog, UntickedBoxRemovesTheTag) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     lib.form.useTag = true;
     const sample::Mp3Tag tag = aTag();
@@ -316,7 +303,6 @@ TEST(PropertiesDialog, UntickedBoxRemovesTheTag) {
 
 // Only choosing another genre writes the tag with that genre, the other fields and the track as read.
 TEST(PropertiesDialog, ChoosingAGenreAloneWritesTheTag) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     const sample::Mp3Tag tag = aTag();
     const std::string path = lib.song("", "tagged", &tag);
@@ -335,7 +321,6 @@ TEST(PropertiesDialog, ChoosingAGenreAloneWritesTheTag) {
 
 // A ticked box on a file without a tag appends one from the fields; the row then shows the tag's values.
 TEST(PropertiesDialog, NewTagIsWrittenAndTheRowRefreshed) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     lib.form.useTag = true;
     const std::string path = lib.song("", "plain");
@@ -363,7 +348,6 @@ TEST(PropertiesDialog, NewTagIsWrittenAndTheRowRefreshed) {
 // Import takes the file name and the General tab's artist and album, and the genre named like the category
 // (any letter case) or "Other"; comments and year stay.
 TEST(PropertiesDialog, ImportFromFileInformation) {
-    SKIP_WITHOUT_CATALOGUE();
     struct Case {
         const char* category;
         int genre;
@@ -388,7 +372,6 @@ TEST(PropertiesDialog, ImportFromFileInformation) {
 
 // Import does nothing while the box is unticked.
 TEST(PropertiesDialog, ImportNeedsTheTickedBox) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     lib.song("/rock", "song");
     lib.inSongview("/rock", "song");
@@ -402,7 +385,6 @@ TEST(PropertiesDialog, ImportNeedsTheTickedBox) {
 // Genre numbers without a name show an empty box and are kept; typed names count ignoring case; other
 // typed text keeps the tag's number, or 255 for a new tag.
 TEST(PropertiesDialog, GenreBoxTextGivesTheNumber) {
-    SKIP_WITHOUT_CATALOGUE();
     struct Case {
         const char* what;
         int tagGenre;      // -1: no tag
@@ -435,7 +417,6 @@ TEST(PropertiesDialog, GenreBoxTextGivesTheNumber) {
 
 // In an arranged playlist, refreshing a row keeps its key and order number, so the playlist order survives.
 TEST(PropertiesDialog, RefreshKeepsThePlaylistNumberInAnArrangedList) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     lib.form.useTag = true;
     for (const char* name : {"c", "a", "b"})
@@ -462,7 +443,6 @@ TEST(PropertiesDialog, RefreshKeepsThePlaylistNumberInAnArrangedList) {
 
 // Properties picks its dialog by the focused pane: the tree's node, a selected current row, else options.
 TEST(PropertiesDialog, CommandChoosesTheDialog) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     lib.song("", "s");
     SongRow* row = lib.inSongview("", "s");
@@ -487,7 +467,6 @@ TEST(PropertiesDialog, CommandChoosesTheDialog) {
 
 // A song whose file cannot be read gives a message and no dialog, so nothing can be written.
 TEST(PropertiesDialog, UnreadableFileOpensNoDialog) {
-    SKIP_WITHOUT_CATALOGUE();
     for (const bool folder : {false, true}) {
         Library lib;
         const std::string path = lib.song("", "s");
@@ -507,7 +486,6 @@ TEST(PropertiesDialog, UnreadableFileOpensNoDialog) {
 
 // A file that vanishes while the dialog is open gets the tag routine's message and the row stays as it was.
 TEST(PropertiesDialog, VanishedFileLeavesTheRow) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     const sample::Mp3Tag tag = aTag();
     const std::string path = lib.song("/Jazz", "s", &tag);
@@ -530,7 +508,6 @@ TEST(PropertiesDialog, VanishedFileLeavesTheRow) {
 
 // Cancel closes without writing anything.
 TEST(PropertiesDialog, CancelWritesNothing) {
-    SKIP_WITHOUT_CATALOGUE();
     Library lib;
     const sample::Mp3Tag tag = aTag();
     const std::string path = lib.song("", "s", &tag);
