@@ -13,8 +13,9 @@ QLineEdit* readOnlyField(QWidget* parent, const QString& objectName) {
     field->setObjectName(objectName);
     field->setReadOnly(true);
     field->setFrame(false);
+    // No box of its own: the field shows the colour of whatever panel it stands on.
     QPalette p = field->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    p.setColor(QPalette::Base, Qt::transparent);
     field->setPalette(p);
     return field;
 }

@@ -28,6 +28,10 @@ OptionsDialog::OptionsDialog(tunedeck::frmOptions& model, double twipsPerPixelX,
     if (owner)
         setWindowIcon(owner->windowIcon());
     DialogParts::makeFixed(this, kWidthTwips, kHeightTwips, twipsPerPixelX, twipsPerPixelY);
+    // The window's size is fixed in twips; the two options of a frame must fit side by side in it.
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    setFont(small);
 
     caption_ = new QLineEdit(this);
     caption_->setObjectName("txtCaption");
@@ -69,6 +73,7 @@ OptionsDialog::OptionsDialog(tunedeck::frmOptions& model, double twipsPerPixelX,
     folderInfo_ = new QRadioButton("Directory Structure Info", sourceFrame);
     folderInfo_->setObjectName("optDirInfo");
     auto* sourceRow = new QHBoxLayout(sourceFrame);
+    sourceRow->setContentsMargins(4, 2, 4, 2);
     sourceRow->addWidget(tagInfo_);
     sourceRow->addWidget(folderInfo_);
 
@@ -79,6 +84,7 @@ OptionsDialog::OptionsDialog(tunedeck::frmOptions& model, double twipsPerPixelX,
     longNames_ = new QRadioButton("Long Filenames", namesFrame);
     longNames_->setObjectName("optLongNames");
     auto* namesRow = new QHBoxLayout(namesFrame);
+    namesRow->setContentsMargins(4, 2, 4, 2);
     namesRow->addWidget(shortNames_);
     namesRow->addWidget(longNames_);
 
@@ -95,6 +101,7 @@ OptionsDialog::OptionsDialog(tunedeck::frmOptions& model, double twipsPerPixelX,
     buttons->addWidget(cancel_);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
     layout->addLayout(fields);
     layout->addWidget(sourceFrame);
     layout->addWidget(namesFrame);
@@ -128,6 +135,9 @@ void OptionsDialog::refresh() {
     bitrate_->setText(qt(model_.txtBitrate));
     musicDir_->setText(qt(model_.txtMusicDir));
     playlistDir_->setText(qt(model_.txtPlaylistDir));
+    // A long path does not fit its box: the whole of it shows on hovering.
+    musicDir_->setToolTip(musicDir_->text());
+    playlistDir_->setToolTip(playlistDir_->text());
     (model_.optTagInfo ? tagInfo_ : folderInfo_)->setChecked(true);
     (model_.optShortNames ? shortNames_ : longNames_)->setChecked(true);
 }

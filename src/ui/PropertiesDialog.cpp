@@ -57,6 +57,7 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
     top->addWidget(picture_);
     top->addWidget(heading_, 1);
 
+    // One grid for both groups, so their values line up; etched lines between the groups.
     auto* details = new QGridLayout;
     int row = 0;
     auto addDetail = [&](QGridLayout* grid, const char* text, const char* labelName, const char* fieldName,
@@ -65,22 +66,18 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
         grid->addWidget(DialogParts::readOnlyField(parent, fieldName), row, 1);
         ++row;
     };
+    details->addWidget(DialogParts::etchedLine(general), row++, 0, 1, 2);
     addDetail(details, "Type:", "lblType", "txtType", general);
     addDetail(details, "Location:", "lblPath", "txtPath", general);
     addDetail(details, "Size:", "lblSize", "txtSize", general);
+    details->addWidget(DialogParts::etchedLine(general), row++, 0, 1, 2);
+    addDetail(details, "Artist:", "lblArtist", "txtArtist", general);
+    addDetail(details, "Album:", "lblAlbum", "txtAlbum", general);
+    addDetail(details, "Category:", "lblCategory", "txtCategory", general);
     details->setColumnStretch(1, 1);
-    auto* columns = new QGridLayout;
-    row = 0;
-    addDetail(columns, "Artist:", "lblArtist", "txtArtist", general);
-    addDetail(columns, "Album:", "lblAlbum", "txtAlbum", general);
-    addDetail(columns, "Category:", "lblCategory", "txtCategory", general);
-    columns->setColumnStretch(1, 1);
     auto* generalLayout = new QVBoxLayout(general);
     generalLayout->addLayout(top);
-    generalLayout->addWidget(DialogParts::etchedLine(general));
     generalLayout->addLayout(details);
-    generalLayout->addWidget(DialogParts::etchedLine(general));
-    generalLayout->addLayout(columns);
     generalLayout->addStretch();
 
     // "Mpeg 3"
@@ -207,6 +204,8 @@ void PropertiesDialog::refresh() {
         if (QLineEdit* edit = field(name); edit && edit->text() != qt(text)) {
             edit->setText(qt(text));
             edit->setCursorPosition(0);
+            if (edit->isReadOnly())
+                edit->setToolTip(edit->text());
         }
     };
     set("txtType", model_.txtType);
