@@ -270,6 +270,7 @@ void frmProperties::cmdOK_Click() {
         }
         list_->setCurrent(row);
         list_->setSelected(row, true);
+        list_->ensureVisible(row);
     }
     closeRequested();
 }

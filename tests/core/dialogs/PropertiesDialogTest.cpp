@@ -319,12 +319,20 @@ TEST(PropertiesDialog, ChoosingAGenreAloneWritesTheTag) {
     EXPECT_EQ(fs::file_size(path), kAudio + 128);
 }
 
-// A ticked box on a file without a tag appends one from the fields; the row then shows the tag's values.
+// A ticked box on a file without a tag appends one from the fields; the row then shows the tag's values
+// and is scrolled into view.
 TEST(PropertiesDialog, NewTagIsWrittenAndTheRowRefreshed) {
     Library lib;
     lib.form.useTag = true;
+    lib.song("", "another");
+    lib.inSongview("", "another");
     const std::string path = lib.song("", "plain");
     SongRow* row = lib.inSongview("", "plain");
+    struct Scrolls : ListObserver {
+        std::vector<int> positions;
+        void ensureVisible(int position) override { positions.push_back(position); }
+    } scrolls;
+    lib.form.songview.addObserver(&scrolls);
     lib.properties([](frmProperties& d) {
         d.Check1_Click(true);
         d.tagField_Change(Field::Name, "Plain Song");
@@ -343,6 +351,8 @@ TEST(PropertiesDialog, NewTagIsWrittenAndTheRowRefreshed) {
     EXPECT_EQ(row->subItem(2), "Studio");
     EXPECT_EQ(row->text, "plain");
     EXPECT_EQ(lib.form.songview.find(row->key()), row);
+    EXPECT_EQ(scrolls.positions, std::vector<int>{1});
+    lib.form.songview.removeObserver(&scrolls);
 }
 
 // Import takes the file name and the General tab's artist and album, and the genre named like the category
