@@ -160,11 +160,37 @@ void SongListView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (!(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+            clearBeforeReplacing();
+        break;
+    default:
+        break;
+    }
     QTreeView::keyPressEvent(event);
+}
+
+void SongListView::clearBeforeReplacing() {
+    // Qt replaces a selection by comparing it range by range with the new one, which takes minutes on a
+    // scattered selection of 100,000 rows. Emptying it first is the same change for the core, and fast.
+    if (selectionModel()->selection().size() > kManyRanges)
+        selectionModel()->clearSelection();
 }
 
 void SongListView::mousePressEvent(QMouseEvent* event) {
     flushSelection();
+    const QModelIndex at = indexAt(event->position().toPoint());
+    // A press on a selected row may start a drag of the whole selection, and keeps it.
+    const bool keeps = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) ||
+                       (at.isValid() && selectionModel()->isSelected(at));
+    if (!keeps)
+        clearBeforeReplacing();
     QTreeView::mousePressEvent(event);
 }
 

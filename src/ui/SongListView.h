@@ -32,6 +32,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void clearBeforeReplacing();
     void scheduleSelection();
     void applySelection();
     void applyCurrent();
@@ -39,6 +40,8 @@ private:
     void dropViewSelection();
     void takeUserSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void takeUserCurrent(const QModelIndex& current);
+
+    static constexpr qsizetype kManyRanges = 64;
 
     ListModel* model_;
     // Set while this view writes into the core list or the core's state into Qt, so neither echoes.

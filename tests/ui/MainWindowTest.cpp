@@ -6,6 +6,7 @@
 #include "SplitterBar.h"
 #include "TempDir.h"
 #include "UiTest.h"
+#include "WindowPlatform.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -23,33 +25,8 @@ using tunedeck::test::TempDir;
 
 namespace {
 
-// The scripted desktop, with the window calls going to the real window.
-class WindowPlatform : public FakePlatform {
-public:
-    MainWindow* window = nullptr;
-    void showMainWindow() override {
-        FakePlatform::showMainWindow();
-        if (window)
-            window->showFromModel();
-    }
-    void closeMainWindow() override {
-        FakePlatform::closeMainWindow();
-        if (window)
-            window->close();
-    }
-    void doEvents() override {
-        FakePlatform::doEvents();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-};
-
-WindowPlatform& inFolder(WindowPlatform& platform, const TempDir& dir) {
-    platform.programDir = dir.str();
-    platform.configDir = dir.file("config");
-    tunedeck::test::writeFile(dir.file("tunedeck.ini"),
-                              "[Options]\r\nSetup=Yes\r\nSongs Directory=" + dir.file("none") + "\r\n");
-    return platform;
-}
+using uitest::inFolder;
+using uitest::WindowPlatform;
 
 class MainWindowTest : public ::testing::Test, protected uitest::WithApp {
 protected:
@@ -266,4 +243,38 @@ TEST_F(MainWindowTest, ActivationRestoresAMinimisedWindow) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.isVisible());
+}
+
+// A window saved maximised opens maximised and leaves the normal bounds in the model for the next
+// shutdown; a minimised window reports its state and lays nothing out.
+TEST_F(MainWindowTest, MaximisedAndMinimisedKeepTheNormalBounds) {
+    tunedeck::test::writeFile(form.settingsPath, "[Options]\r\nSetup=Yes\r\n[Window]\r\nWindowState=2\r\n"
+                                                 "Left=1500\r\nTop=1200\r\nWidth=9000\r\nHeight=7500\r\n");
+    load();
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(form.window.state, tunedeck::WindowState::Maximized);
+    EXPECT_EQ(form.window.width, 9000);
+    EXPECT_EQ(form.window.left, 1500);
+    EXPECT_EQ(form.window.clientWidthPx, window.client()->width());
+    expectPanesAsTheCoreLaysThemOut();
+
+    const tunedeck::Rect split = form.panes.playlistview;
+    window.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.window.state, tunedeck::WindowState::Minimized);
+    EXPECT_EQ(form.window.width, 9000);
+    EXPECT_EQ(form.panes.playlistview.width, split.width);
+}
+
+// The pop-up menu is modal: the item chosen in it has run its command when the call returns.
+TEST_F(MainWindowTest, PopupRunsTheChosenCommandBeforeReturning) {
+    load();
+    QTimer::singleShot(0, [this] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_EQ(popup, window.menus()->popup());
+        window.menus()->action("itemabout")->trigger();
+        popup->close();
+    });
+    window.showPopupMenu();
+    EXPECT_EQ(platform.aboutShown, 1);
 }

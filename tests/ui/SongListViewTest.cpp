@@ -218,3 +218,32 @@ TEST_F(SongListViewTest, FocusInIsReportedButNotAfterAPopup) {
     QCoreApplication::sendEvent(&view, &popup);
     EXPECT_EQ(focus.count(), 1);
 }
+
+// On a scattered selection of many ranges, a plain click or arrow key still leaves just the one row
+// selected in the core, a control-click still adds to it, and a press on a selected row keeps it whole.
+TEST_F(SongListViewTest, ReplacingAScatteredSelectionLeavesOneRow) {
+    for (int i = 0; i < 300; ++i)
+        list.add("more" + std::to_string(i));
+    const auto scatter = [&] {
+        list.clearSelection();
+        for (int r = 0; r < list.count(); r += 2)
+            list.setSelected(list.at(r), true);
+        view.flushSelection();
+        ASSERT_GT(view.selectionModel()->selection().size(), 64);
+    };
+    scatter();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(1));
+    EXPECT_EQ(list.selectedCount(), 154);
+    scatter();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(2));
+    EXPECT_EQ(list.selectedCount(), 153);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(2));
+    scatter();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(1));
+    EXPECT_EQ(coreSelectedRows(), (std::vector<int>{1}));
+    EXPECT_EQ(viewSelectedRows(), (std::vector<int>{1}));
+    scatter();
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(coreSelectedRows(), (std::vector<int>{2}));
+    EXPECT_EQ(list.current(), list.at(2));
+}
