@@ -186,9 +186,6 @@ public:
     void playlistview_MouseUp(int button);
     void itemproperties_Click();
     void menuoptions_Click();
-    // Asked before a shortcut key acts: runs the rule of the item's menu and tells whether the item is
-    // enabled and shown.
-    bool shortcutAllowed(const std::string& itemName);
     // Shows frmOptions modally (View > Options, Properties with nothing chosen, the first start).
     void showOptionsDialog();
 

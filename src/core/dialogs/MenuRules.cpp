@@ -113,23 +113,6 @@ void Form1::menuview_Click() {
     menu.setEnabled("menuarrange2", focusControl != Pane::playlistview);
 }
 
-bool Form1::shortcutAllowed(const std::string& itemName) {
-    const MenuItem* item = menu.find(itemName);
-    if (!item)
-        return false;
-    // The rule of the item's menu runs as if the menu were opening, so the key acts as the item would.
-    for (const MenuItem* up = item->parent(); up; up = up->parent()) {
-        if (up->name == "menuedit")
-            menuedit_Click();
-        else if (up->name == "menuview")
-            menuview_Click();
-    }
-    for (const MenuItem* up = item; up && up->parent(); up = up->parent())
-        if (!up->enabled() || !up->visible())
-            return false;
-    return true;
-}
-
 void Form1::songview_MouseUp(int button) {
     if (button != kRightButton)
         return;

@@ -381,28 +381,33 @@ TEST(ViewMenu, ArrangeFollowsTheFocus) {
     }
 }
 
-// A shortcut acts only when its item would be enabled at that moment, the menu never having opened.
+// A shortcut acts only when its item would be enabled at that moment, the menu never having opened: the
+// front end runs the Edit menu's rule before the key, and menu_Click refuses a disabled item.
 TEST(Shortcuts, FollowTheEditRuleAtTheMoment) {
     Window w;
+    auto shortcutAllowed = [&](const char* name) {
+        w.form.menu_AboutToShow("menuedit");
+        return w.form.menu.item(name).enabled();
+    };
     w.form.focusControl = Pane::songview2;
     w.showPlaylist();
     w.form.clipboardFull = true;
     w.form.songview2.setSortKey(0);
     w.form.songview2.setSorted(true);
-    EXPECT_FALSE(w.form.shortcutAllowed("itempaste"));
+    EXPECT_FALSE(shortcutAllowed("itempaste"));
     w.form.songview2.setSortKey(1);
     w.form.songview2.setSortOrder(0);
-    EXPECT_TRUE(w.form.shortcutAllowed("itempaste"));
-    EXPECT_FALSE(w.form.shortcutAllowed("itemcopy"));
+    EXPECT_TRUE(shortcutAllowed("itempaste"));
+    EXPECT_FALSE(shortcutAllowed("itemcopy"));
     w.pick(w.form.songview2, true);
-    EXPECT_TRUE(w.form.shortcutAllowed("itemcopy"));
-    EXPECT_TRUE(w.form.shortcutAllowed("itemcut"));
-    EXPECT_TRUE(w.form.shortcutAllowed("itemselectall"));
+    EXPECT_TRUE(shortcutAllowed("itemcopy"));
+    EXPECT_TRUE(shortcutAllowed("itemcut"));
+    EXPECT_TRUE(shortcutAllowed("itemselectall"));
 
     w.form.focusControl = Pane::playlistview;
-    EXPECT_FALSE(w.form.shortcutAllowed("itemselectall"));
-    EXPECT_FALSE(w.form.shortcutAllowed("itemcopy"));
-    EXPECT_TRUE(w.form.shortcutAllowed("itempaste"));
+    EXPECT_FALSE(shortcutAllowed("itemselectall"));
+    EXPECT_FALSE(shortcutAllowed("itemcopy"));
+    EXPECT_TRUE(shortcutAllowed("itempaste"));
     w.form.clipboardFull = false;
-    EXPECT_FALSE(w.form.shortcutAllowed("itempaste"));
+    EXPECT_FALSE(shortcutAllowed("itempaste"));
 }
