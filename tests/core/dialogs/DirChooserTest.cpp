@@ -191,3 +191,21 @@ TEST(DirChooser, UnreadableDriveLeavesTheChooserUsable) {
     dir.cmdOK_Click();
     EXPECT_EQ(dir.Directory, lib.music);
 }
+
+// A folder that went away after it was listed is reported on opening, and the list stays where it was.
+TEST(DirChooser, VanishedFolderIsReportedAndTheListStays) {
+    Library lib;
+    FakePlatform platform;
+    frmDir dir(platform);
+    dir.Directory = lib.music;
+    dir.Form_Load();
+    const int rock = static_cast<int>(dir.entries.size()) - 1;
+    ASSERT_EQ(dir.entries[static_cast<std::size_t>(rock)].name, "rock");
+    fs::remove(lib.music + "/rock");
+    dir.Dir1_DblClick(rock);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(dir.path, lib.music);
+    dir.Dir1_DblClick(0);
+    EXPECT_EQ(dir.path, "/");
+}
