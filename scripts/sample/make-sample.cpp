@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: tunedeck-sample <folder>\n";
         return 2;
     }
-    const fs::path root(argv[1]);
+    // Playlist lines are full paths, so the collection's folder must be absolute.
+    const fs::path root = fs::absolute(argv[1]);
     const fs::path music = root / "Music";
     const fs::path playlists = root / "Playlists";
 
@@ -97,6 +98,6 @@ int main(int argc, char** argv) {
         std::cerr << "tunedeck-sample: cannot write the playlists\n";
         return 1;
     }
-    std::cout << "Sample collection made in " << fs::absolute(root).string() << "\n";
+    std::cout << "Sample collection made in " << root.string() << "\n";
     return 0;
 }
