@@ -50,6 +50,11 @@ SongListView::SongListView(tunedeck::ListView& list, double twipsPerPixelX, QWid
     connect(model_, &ListModel::coreSelectionChanged, this, &SongListView::scheduleSelection);
     connect(model_, &ListModel::coreCurrentChanged, this, &SongListView::applyCurrent);
     connect(model_, &ListModel::coreArrangementChanged, this, &SongListView::applySortIndicator);
+    connect(model_, &ListModel::structureAboutToChange, this, [this] { ++changing_; });
+    connect(model_, &ListModel::structureChanged, this, [this] {
+        if (--changing_ == 0)
+            applyCurrent();
+    });
     connect(model_, &ListModel::aboutToRearrange, this, &SongListView::dropViewSelection);
     connect(model_, &ListModel::rearranged, this, [this] {
         applySelection();
@@ -101,7 +106,7 @@ void SongListView::applySelection() {
 }
 
 void SongListView::applyCurrent() {
-    if (syncing_ || model_->frozen())
+    if (syncing_ || changing_ > 0 || model_->frozen())
         return;
     QScopedValueRollback guard(syncing_, true);
     const QModelIndex at = model_->indexOf(model_->list().current());
@@ -122,7 +127,7 @@ void SongListView::dropViewSelection() {
 }
 
 void SongListView::takeUserSelection(const QItemSelection& selected, const QItemSelection& deselected) {
-    if (syncing_)
+    if (syncing_ || changing_ > 0)
         return;
     QScopedValueRollback guard(syncing_, true);
     tunedeck::ListView& list = model_->list();
@@ -135,7 +140,7 @@ void SongListView::takeUserSelection(const QItemSelection& selected, const QItem
 }
 
 void SongListView::takeUserCurrent(const QModelIndex& current) {
-    if (syncing_)
+    if (syncing_ || changing_ > 0)
         return;
     QScopedValueRollback guard(syncing_, true);
     model_->list().setCurrent(model_->rowAt(current));
