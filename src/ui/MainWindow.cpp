@@ -2,6 +2,7 @@
 
 #include "Icons.h"
 #include "MenuBinder.h"
+#include "PlaylistRenameDelegate.h"
 #include "PlaylistTreeView.h"
 #include "SongListView.h"
 #include "SplitterBar.h"
@@ -100,6 +101,7 @@ void MainWindow::buildPanes() {
     songview_->setObjectName("songview");
     playlistview_ = new PlaylistTreeView(form_.playlistview, area);
     playlistview_->setObjectName("playlistview");
+    PlaylistRenameDelegate::install(playlistview_, form_);
     songview2_ = new SongListView(form_.songview2, tppX_, area);
     songview2_->setObjectName("songview2");
 

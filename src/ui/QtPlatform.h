@@ -39,6 +39,7 @@ public:
     std::string textEditorPath() override;
     int openInTextEditor(const std::string& file) override;
     bool moveToTrash(const std::string& path) override;
+    void setFocus(tunedeck::Pane pane) override;
     void startLabelEdit(tunedeck::Pane pane) override;
     void showPopupMenu() override;
     void showModal(tunedeck::frmAbout& dialog) override;
