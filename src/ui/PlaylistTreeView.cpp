@@ -103,6 +103,11 @@ void PlaylistTreeView::keyPressEvent(QKeyEvent* event) {
         emit keyDown(code);
     if (code == 13)
         emit keyPress(13);
+    // Copy belongs to the Edit menu, which has it off in the tree.
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #include "SongListView.h"
 #include "UiTest.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -263,4 +264,15 @@ TEST_F(SongListViewTest, RowChangesOfTheCoreAreNotTakenAsTheUsers) {
     EXPECT_EQ(list.selectedRows(), (std::vector<SongRow*>{kept}));
     EXPECT_EQ(viewSelectedRows(), (std::vector<int>{kept->position()}));
     EXPECT_EQ(list.current(), nullptr);
+}
+
+// Control-C and Control-A belong to the Edit menu: the view's own copy to the desktop clipboard and its
+// own select-all do not act.
+TEST_F(SongListViewTest, EditKeysAreLeftToTheMenu) {
+    QGuiApplication::clipboard()->setText("before");
+    list.setCurrent(list.at(1));
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_EQ(list.selectedCount(), 0);
 }
