@@ -35,6 +35,7 @@ signals:
     // are no user's doing and must not reach the core.
     void structureAboutToChange();
     void structureChanged();
+    void coreEnsureVisible(int position);
     // Around a reorder and a thaw: the view drops its selection before and takes the core's after.
     void aboutToRearrange();
     void rearranged();
@@ -54,6 +55,7 @@ private:
     void selectionChanged() override;
     void currentChanged() override;
     void arrangementChanged() override;
+    void ensureVisible(int position) override;
 
     tunedeck::ListView& list_;
     bool frozen_ = false;

@@ -149,6 +149,27 @@ void MainWindow::wireGestures() {
     connect(songview2_, &SongListView::columnClick, this,
             [this](int position) { handle([&] { form_.songview2_ColumnClick(position); }); });
 
+    // Drags copy from songview and move within songview2, the only drop target; names are edited in place.
+    SongListHooks upper;
+    upper.startDrag = [this] { return form_.songview_OLEStartDrag(); };
+    upper.dragText = [this] { return form_.songview_OLESetData(); };
+    upper.afterLabelEdit = [this](bool& cancel, std::string& text) {
+        handle([&] { form_.songview_AfterLabelEdit(cancel, text); });
+    };
+    songview_->setHooks(std::move(upper));
+    SongListHooks lower;
+    lower.startDrag = [this] { return form_.songview2_OLEStartDrag(); };
+    lower.dragText = [this] { return form_.songview2_OLESetData(); };
+    lower.dropGate = [this] { return form_.songview2OLEDropMode; };
+    lower.dragOver = [this](int position) { handle([&] { form_.songview2_OLEDragOver(position); }); };
+    lower.drop = [this](const std::optional<std::string>& text, int effect) {
+        handle([&] { form_.songview2_OLEDragDrop(text, effect); });
+    };
+    lower.afterLabelEdit = [this](bool& cancel, std::string& text) {
+        handle([&] { form_.songview2_AfterLabelEdit(cancel, text); });
+    };
+    songview2_->setHooks(std::move(lower));
+
     connect(playlistview_, &PlaylistTreeView::gotFocus, this,
             [this] { handle([&] { form_.playlistview_GotFocus(); }); });
     connect(playlistview_, &PlaylistTreeView::keyDown, this,
@@ -350,10 +371,10 @@ void MainWindow::showPopupMenu() {
 void MainWindow::startLabelEdit(Pane pane) {
     switch (pane) {
     case Pane::songview:
-        songview_->edit(songview_->currentIndex());
+        songview_->editCurrentName();
         break;
     case Pane::songview2:
-        songview2_->edit(songview2_->currentIndex());
+        songview2_->editCurrentName();
         break;
     case Pane::playlistview:
         playlistview_->edit(playlistview_->currentIndex());

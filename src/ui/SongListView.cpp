@@ -55,6 +55,8 @@ SongListView::SongListView(tunedeck::ListView& list, double twipsPerPixelX, QWid
         if (--changing_ == 0)
             applyCurrent();
     });
+    connect(model_, &ListModel::coreEnsureVisible, this,
+            [this](int position) { scrollTo(model_->index(position, 0)); });
     connect(model_, &ListModel::aboutToRearrange, this, &SongListView::dropViewSelection);
     connect(model_, &ListModel::rearranged, this, [this] {
         applySelection();
@@ -160,6 +162,11 @@ void SongListView::keyPressEvent(QKeyEvent* event) {
     // These keys belong to the Edit menu's items; the view's own copy and select-all must not act when
     // those items are off.
     if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        editCurrentName();
         event->accept();
         return;
     }
