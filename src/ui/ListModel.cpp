@@ -107,32 +107,39 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
 }
 
 void ListModel::beginInsert(int first, int last) {
+    emit structureAboutToChange();
     beginInsertRows({}, first, last);
 }
 
 void ListModel::endInsert() {
     endInsertRows();
+    emit structureChanged();
 }
 
 void ListModel::beginRemove(int first, int last) {
+    emit structureAboutToChange();
     beginRemoveRows({}, first, last);
 }
 
 void ListModel::endRemove() {
     endRemoveRows();
+    emit structureChanged();
 }
 
 void ListModel::beginMove(int from, int to) {
     // Qt names the destination as the row it goes before, counted before the move.
     const int before = to > from ? to + 1 : to;
+    emit structureAboutToChange();
     beginMoveRows({}, from, from, {}, before);
 }
 
 void ListModel::endMove() {
     endMoveRows();
+    emit structureChanged();
 }
 
 void ListModel::beginReorder() {
+    emit structureAboutToChange();
     emit aboutToRearrange();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     reorderFrom_ = persistentIndexList();
@@ -153,20 +160,25 @@ void ListModel::endReorder() {
     reorderFrom_.clear();
     reorderRows_.clear();
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit structureChanged();
     emit rearranged();
 }
 
 void ListModel::freeze() {
+    emit structureAboutToChange();
     emit aboutToRearrange();
     beginResetModel();
     frozen_ = true;
     endResetModel();
+    emit structureChanged();
 }
 
 void ListModel::thaw() {
+    emit structureAboutToChange();
     beginResetModel();
     frozen_ = false;
     endResetModel();
+    emit structureChanged();
     emit rearranged();
 }
 

@@ -31,6 +31,10 @@ signals:
     void coreSelectionChanged();
     void coreCurrentChanged();
     void coreArrangementChanged();
+    // Around every change of rows: the view's own adjustments of its selection and current row meanwhile
+    // are no user's doing and must not reach the core.
+    void structureAboutToChange();
+    void structureChanged();
     void coreEnsureVisible(int position);
     // Around a reorder and a thaw: the view drops its selection before and takes the core's after.
     void aboutToRearrange();

@@ -6,6 +6,7 @@
 #include "PlaylistTreeView.h"
 #include "SongListView.h"
 #include "SplitterBar.h"
+#include "StatusPanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,7 +16,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QWindow>
 
@@ -56,6 +56,10 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+QLabel* MainWindow::panel(int number) const {
+    return number == 1 ? panel1_ : panel2_;
+}
 
 template <class F> void MainWindow::handle(F&& f) {
     try {
@@ -113,14 +117,13 @@ void MainWindow::buildPanes() {
 void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar1");
-    panel1_ = new QLabel(bar);
+    panel1_ = new StatusPanel(bar);
     panel1_->setObjectName("panel1");
-    panel2_ = new QLabel(bar);
+    // Panel 1 stands under the tree at the split's width; panel 2 takes the rest.
+    panel1_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    panel2_ = new StatusPanel(bar);
     panel2_->setObjectName("panel2");
-    for (QLabel* label : {panel1_, panel2_}) {
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setTextFormat(Qt::PlainText);
-    }
+    panel2_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(panel1_);
     bar->addWidget(panel2_, 1);
 }
@@ -232,14 +235,13 @@ void MainWindow::applyWindowModel() {
     const QSize frame = frameGeometry().size() - geometry().size();
     const Qt::WindowStates now = windowState();
     const bool normalNow = !(now & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    {
-        QScopedValueRollback<bool> guard(applyingWindow_, true);
-        // The bounds are those of the normal state; a maximised window keeps them for its restore.
-        if (normalNow &&
-            (frameGeometry().topLeft() != outer.topLeft() || frameGeometry().size() != outer.size())) {
+    // The bounds are those of the normal state; a maximised window keeps them for its restore.
+    if (normalNow) {
+        requestedOuter_ = outer;
+        if (frameGeometry().topLeft() != outer.topLeft())
             move(outer.topLeft());
+        if (frameGeometry().size() != outer.size())
             resize(outer.size() - frame);
-        }
     }
     Qt::WindowStates wanted = now & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (model.state == WindowState::Minimized)
@@ -263,12 +265,26 @@ void MainWindow::showFromModel() {
         show();
         break;
     }
+    fitFrame();
+}
+
+void MainWindow::fitFrame() {
+    // The window manager's frame is known only once the window is up; the bounds asked for before then
+    // were outer bounds, so they are set again with the frame taken off.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (!isVisible() || frameKnown_ || frame == QSize(0, 0))
+        return;
+    frameKnown_ = true;
+    setMinimumSize(QSize(toPixelsX(kMinimumTwips), toPixelsY(kMinimumTwips)) - frame);
+    if (requestedOuter_.isValid() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        move(requestedOuter_.topLeft());
+        resize(requestedOuter_.size() - frame);
+    }
 }
 
 void MainWindow::reportWindow() {
-    if (applyingWindow_)
-        return;
     tunedeck::WindowModel& model = form_.window;
+    fitFrame();
     const Qt::WindowStates s = windowState();
     model.state = (s & Qt::WindowMinimized)   ? WindowState::Minimized
                   : (s & Qt::WindowMaximized) ? WindowState::Maximized
@@ -306,13 +322,12 @@ void MainWindow::applyPanes() {
 void MainWindow::applyStatusBar() {
     panel1_->setText(QString::fromStdString(form_.StatusBar1.panelText(1)));
     panel2_->setText(QString::fromStdString(form_.StatusBar1.panelText(2)));
-    panel1_->setFixedWidth(std::max(0, toPixelsX(form_.StatusBar1.panel1Width())));
+    panel1_->setWantedWidth(std::max(1, toPixelsX(form_.StatusBar1.panel1Width())));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (applyingWindow_)
-        return;
+    // The core may set a new size in here (the minimum); that starts a nested pass, as it should.
     reportWindow();
     handle([&] { form_.Form_Resize(); });
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class QLabel;
+class StatusPanel;
 class MenuBinder;
 class PlaylistTreeView;
 class SongListView;
@@ -26,7 +27,7 @@ public:
     SplitterBar* imgSplitter() const { return imgSplitter_; }
     SplitterBar* imgSplitter2() const { return imgSplitter2_; }
     QWidget* picSplitter() const { return picSplitter_; }
-    QLabel* panel(int number) const { return number == 1 ? panel1_ : panel2_; }
+    QLabel* panel(int number) const;
     MenuBinder* menus() const { return menus_; }
     QWidget* client() const { return centralWidget(); }
 
@@ -59,6 +60,7 @@ private:
     void applyWindowModel();
     void applyPanes();
     void applyStatusBar();
+    void fitFrame();
     void reportWindow();
     // Runs a handler; a failure that escapes it is shown rather than ending the program.
     template <class F> void handle(F&& f);
@@ -72,9 +74,10 @@ private:
     SplitterBar* imgSplitter_ = nullptr;
     SplitterBar* imgSplitter2_ = nullptr;
     QWidget* picSplitter_ = nullptr;
-    QLabel* panel1_ = nullptr;
-    QLabel* panel2_ = nullptr;
+    StatusPanel* panel1_ = nullptr;
+    StatusPanel* panel2_ = nullptr;
     MenuBinder* menus_ = nullptr;
-    bool applyingWindow_ = false;
+    QRect requestedOuter_;
+    bool frameKnown_ = false;
     bool unloaded_ = false;
 };

@@ -23,7 +23,7 @@ PlaylistTreeView::PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent)
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
-                if (syncing_ || !current.isValid())
+                if (syncing_ || changing_ > 0 || !current.isValid())
                     return;
                 QScopedValueRollback guard(syncing_, true);
                 model_->tree().select(model_->nodeAt(current));
@@ -48,6 +48,11 @@ PlaylistTreeView::PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent)
         if (TreeNode* node = model_->nodeAt(index))
             emit nodeClick(node);
     });
+    connect(model_, &TreeModel::structureAboutToChange, this, [this] { ++changing_; });
+    connect(model_, &TreeModel::structureChanged, this, [this] {
+        if (--changing_ == 0)
+            applySelection();
+    });
     connect(model_, &TreeModel::coreSelectionChanged, this, &PlaylistTreeView::applySelection);
     connect(model_, &TreeModel::coreExpandedChanged, this, &PlaylistTreeView::applyExpanded);
     connect(model_, &TreeModel::coreEnsureVisible, this,
@@ -61,7 +66,7 @@ PlaylistTreeView::PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent)
 }
 
 void PlaylistTreeView::applySelection() {
-    if (syncing_)
+    if (syncing_ || changing_ > 0)
         return;
     QScopedValueRollback guard(syncing_, true);
     const QModelIndex at = model_->indexOf(model_->tree().selectedItem());
@@ -98,6 +103,11 @@ void PlaylistTreeView::keyPressEvent(QKeyEvent* event) {
         emit keyDown(code);
     if (code == 13)
         emit keyPress(13);
+    // Copy belongs to the Edit menu, which has it off in the tree.
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
 }
 

@@ -37,4 +37,6 @@ private:
 
     TreeModel* model_;
     bool syncing_ = false;
+    // Inside a change of nodes, while Qt moves its own current index.
+    int changing_ = 0;
 };

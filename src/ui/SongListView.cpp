@@ -50,6 +50,11 @@ SongListView::SongListView(tunedeck::ListView& list, double twipsPerPixelX, QWid
     connect(model_, &ListModel::coreSelectionChanged, this, &SongListView::scheduleSelection);
     connect(model_, &ListModel::coreCurrentChanged, this, &SongListView::applyCurrent);
     connect(model_, &ListModel::coreArrangementChanged, this, &SongListView::applySortIndicator);
+    connect(model_, &ListModel::structureAboutToChange, this, [this] { ++changing_; });
+    connect(model_, &ListModel::structureChanged, this, [this] {
+        if (--changing_ == 0)
+            applyCurrent();
+    });
     connect(model_, &ListModel::coreEnsureVisible, this,
             [this](int position) { scrollTo(model_->index(position, 0)); });
     connect(model_, &ListModel::aboutToRearrange, this, &SongListView::dropViewSelection);
@@ -103,7 +108,7 @@ void SongListView::applySelection() {
 }
 
 void SongListView::applyCurrent() {
-    if (syncing_ || model_->frozen())
+    if (syncing_ || changing_ > 0 || model_->frozen())
         return;
     QScopedValueRollback guard(syncing_, true);
     const QModelIndex at = model_->indexOf(model_->list().current());
@@ -124,7 +129,7 @@ void SongListView::dropViewSelection() {
 }
 
 void SongListView::takeUserSelection(const QItemSelection& selected, const QItemSelection& deselected) {
-    if (syncing_)
+    if (syncing_ || changing_ > 0)
         return;
     QScopedValueRollback guard(syncing_, true);
     tunedeck::ListView& list = model_->list();
@@ -137,7 +142,7 @@ void SongListView::takeUserSelection(const QItemSelection& selected, const QItem
 }
 
 void SongListView::takeUserCurrent(const QModelIndex& current) {
-    if (syncing_)
+    if (syncing_ || changing_ > 0)
         return;
     QScopedValueRollback guard(syncing_, true);
     model_->list().setCurrent(model_->rowAt(current));

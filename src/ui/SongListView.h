@@ -73,4 +73,6 @@ private:
     // Set while this view writes into the core list or the core's state into Qt, so neither echoes.
     bool syncing_ = false;
     bool selectionPending_ = false;
+    // Inside a change of rows, while Qt adjusts its own selection and current index.
+    int changing_ = 0;
 };

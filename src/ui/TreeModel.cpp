@@ -72,27 +72,33 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
 }
 
 void TreeModel::beginInsert(TreeNode* parent, int row) {
+    emit structureAboutToChange();
     beginInsertRows(indexOf(parent), row, row);
 }
 
 void TreeModel::endInsert() {
     endInsertRows();
+    emit structureChanged();
 }
 
 void TreeModel::beginRemove(TreeNode* parent, int row) {
+    emit structureAboutToChange();
     beginRemoveRows(indexOf(parent), row, row);
 }
 
 void TreeModel::endRemove() {
     endRemoveRows();
+    emit structureChanged();
 }
 
 void TreeModel::beginReset() {
+    emit structureAboutToChange();
     beginResetModel();
 }
 
 void TreeModel::endReset() {
     endResetModel();
+    emit structureChanged();
 }
 
 void TreeModel::nodeChanged(TreeNode* node) {

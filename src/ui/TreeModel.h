@@ -24,6 +24,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 signals:
+    // Around every change of nodes, as for the lists.
+    void structureAboutToChange();
+    void structureChanged();
     void coreExpandedChanged(tunedeck::TreeNode* node);
     void coreSelectionChanged();
     void coreEnsureVisible(tunedeck::TreeNode* node);

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <exception>
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tunedeck"));
@@ -15,8 +17,14 @@ int main(int argc, char** argv) {
     tunedeck::Form1 form(platform);
     MainWindow window(form);
     platform.attach(&window);
-    // A second copy hands over to the first and ends here, having shown and written nothing.
-    if (!form.Form_Load())
-        return 0;
+    try {
+        // A second copy hands over to the first and ends here, having shown and written nothing.
+        if (!form.Form_Load())
+            return 0;
+    } catch (const std::exception& e) {
+        // Start-up reports its own failures; one that escapes still gets a box rather than a crash.
+        form.message(e.what(), tunedeck::MsgButtons::Ok, tunedeck::MsgIcon::Critical);
+        return 1;
+    }
     return QApplication::exec();
 }

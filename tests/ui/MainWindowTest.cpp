@@ -85,7 +85,12 @@ TEST_F(MainWindowTest, LoadShowsThePanesWhereTheCorePutsThem) {
     EXPECT_EQ(form.window.clientWidthPx, window.client()->width());
     EXPECT_EQ(window.panel(1)->text().toStdString(), form.StatusBar1.panelText(1));
     EXPECT_EQ(window.panel(1)->width(), window.toPixelsX(form.StatusBar1.panel1Width()));
-    EXPECT_EQ(window.minimumSize(), QSize(100, 100)); // 1500 twips at 15 twips a pixel
+    // 1500 twips at 15 twips a pixel, frame included; so are the bounds the model asked for.
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    EXPECT_EQ(window.minimumSize() + frame, QSize(100, 100));
+    EXPECT_EQ(window.frameGeometry(),
+              QRect(window.toPixelsX(form.window.left), window.toPixelsY(form.window.top),
+                    window.toPixelsX(form.window.width), window.toPixelsY(form.window.height)));
     EXPECT_EQ(window.imgSplitter()->cursor().shape(), Qt::SizeVerCursor);
     EXPECT_EQ(window.imgSplitter2()->cursor().shape(), Qt::SizeHorCursor);
     EXPECT_EQ(window.picSplitter()->palette().color(QPalette::Window), QColor(128, 128, 128));
@@ -201,8 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Status panel texts, panel 1's width and the caption follow the core's models.
 TEST_F(MainWindowTest, StatusBarAndCaptionFollowTheCore) {
+    load();
     form.StatusBar1.setPanelText(2, "3 Song(s) in 'Party' (11:02)");
     form.StatusBar1.setPanel1Width(3000);
+    QCoreApplication::processEvents();
     EXPECT_EQ(window.panel(2)->text(), "3 Song(s) in 'Party' (11:02)");
     EXPECT_EQ(window.panel(1)->width(), 200);
     form.window.caption = "My Music";
@@ -277,4 +284,18 @@ TEST_F(MainWindowTest, PopupRunsTheChosenCommandBeforeReturning) {
     });
     window.showPopupMenu();
     EXPECT_EQ(platform.aboutShown, 1);
+}
+
+// A window made smaller than 1500 twips springs back to 1500, with the panes laid out for that size.
+TEST_F(MainWindowTest, TooSmallAWindowSpringsBackToTheMinimum) {
+    load();
+    form.window.width = 900;
+    form.window.height = 600;
+    form.window.changed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry().size(), QSize(100, 100));
+    EXPECT_EQ(form.window.width, 1500);
+    EXPECT_EQ(form.window.height, 1500);
+    EXPECT_EQ(form.window.clientWidthPx, window.client()->width());
+    expectPanesAsTheCoreLaysThemOut();
 }

@@ -166,3 +166,28 @@ TEST_F(PlaylistTreeViewTest, RightReleaseIsReportedAsButtonTwo) {
     ASSERT_EQ(ups.count(), 1);
     EXPECT_EQ(ups.at(0).at(0).toInt(), 2);
 }
+
+namespace {
+
+struct SelectionCounter : tunedeck::TreeObserver {
+    int changes = 0;
+    void selectionChanged() override { ++changes; }
+};
+
+} // namespace
+
+// Removing the selected node moves the core's selection once, to the node the core chooses; the view's
+// own move of its current index during the removal is not taken as a click.
+TEST_F(PlaylistTreeViewTest, RemovalSelectsOnlyWhatTheCoreChooses) {
+    tree.setExpanded(groups, true);
+    tree.setExpanded(categories, true);
+    TreeNode* pop = tree.add(categories, "", "Pop", Icons::kItemNode);
+    tree.select(rock);
+    SelectionCounter counter;
+    tree.addObserver(&counter);
+    tree.remove(rock);
+    tree.removeObserver(&counter);
+    EXPECT_EQ(tree.selectedItem(), pop);
+    EXPECT_EQ(counter.changes, 1);
+    EXPECT_EQ(view.currentIndex(), at(pop));
+}

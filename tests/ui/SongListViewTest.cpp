@@ -1,6 +1,7 @@
 #include "SongListView.h"
 #include "UiTest.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -246,4 +247,32 @@ TEST_F(SongListViewTest, ReplacingAScatteredSelectionLeavesOneRow) {
     QTest::keyClick(&view, Qt::Key_Down);
     EXPECT_EQ(coreSelectedRows(), (std::vector<int>{2}));
     EXPECT_EQ(list.current(), list.at(2));
+}
+
+// When the core removes or inserts rows, the view's own shifting of its current index and selection
+// writes nothing into the core: removing the current row leaves no current row, and the other rows keep
+// their selection.
+TEST_F(SongListViewTest, RowChangesOfTheCoreAreNotTakenAsTheUsers) {
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(2));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(4));
+    SongRow* kept = list.at(2);
+    list.remove(list.at(4)); // the current row
+    EXPECT_EQ(list.current(), nullptr);
+    EXPECT_FALSE(view.currentIndex().isValid());
+    EXPECT_EQ(list.selectedRows(), (std::vector<SongRow*>{kept}));
+    list.insert(0, "new");
+    EXPECT_EQ(list.selectedRows(), (std::vector<SongRow*>{kept}));
+    EXPECT_EQ(viewSelectedRows(), (std::vector<int>{kept->position()}));
+    EXPECT_EQ(list.current(), nullptr);
+}
+
+// Control-C and Control-A belong to the Edit menu: the view's own copy to the desktop clipboard and its
+// own select-all do not act.
+TEST_F(SongListViewTest, EditKeysAreLeftToTheMenu) {
+    QGuiApplication::clipboard()->setText("before");
+    list.setCurrent(list.at(1));
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_EQ(list.selectedCount(), 0);
 }
