@@ -2,6 +2,7 @@
 
 #include "Icons.h"
 #include "MenuBinder.h"
+#include "PlaylistRenameDelegate.h"
 #include "PlaylistTreeView.h"
 #include "SongListView.h"
 #include "SplitterBar.h"
@@ -96,6 +97,7 @@ void MainWindow::buildPanes() {
     songview_->setObjectName("songview");
     playlistview_ = new PlaylistTreeView(form_.playlistview, area);
     playlistview_->setObjectName("playlistview");
+    PlaylistRenameDelegate::install(playlistview_, form_);
     songview2_ = new SongListView(form_.songview2, tppX_, area);
     songview2_->setObjectName("songview2");
 
@@ -143,6 +145,27 @@ void MainWindow::wireGestures() {
             [this] { handle([&] { form_.songview2_DblClick(); }); });
     connect(songview2_, &SongListView::columnClick, this,
             [this](int position) { handle([&] { form_.songview2_ColumnClick(position); }); });
+
+    // Drags copy from songview and move within songview2, the only drop target; names are edited in place.
+    SongListHooks upper;
+    upper.startDrag = [this] { return form_.songview_OLEStartDrag(); };
+    upper.dragText = [this] { return form_.songview_OLESetData(); };
+    upper.afterLabelEdit = [this](bool& cancel, std::string& text) {
+        handle([&] { form_.songview_AfterLabelEdit(cancel, text); });
+    };
+    songview_->setHooks(std::move(upper));
+    SongListHooks lower;
+    lower.startDrag = [this] { return form_.songview2_OLEStartDrag(); };
+    lower.dragText = [this] { return form_.songview2_OLESetData(); };
+    lower.dropGate = [this] { return form_.songview2OLEDropMode; };
+    lower.dragOver = [this](int position) { handle([&] { form_.songview2_OLEDragOver(position); }); };
+    lower.drop = [this](const std::optional<std::string>& text, int effect) {
+        handle([&] { form_.songview2_OLEDragDrop(text, effect); });
+    };
+    lower.afterLabelEdit = [this](bool& cancel, std::string& text) {
+        handle([&] { form_.songview2_AfterLabelEdit(cancel, text); });
+    };
+    songview2_->setHooks(std::move(lower));
 
     connect(playlistview_, &PlaylistTreeView::gotFocus, this,
             [this] { handle([&] { form_.playlistview_GotFocus(); }); });
@@ -333,10 +356,10 @@ void MainWindow::showPopupMenu() {
 void MainWindow::startLabelEdit(Pane pane) {
     switch (pane) {
     case Pane::songview:
-        songview_->edit(songview_->currentIndex());
+        songview_->editCurrentName();
         break;
     case Pane::songview2:
-        songview2_->edit(songview2_->currentIndex());
+        songview2_->editCurrentName();
         break;
     case Pane::playlistview:
         playlistview_->edit(playlistview_->currentIndex());

@@ -2,11 +2,14 @@
 
 #include "AboutDialog.h"
 #include "DirDialog.h"
+#include "GioShell.h"
 #include "Icons.h"
 #include "InstanceChannel.h"
 #include "MainWindow.h"
 #include "OptionsDialog.h"
+#include "PlaylistTreeView.h"
 #include "PropertiesDialog.h"
+#include "SongListView.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -166,17 +169,41 @@ void QtPlatform::closeMainWindow() {
         window_->close();
 }
 
-// The playback room fills the hand-offs in with GIO.
-int QtPlatform::shellOpen(const std::string&, const std::string&) {
-    return kNoAssociation;
+// "play" is the same hand-off: the desktop keeps one application per type, and the retry after a failed
+// "open" tells the same story twice.
+int QtPlatform::shellOpen(const std::string& verb, const std::string& file) {
+    if (verb != "open" && verb != "play")
+        return kNoAssociation;
+    return tunedeck::gio::launchDefault(file);
 }
 
 std::string QtPlatform::textEditorPath() {
-    return {};
+    return tunedeck::gio::textEditorExecutable();
 }
 
-int QtPlatform::openInTextEditor(const std::string&) {
-    return kNoAssociation;
+int QtPlatform::openInTextEditor(const std::string& file) {
+    return tunedeck::gio::openInTextEditor(file);
+}
+
+void QtPlatform::setFocus(tunedeck::Pane pane) {
+    if (!window_)
+        return;
+    QWidget* target = nullptr;
+    switch (pane) {
+    case tunedeck::Pane::songview:
+        target = window_->songview();
+        break;
+    case tunedeck::Pane::songview2:
+        target = window_->songview2();
+        break;
+    case tunedeck::Pane::playlistview:
+        target = window_->playlistview();
+        break;
+    case tunedeck::Pane::None:
+        break;
+    }
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 bool QtPlatform::moveToTrash(const std::string& path) {

@@ -40,6 +40,7 @@ public:
     std::string textEditorPath() override;
     int openInTextEditor(const std::string& file) override;
     bool moveToTrash(const std::string& path) override;
+    void setFocus(tunedeck::Pane pane) override;
     void startLabelEdit(tunedeck::Pane pane) override;
     void showPopupMenu() override;
     std::vector<std::string> volumes() override;

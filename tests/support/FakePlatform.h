@@ -93,6 +93,9 @@ public:
     std::vector<std::string> trashed;
     bool moveToTrash(const std::string& path) override;
 
+    std::vector<Pane> focusMoves;
+    void setFocus(Pane pane) override { focusMoves.push_back(pane); }
+
     std::vector<Pane> labelEdits;
     void startLabelEdit(Pane pane) override { labelEdits.push_back(pane); }
     // Runs when the pop-up is shown: a test picks an item there.

@@ -114,8 +114,8 @@ TEST_F(QtPlatformTest, DesktopFactsComeFromQt) {
     EXPECT_FALSE(platform.userConfigFolder().empty());
 }
 
-// A file moved to the trash leaves its folder; a missing file reports failure. The hand-offs that come
-// with later work fail safely meanwhile.
+// A file moved to the trash leaves its folder; a missing file reports failure, and a hand-off of a missing
+// file reports it as missing.
 TEST_F(QtPlatformTest, TrashTakesAFileAndRefusesAMissingOne) {
     tunedeck::test::TempDir dir;
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
@@ -125,5 +125,5 @@ TEST_F(QtPlatformTest, TrashTakesAFileAndRefusesAMissingOne) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("music/a.mp3")));
     EXPECT_FALSE(platform.moveToTrash(dir.file("music/missing.mp3")));
     qputenv("XDG_DATA_HOME", oldData);
-    EXPECT_EQ(platform.shellOpen("open", dir.file("x.m3u")), 31);
+    EXPECT_EQ(platform.shellOpen("open", dir.file("x.m3u")), 2);
 }

@@ -67,6 +67,9 @@ public:
     // Moves a file to the desktop's trash; false when the trash cannot take it.
     virtual bool moveToTrash(const std::string& path) = 0;
 
+    // Moves the keyboard focus to a pane, as a click on it would (its GotFocus handler follows).
+    virtual void setFocus(Pane pane) = 0;
+
     // Starts the in-place edit of the pane's current row name (lists) or selected node text (tree).
     virtual void startLabelEdit(Pane pane) = 0;
     // Shows the pop-up menu ("contextmenu") at the pointer; returns once the chosen command has run.
