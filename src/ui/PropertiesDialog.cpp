@@ -173,8 +173,12 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
     });
     connect(check1_, &QCheckBox::clicked, this, [this](bool ticked) { model_.Check1_Click(ticked); });
     connect(genre_, &QComboBox::activated, this, [this](int index) { model_.comboGenre_Click(index); });
-    connect(genre_->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { model_.comboGenre_Change(text.toStdString()); });
+    // Every change of the box's text counts, the completion it offers while typing included, so the genre
+    // written is the one the box shows.
+    connect(genre_, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!refreshing_)
+            model_.comboGenre_Change(text.toStdString());
+    });
     connect(import_, &QPushButton::clicked, this, [this] { model_.Command3_Click(); });
     connect(ok_, &QPushButton::clicked, this, [this] { model_.cmdOK_Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { model_.cmdCancel_Click(); });

@@ -527,3 +527,29 @@ TEST_F(DialogsTest, PropertiesDialogOfAPlaylist) {
     form.menu_Click("itemproperties");
     EXPECT_TRUE(checked);
 }
+
+// A genre name typed into the box, in any letter case, is written as that genre.
+TEST_F(DialogsTest, TypedGenreNameIsWritten) {
+    load();
+    SongRow* row = form.songview.at(0);
+    form.songview.setCurrent(row);
+    form.songview.setSelected(row, true);
+    focus(window.songview());
+    const std::string path = form.songFileName(row->text, row->tag);
+    QString shown;
+    platform.dialogScripts.push_back([&](QDialog* d) {
+        auto* p = qobject_cast<PropertiesDialog*>(d);
+        p->tabs()->setCurrentIndex(1);
+        QTest::keyClick(p->includeTag(), Qt::Key_Space);
+        QComboBox* genre = p->genreBox();
+        genre->lineEdit()->selectAll();
+        QTest::keyClicks(genre->lineEdit(), "reggae");
+        shown = genre->currentText();
+        QTest::mouseClick(p->okButton(), Qt::LeftButton);
+    });
+    form.menu_Click("itemproperties");
+    tunedeck::TagInfo tag;
+    ASSERT_TRUE(tunedeck::readTag(path, tag));
+    EXPECT_EQ(shown.toLower(), "reggae");
+    EXPECT_EQ(tag.genre, 16);
+}
