@@ -40,6 +40,7 @@ public:
     std::string textEditorPath() override { return {}; }
     int openInTextEditor(const std::string&) override { return 31; }
     bool moveToTrash(const std::string&) override { return false; }
+    void setFocus(tunedeck::Pane) override {}
     void startLabelEdit(tunedeck::Pane) override {}
     void showPopupMenu() override {}
     void showModal(tunedeck::frmAbout&) override {}

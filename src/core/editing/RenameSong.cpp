@@ -4,6 +4,7 @@
 #include "editing/EditingCommon.h"
 #include "editing/SongFiles.h"
 #include "platform/AppError.h"
+#include "playlists/CommandFiles.h"
 
 #include <cerrno>
 #include <exception>

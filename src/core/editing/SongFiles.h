@@ -8,10 +8,6 @@ namespace tunedeck {
 // not "." or "..", and free of path separators and NUL characters.
 bool isPlainFileName(const std::string& name);
 
-// Renames a file without ever replacing one that already stands at `to`. Throws AppError (EEXIST when
-// the name is taken).
-void renameNoReplace(const std::string& from, const std::string& to);
-
 // Appends whole CR LF lines to an existing playlist file. A line that cannot be written in full is taken
 // back, so the file never ends in half a line; close() flushes to disk. Every failure throws AppError.
 class PlaylistAppender {
