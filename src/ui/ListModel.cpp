@@ -187,3 +187,7 @@ void ListModel::currentChanged() {
 void ListModel::arrangementChanged() {
     emit coreArrangementChanged();
 }
+
+void ListModel::ensureVisible(int position) {
+    emit coreEnsureVisible(position);
+}

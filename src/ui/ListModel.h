@@ -31,6 +31,7 @@ signals:
     void coreSelectionChanged();
     void coreCurrentChanged();
     void coreArrangementChanged();
+    void coreEnsureVisible(int position);
     // Around a reorder and a thaw: the view drops its selection before and takes the core's after.
     void aboutToRearrange();
     void rearranged();
@@ -50,6 +51,7 @@ private:
     void selectionChanged() override;
     void currentChanged() override;
     void arrangementChanged() override;
+    void ensureVisible(int position) override;
 
     tunedeck::ListView& list_;
     bool frozen_ = false;

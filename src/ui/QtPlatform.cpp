@@ -1,10 +1,14 @@
 #include "QtPlatform.h"
 
 #include "AboutDialog.h"
+#include "DirDialog.h"
 #include "GioShell.h"
+#include "Icons.h"
 #include "InstanceChannel.h"
 #include "MainWindow.h"
+#include "OptionsDialog.h"
 #include "PlaylistTreeView.h"
+#include "PropertiesDialog.h"
 #include "SongListView.h"
 
 #include <QApplication>
@@ -221,7 +225,29 @@ void QtPlatform::showModal(tunedeck::frmAbout& dialog) {
     box.exec();
 }
 
-// The dialogs room fills these in.
-void QtPlatform::showModal(tunedeck::frmOptions&) {}
-void QtPlatform::showModal(tunedeck::frmProperties&) {}
-void QtPlatform::showModal(tunedeck::frmDir&) {}
+std::vector<std::string> QtPlatform::volumes() {
+    return mountedVolumes();
+}
+
+// A dialog opened from another dialog belongs to that one; the others to the main window.
+QWidget* QtPlatform::dialogOwner() const {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return window_;
+}
+
+void QtPlatform::showModal(tunedeck::frmOptions& dialog) {
+    OptionsDialog box(dialog, twipsPerPixelX(), twipsPerPixelY(), dialogOwner());
+    box.exec();
+}
+
+void QtPlatform::showModal(tunedeck::frmProperties& dialog) {
+    PropertiesDialog box(dialog, Icons::picture(Icons::kSong), Icons::picture(Icons::kItemNode),
+                         twipsPerPixelX(), twipsPerPixelY(), dialogOwner());
+    box.exec();
+}
+
+void QtPlatform::showModal(tunedeck::frmDir& dialog) {
+    DirDialog box(dialog, twipsPerPixelX(), twipsPerPixelY(), dialogOwner());
+    box.exec();
+}

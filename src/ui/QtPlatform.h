@@ -6,6 +6,7 @@
 
 class InstanceChannel;
 class MainWindow;
+class QWidget;
 struct UCollator;
 
 // The desktop under Qt: message boxes, the busy pointer, the paint pump, the locale, ICU collation keys,
@@ -42,12 +43,15 @@ public:
     void setFocus(tunedeck::Pane pane) override;
     void startLabelEdit(tunedeck::Pane pane) override;
     void showPopupMenu() override;
+    std::vector<std::string> volumes() override;
     void showModal(tunedeck::frmAbout& dialog) override;
     void showModal(tunedeck::frmOptions& dialog) override;
     void showModal(tunedeck::frmProperties& dialog) override;
     void showModal(tunedeck::frmDir& dialog) override;
 
 private:
+    QWidget* dialogOwner() const;
+
     MainWindow* window_ = nullptr;
     std::unique_ptr<InstanceChannel> channel_;
     UCollator* collator_ = nullptr;

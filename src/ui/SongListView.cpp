@@ -50,6 +50,8 @@ SongListView::SongListView(tunedeck::ListView& list, double twipsPerPixelX, QWid
     connect(model_, &ListModel::coreSelectionChanged, this, &SongListView::scheduleSelection);
     connect(model_, &ListModel::coreCurrentChanged, this, &SongListView::applyCurrent);
     connect(model_, &ListModel::coreArrangementChanged, this, &SongListView::applySortIndicator);
+    connect(model_, &ListModel::coreEnsureVisible, this,
+            [this](int position) { scrollTo(model_->index(position, 0)); });
     connect(model_, &ListModel::aboutToRearrange, this, &SongListView::dropViewSelection);
     connect(model_, &ListModel::rearranged, this, [this] {
         applySelection();

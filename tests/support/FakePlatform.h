@@ -49,6 +49,8 @@ public:
     double twipsPerPixelY() override { return 15; }
     void showMainWindow() override { ++windowShown; }
     void closeMainWindow() override { ++closeRequests; }
+    std::vector<std::string> volumeList{"/"};
+    std::vector<std::string> volumes() override { return volumeList; }
     void showModal(frmAbout&) override { ++aboutShown; }
     // Modal dialogs run these scripts when shown (nothing when unset).
     std::function<void(frmOptions&)> onOptions;

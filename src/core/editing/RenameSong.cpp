@@ -4,7 +4,6 @@
 #include "editing/EditingCommon.h"
 #include "editing/SongFiles.h"
 #include "platform/AppError.h"
-#include "playlists/CommandFiles.h"
 
 #include <cerrno>
 #include <exception>

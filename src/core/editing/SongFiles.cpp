@@ -3,17 +3,12 @@
 #include "platform/AppError.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tunedeck {
-
-bool isPlainFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    return name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
-}
 
 PlaylistAppender::PlaylistAppender(const std::string& path) {
     // Appending never creates a playlist: a vanished file is a failure, as it would be for a reader.

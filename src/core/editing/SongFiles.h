@@ -1,12 +1,10 @@
 #pragma once
 
+#include "platform/FileOps.h"
+
 #include <string>
 
 namespace tunedeck {
-
-// True when a name typed by the user can only name a file inside the folder it is joined to: not empty,
-// not "." or "..", and free of path separators and NUL characters.
-bool isPlainFileName(const std::string& name);
 
 // Appends whole CR LF lines to an existing playlist file. A line that cannot be written in full is taken
 // back, so the file never ends in half a line; close() flushes to disk. Every failure throws AppError.

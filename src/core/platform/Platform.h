@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tunedeck {
 
@@ -73,6 +74,9 @@ public:
     virtual void startLabelEdit(Pane pane) = 0;
     // Shows the pop-up menu ("contextmenu") at the pointer; returns once the chosen command has run.
     virtual void showPopupMenu() = 0;
+
+    // The mount points the directory chooser offers as drives: the root first, then the mounted volumes.
+    virtual std::vector<std::string> volumes() = 0;
 
     virtual void showModal(frmAbout& dialog) = 0;
     virtual void showModal(frmOptions& dialog) = 0;

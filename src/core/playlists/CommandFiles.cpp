@@ -43,21 +43,6 @@ bool createExclusive(const std::string& path) {
     return true;
 }
 
-void renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return;
-    if (errno != EINVAL && errno != ENOSYS)
-        fail(errno);
-    // File systems without the flag: a hard link cannot replace anything either.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        fail(errno);
-    if (::unlink(from.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(to.c_str());
-        fail(error);
-    }
-}
-
 void discardFile(Platform& platform, const std::string& path) {
     if (platform.moveToTrash(path))
         return;

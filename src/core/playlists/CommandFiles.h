@@ -16,9 +16,6 @@ std::string playlistText(const std::vector<std::string>& lines);
 // taken by any entry, a dangling link included.
 bool createExclusive(const std::string& path);
 
-// Renames without ever replacing an existing file: EEXIST when the new name is taken.
-void renameNoReplace(const std::string& from, const std::string& to);
-
 // Deletes a file the user confirmed: to the desktop's trash, or unlinked where the trash cannot take it.
 void discardFile(Platform& platform, const std::string& path);
 

@@ -1,5 +1,7 @@
 #include "Form1.h"
 
+#include "platform/BusyPointer.h"
+#include "platform/FileOps.h"
 #include "playlists/CommandFiles.h"
 
 #include <exception>
@@ -10,27 +12,9 @@ namespace {
 
 constexpr int kDelete = 46;
 
-// A typed name that could lead the file out of the playlist folder, or name no file at all.
-bool unsafeName(const std::string& name) {
-    return name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-           name.find('\0') != std::string::npos;
-}
-
 bool isPlaylistNode(const TreeNode* node) {
     return node != nullptr && node->tag == "custom" && !node->hasChildren();
 }
-
-// Shows the busy pointer for a scope, however it ends.
-class BusyPointer {
-public:
-    explicit BusyPointer(Platform& platform) : platform_(platform) { platform_.setBusy(true); }
-    ~BusyPointer() { platform_.setBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    Platform& platform_;
-};
 
 } // namespace
 
@@ -58,7 +42,7 @@ void Form1::playlistview_AfterLabelEdit(bool& cancel, const std::string& newStri
                     "'.\r\rPlease make sure the new name is a valid file name that no other playlist uses.",
                 MsgButtons::Ok, MsgIcon::Exclamation);
     };
-    if (unsafeName(newString)) {
+    if (!isPlainFileName(newString)) {
         refuse();
         return;
     }

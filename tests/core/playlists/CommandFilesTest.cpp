@@ -1,4 +1,5 @@
 #include "playlists/CommandFiles.h"
+#include "platform/FileOps.h"
 
 #include "FakePlatform.h"
 #include "TempDir.h"
