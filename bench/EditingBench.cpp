@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,7 @@ public:
     std::vector<std::string> volumes() override { return {}; }
     void startLabelEdit(tunedeck::Pane) override {}
     void showPopupMenu() override {}
+    std::vector<std::string> volumes() override { return {}; }
     void showModal(tunedeck::frmAbout&) override {}
     void showModal(tunedeck::frmOptions&) override {}
     void showModal(tunedeck::frmProperties&) override {}

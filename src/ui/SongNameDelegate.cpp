@@ -1,5 +1,6 @@
 #include "SongNameDelegate.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 SongNameDelegate::SongNameDelegate(AfterEdit afterEdit, QObject* parent)
@@ -16,4 +17,15 @@ void SongNameDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         return;
     bool cancel = false;
     afterEdit_(cancel, newString);
+}
+
+bool SongNameDelegate::eventFilter(QObject* object, QEvent* event) {
+    const bool handled = QStyledItemDelegate::eventFilter(object, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // The Enter that ends the edit must stop at the editor: in the list, Enter plays.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return handled;
 }
