@@ -369,18 +369,26 @@ int main(int argc, char** argv) {
     row("load a 10,000-line playlist", load, bareLoad, 2.0);
 
     const std::string copy = playlists + "/Bare.m3u";
-    // Disk flushes vary from one to the next: the two sides take turns.
+    // Disk flushes vary from one to the next: the sides take turns. The second bare loop writes the same
+    // bytes the safe way (a new file, synced, renamed over the old one), the floor of a save that can fail
+    // without harm.
+    const std::string copyTemp = playlists + "/.Bare.m3u.tmp";
+    auto writeBytes = [&](const std::string& path, int flags) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::fsync(fd) != 0)
+            std::perror("bare save");
+        ::close(fd);
+    };
     double bareSave = 1e9;
+    double bareRename = 1e9;
     double save = 1e9;
     for (int i = 0; i < kScanRuns; ++i) {
-        bareSave =
-            std::min(bareSave, seconds([&] {
-                         const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-                         if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-                             ::fsync(fd) != 0)
-                             std::perror("bare save");
-                         ::close(fd);
-                     }));
+        bareSave = std::min(bareSave, seconds([&] { writeBytes(copy, O_TRUNC); }));
+        bareRename = std::min(bareRename, seconds([&] {
+                                  writeBytes(copyTemp, O_EXCL);
+                                  ::rename(copyTemp.c_str(), copy.c_str());
+                              }));
         save = std::min(save, seconds([&] { form.saveList(playlist, form.songview2); }));
     }
     std::string saved;
@@ -391,6 +399,7 @@ int main(int argc, char** argv) {
     std::printf("Saved %zu bytes, %s the file loaded\n", saved.size(),
                 saved == bytes ? "the same as" : "NOT");
     row("save a 10,000-line playlist (both synced)", save, bareSave, 2.0);
+    row("  the same against a new file renamed over", save, bareRename, 2.0);
     std::printf("\nMessage boxes shown: %d\n", platform.boxes);
     std::printf("The Qt fill of the view is measured by the front end, not here.\n");
 

@@ -250,10 +250,20 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
             byPosition[static_cast<std::size_t>(p)] = row;
     }
     std::string data;
+    data.reserve(byPosition.size() * (musicFilesDir.size() + 64));
     for (const SongRow* row : byPosition) {
         if (!row)
             throw AppError(kElementNotFound, "Element not found");
-        data += playlistLine(*row);
+        if (useShortFilenames || !songFileEndings.empty()) {
+            data += playlistLine(*row);
+        } else {
+            // songFileName written in place: no string made per line.
+            data += musicFilesDir;
+            data += row->tag;
+            data += '/';
+            data += row->text;
+            data += ".mp3";
+        }
         data += "\r\n";
     }
     replaceFile(filename, data);
