@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "dialogs/MenuTree.h"
+#include "shell/AppFiles.h"
 
 namespace tunedeck {
 
@@ -31,6 +32,11 @@ Form1::Form1(Platform& p) : platform(p), songview(songListColumns()), songview2(
     songview.setCollator(collate);
     songview2.setCollator(collate);
     buildMenus(menu);
+    settingsPath = settingsFileLocation(platform);
+    tempPlaylistPath = tempPlaylistLocation(platform);
+    const std::string home = homeFolder();
+    musicFilesDir = home + "/Music";
+    playlistDir = home + "/Playlists";
 }
 
 bool Form1::showsPlaylist() const {

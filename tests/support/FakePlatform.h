@@ -26,8 +26,9 @@ public:
     int busyDepth = 0;
     int doEventsCalls = 0;
     std::string separator = ",";
-    std::string programDir = "/nonexistent/program";
-    std::string configDir = "/nonexistent/config";
+    // Beneath a device: no folder can be made or written there, not even by root.
+    std::string programDir = "/dev/null/program";
+    std::string configDir = "/dev/null/config";
     bool otherInstance = false;
     int activations = 0;
     int aboutShown = 0;
@@ -48,6 +49,8 @@ public:
     double twipsPerPixelY() override { return 15; }
     void showMainWindow() override { ++windowShown; }
     void closeMainWindow() override { ++closeRequests; }
+    std::vector<std::string> volumeList{"/"};
+    std::vector<std::string> volumes() override { return volumeList; }
     void showModal(frmAbout&) override { ++aboutShown; }
     // Modal dialogs run these scripts when shown (nothing when unset).
     std::function<void(frmOptions&)> onOptions;
@@ -89,6 +92,9 @@ public:
     bool trashWorks = true;
     std::vector<std::string> trashed;
     bool moveToTrash(const std::string& path) override;
+
+    std::vector<Pane> focusMoves;
+    void setFocus(Pane pane) override { focusMoves.push_back(pane); }
 
     std::vector<Pane> labelEdits;
     void startLabelEdit(Pane pane) override { labelEdits.push_back(pane); }

@@ -1,19 +1,10 @@
 #include "Form1.h"
 
+#include "platform/BusyPointer.h"
+
 namespace tunedeck {
 
 namespace {
-
-class BusyPointer {
-public:
-    explicit BusyPointer(Platform& platform) : platform_(platform) { platform_.setBusy(true); }
-    ~BusyPointer() { platform_.setBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    Platform& platform_;
-};
 
 void setArrangeByOrderVisible(Menu& menu, bool visible) {
     for (const char* name : {"itemsort", "itemsort2"})

@@ -9,7 +9,8 @@
 namespace tunedeck {
 
 int detectBitrate(const std::string& filename, int defaultBitrate) {
-    const int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe named like a song has no header to wait for.
+    const int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         throw AppError::fromErrno(errno);
     unsigned char head[3];

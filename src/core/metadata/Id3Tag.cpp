@@ -127,7 +127,8 @@ enum class Put { TagOrAppend, OverTagOnly };
 // mark); TagOrAppend appends it otherwise, OverTagOnly then leaves the file alone. Only those bytes are
 // touched, and the file is on disk before this reports success. On failure an append is undone.
 bool putBlock(const std::string& filename, const std::string& block, Put mode) {
-    FileHandle file(::open(filename.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    // One descriptor reads the marker and writes the block, so both see the same file; never truncated.
+    FileHandle file(::open(filename.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0)
         return false;
     struct stat st {};
@@ -166,7 +167,8 @@ void showFailure(Platform& platform, const std::string& text) {
 } // namespace
 
 bool readTag(const std::string& filename, TagInfo& tag) {
-    FileHandle file(::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // Not blocking: a pipe named like a song must not stall the library scan.
+    FileHandle file(::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0)
         throw AppError::fromErrno(errno);
     struct stat st {};

@@ -28,7 +28,8 @@ bool readTag(const std::string& filename, TagInfo& tag);
 // The same for a file's last 128 bytes already read, so a folder walk can read them from its own handle.
 bool parseTag(std::string_view block, TagInfo& tag);
 
-// Writes the tag over an existing tag or removal mark, or appends it. On failure shows the routine's message
+// Writes the tag over an existing tag or removal mark, or appends it, and syncs the file. On failure (a
+// genre or track outside 0..255 among them, found before the file is touched) shows the routine's message
 // through `platform` and returns false; the file is then left as it was.
 bool writeTag(Platform& platform, const std::string& filename, const TagInfo& tag);
 

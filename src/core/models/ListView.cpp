@@ -230,6 +230,11 @@ void ListView::setCurrent(SongRow* row) {
     notify([](ListObserver& o) { o.currentChanged(); });
 }
 
+void ListView::ensureVisible(const SongRow* row) {
+    if (row)
+        notify([&](ListObserver& o) { o.ensureVisible(row->pos_); });
+}
+
 void ListView::setDropHighlight(SongRow* row) {
     if (dropHighlight_ == row)
         return;

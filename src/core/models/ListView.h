@@ -84,6 +84,8 @@ public:
     virtual void selectionChanged() {}
     virtual void currentChanged() {}
     virtual void arrangementChanged() {}
+    // The front end scrolls the row at the position into view.
+    virtual void ensureVisible(int /*position*/) {}
 };
 
 // A report-view list of song rows in displayed order, with a key index, a selection, a current row, a
@@ -128,6 +130,7 @@ public:
 
     SongRow* current() const { return current_; }
     void setCurrent(SongRow* row);
+    void ensureVisible(const SongRow* row);
 
     // The row drawn as the drop target while a drag passes over the list.
     SongRow* dropHighlight() const { return dropHighlight_; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tunedeck {
 
@@ -66,10 +67,16 @@ public:
     // Moves a file to the desktop's trash; false when the trash cannot take it.
     virtual bool moveToTrash(const std::string& path) = 0;
 
+    // Moves the keyboard focus to a pane, as a click on it would (its GotFocus handler follows).
+    virtual void setFocus(Pane pane) = 0;
+
     // Starts the in-place edit of the pane's current row name (lists) or selected node text (tree).
     virtual void startLabelEdit(Pane pane) = 0;
     // Shows the pop-up menu ("contextmenu") at the pointer; returns once the chosen command has run.
     virtual void showPopupMenu() = 0;
+
+    // The mount points the directory chooser offers as drives: the root first, then the mounted volumes.
+    virtual std::vector<std::string> volumes() = 0;
 
     virtual void showModal(frmAbout& dialog) = 0;
     virtual void showModal(frmOptions& dialog) = 0;

@@ -122,8 +122,8 @@ TEST_F(TreeNavigation, PanelOneCountsTheLibrary) {
 
 // Focus on songview hides "By Order" in both Arrange menus, focus on songview2 shows it, the tree leaves it.
 TEST_F(TreeNavigation, FocusTogglesArrangeByOrder) {
-    MenuItem* popup = form.menu.add(&form.menu.root(), "itemsort", "By Order", "", 1);
-    MenuItem* view = form.menu.add(&form.menu.root(), "itemsort2", "By Order", "", 1);
+    MenuItem* popup = &form.menu.item("itemsort", 1);
+    MenuItem* view = &form.menu.item("itemsort2", 1);
     form.songview_GotFocus();
     EXPECT_EQ(form.focusControl, Pane::songview);
     EXPECT_FALSE(popup->visible());

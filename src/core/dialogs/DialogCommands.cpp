@@ -1,0 +1,44 @@
+#include "Form1.h"
+#include "dialogs/frmOptions.h"
+#include "dialogs/frmProperties.h"
+#include "platform/AppError.h"
+
+namespace tunedeck {
+
+void Form1::showOptionsDialog() {
+    frmOptions dialog(*this);
+    dialog.Form_Load();
+    platform.showModal(dialog);
+}
+
+void Form1::menuoptions_Click() {
+    showOptionsDialog();
+    // Whichever button closed the dialog.
+    writeSetting("Options", "Caption", window.caption);
+}
+
+void Form1::itemproperties_Click() {
+    if (focusControl == Pane::playlistview) {
+        if (!playlistview.selectedItem())
+            return;
+    } else {
+        const ListView* list = focusedList();
+        const SongRow* row = list ? list->current() : nullptr;
+        if (!row || !row->selected()) {
+            showOptionsDialog();
+            return;
+        }
+    }
+    frmProperties dialog(*this);
+    try {
+        dialog.Form_Load();
+    } catch (const AppError& e) {
+        // A file that cannot be read gives no dialog, so nothing can be written to it.
+        message("The following error occured: '" + std::string(e.what()) + "'", MsgButtons::Ok,
+                MsgIcon::Exclamation);
+        return;
+    }
+    platform.showModal(dialog);
+}
+
+} // namespace tunedeck

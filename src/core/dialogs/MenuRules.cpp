@@ -1,0 +1,151 @@
+#include "Form1.h"
+
+#include <array>
+#include <string_view>
+
+namespace tunedeck {
+
+namespace {
+
+// What a pop-up item shows in one context.
+enum class Show {
+    On,     // visible and enabled
+    Off,    // visible and disabled
+    Hidden, // not shown
+    IfFull, // visible and enabled while the song clipboard holds rows, hidden otherwise
+    Paste,  // visible exactly when "&Paste" is (the separator above the edit items)
+};
+
+enum Context { S1, S0, P1, G1, P0, G0, TP, TG, kContexts };
+
+struct PopupRow {
+    const char* name;
+    std::array<Show, kContexts> show;
+};
+
+constexpr Show O = Show::On, F = Show::Off, H = Show::Hidden, I = Show::IfFull;
+
+// Contexts: songview with its current row selected (S1) or not (S0); songview2 showing a playlist (P)
+// or a group (G), with its current row selected (1) or not (0); the tree on a playlist (TP) or a folder
+// node (TG). "&Paste" in P0 is worked out apart, since it also asks for a selected tree node.
+constexpr std::array<PopupRow, 15> kPopup{{
+    //                     S1 S0 P1 G1 P0 G0 TP TG
+    {"itemopen", {O, F, O, O, F, F, O, O}},
+    {"itemrandom", {O, F, O, O, F, F, O, O}},
+    {"itemplaylist", {O, F, O, O, F, F, O, O}},
+    {"itemedit", {H, H, H, H, H, H, O, H}},
+    {"sepreload", {H, H, H, H, H, H, O, H}},
+    {"itemreload", {H, H, H, H, H, H, O, H}},
+    {"itemcut2", {H, H, O, H, H, H, H, H}},
+    {"itemcopy2", {O, H, O, O, H, H, H, H}},
+    {"itempaste2", {H, H, I, H, I, H, I, H}},
+    {"sepedit", {O, H, O, O, Show::Paste, H, I, H}},
+    {"itemdelete", {O, F, O, F, F, F, O, F}},
+    {"itemrename", {O, F, O, O, F, F, O, F}},
+    {"sep4", {H, O, H, H, O, O, H, H}},
+    {"menuarrange", {H, O, H, H, O, O, H, H}},
+    {"itemproperties", {O, O, O, O, O, O, O, F}},
+}};
+
+bool currentSelected(const ListView& list) {
+    return list.current() && list.current()->selected();
+}
+
+// Sets every item the pop-up table lists for the context.
+void setUpPopup(Form1& form, Context context) {
+    const bool full = form.clipboardFull;
+    for (const PopupRow& row : kPopup) {
+        Show show = row.show[context];
+        if (context == P0 && std::string_view(row.name) == "itempaste2")
+            show = full && form.playlistview.selectedItem() ? Show::On : Show::Hidden;
+        if (show == Show::Paste)
+            show = form.menu.item("itempaste2").visible() ? Show::On : Show::Hidden;
+        if (show == Show::IfFull)
+            show = full ? Show::On : Show::Hidden;
+        MenuItem& item = form.menu.item(row.name);
+        form.menu.setVisible(item, show != Show::Hidden);
+        if (show != Show::Hidden)
+            form.menu.setEnabled(item, show == Show::On);
+    }
+    form.menu.setVisible("sep1", true);
+    form.menu.setVisible("sep3", true);
+    const bool remove = context == P1 || context == G1 || context == P0 || context == G0;
+    form.menu.setCaption(form.menu.item("itemdelete"), remove ? "&Remove" : "&Delete");
+}
+
+} // namespace
+
+bool Form1::anySelected(const ListView& list) {
+    return list.selectedCount() > 0;
+}
+
+void Form1::showEditMenu(bool visible) {
+    for (const char* name : {"sepedit", "itemcut2", "itemcopy2", "itempaste2"})
+        menu.setVisible(name, visible);
+}
+
+void Form1::menuedit_Click() {
+    if (focusControl == Pane::None)
+        return;
+    bool cut = false, copy = false, paste = false, lists = true;
+    if (focusControl == Pane::playlistview) {
+        paste = showsPlaylist() && clipboardFull;
+        lists = false;
+    } else if (focusControl == Pane::songview) {
+        copy = songview.current() && anySelected(songview);
+    } else if (!songview2.listTag().empty()) {
+        copy = songview2.current() && anySelected(songview2);
+        if (showsPlaylist()) {
+            cut = copy;
+            // Pasting inserts in playlist order, so only while the list shows that order.
+            paste =
+                clipboardFull && songview2.sorted() && songview2.sortOrder() == 0 && songview2.sortKey() == 1;
+        }
+    }
+    menu.setEnabled("itemcut", cut);
+    menu.setEnabled("itemcopy", copy);
+    menu.setEnabled("itempaste", paste);
+    menu.setEnabled("itemselectall", lists);
+    menu.setEnabled("iteminvertselection", lists);
+}
+
+void Form1::menuview_Click() {
+    menu.setEnabled("menuarrange2", focusControl != Pane::playlistview);
+}
+
+void Form1::songview_MouseUp(int button) {
+    if (button != kRightButton)
+        return;
+    setUpPopup(*this, currentSelected(songview) ? S1 : S0);
+    platform.showPopupMenu();
+}
+
+void Form1::songview2_MouseUp(int button) {
+    if (button != kRightButton)
+        return;
+    const bool selected = currentSelected(songview2);
+    if (showsPlaylist())
+        setUpPopup(*this, selected ? P1 : P0);
+    else
+        setUpPopup(*this, selected ? G1 : G0);
+    platform.showPopupMenu();
+}
+
+void Form1::playlistview_MouseUp(int button) {
+    if (TreeNode* node = playlistview.selectedItem())
+        playlistview_Expand(node);
+    if (button != kRightButton)
+        return;
+    // Read again: opening a playlist whose file is gone may have removed the node.
+    const TreeNode* node = playlistview.selectedItem();
+    if (!node || node->tag == "group")
+        return;
+    const bool playlist = node->tag == "custom";
+    setUpPopup(*this, playlist ? TP : TG);
+    platform.showPopupMenu();
+    if (playlist)
+        for (const char* name : {"itemedit", "sepreload", "itemreload"})
+            menu.setVisible(name, false);
+}
+
+} // namespace tunedeck

@@ -1,0 +1,187 @@
+#include "dialogs/frmDir.h"
+
+#include "Version.h"
+#include "platform/AppError.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace tunedeck {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string parentOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+} // namespace
+
+std::string normaliseDirectory(const std::string& directory) {
+    if (directory.empty())
+        return "/";
+    if (directory.front() != '/')
+        return {};
+    std::string tidy = fs::path(directory).lexically_normal().string();
+    while (tidy.size() > 1 && tidy.back() == '/')
+        tidy.pop_back();
+    return isDirectory(tidy) ? tidy : std::string();
+}
+
+std::vector<DirEntry> listDirectory(const std::string& path, Platform& platform) {
+    std::vector<DirEntry> out;
+    // The open folders, root first.
+    std::vector<std::string> chain;
+    for (std::string p = path; p != "/"; p = parentOf(p))
+        chain.push_back(p);
+    chain.push_back("/");
+    std::reverse(chain.begin(), chain.end());
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const std::string& p = chain[i];
+        out.push_back({p, p == "/" ? "/" : p.substr(p.find_last_of('/') + 1), static_cast<int>(i), true});
+    }
+
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        throw AppError::fromErrno(errno);
+    struct Child {
+        std::string key;
+        DirEntry entry;
+    };
+    std::vector<Child> children;
+    const int depth = static_cast<int>(chain.size());
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        // Dot folders are the desktop's hidden ones.
+        if (name.empty() || name.front() == '.')
+            continue;
+        const std::string child = join(path, name);
+        if (e->d_type == DT_DIR || ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) && isDirectory(child)))
+            children.push_back({platform.collationKey(name), {child, name, depth, false}});
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0)
+        throw AppError::fromErrno(error);
+    std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
+        return a.key != b.key ? a.key < b.key : a.entry.name < b.entry.name;
+    });
+    for (Child& c : children)
+        out.push_back(std::move(c.entry));
+    return out;
+}
+
+int volumeOf(const std::string& path, const std::vector<std::string>& volumes) {
+    int best = -1;
+    std::size_t bestLength = 0;
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        const std::string& v = volumes[i];
+        const bool holds = v == "/" || path == v || (path.starts_with(v) && path[v.size()] == '/');
+        if (holds && (best < 0 || v.size() > bestLength)) {
+            best = static_cast<int>(i);
+            bestLength = v.size();
+        }
+    }
+    return best;
+}
+
+frmDir::frmDir(Platform& platform) : platform_(platform) {}
+
+void frmDir::setPath(const std::string& directory) {
+    const std::string tidy = normaliseDirectory(directory);
+    if (tidy.empty())
+        throw AppError(ENOENT, "Path not found");
+    std::vector<DirEntry> lines = listDirectory(tidy, platform_);
+    path = tidy;
+    entries = std::move(lines);
+    listIndex = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].path == path)
+            listIndex = static_cast<int>(i);
+    lblPath = path;
+    driveIndex = volumeOf(path, drives);
+}
+
+void frmDir::Form_Load() {
+    drives = platform_.volumes();
+    // Before the start directory is tried, the list stands where the program runs, as the standard
+    // directory list does.
+    std::error_code ec;
+    const std::string here = fs::current_path(ec).string();
+    try {
+        setPath(ec ? "/" : here);
+    } catch (const AppError&) {
+        try {
+            setPath("/");
+        } catch (const AppError&) {
+        }
+    }
+    try {
+        setPath(Directory);
+    } catch (const AppError&) {
+        // A start directory that is gone or unreadable leaves the list where it was.
+    }
+    changed();
+}
+
+void frmDir::Drive1_Change(int index) {
+    if (index < 0 || index >= static_cast<int>(drives.size()) || index == driveIndex)
+        return;
+    try {
+        setPath(drives[static_cast<std::size_t>(index)]);
+    } catch (const AppError& e) {
+        // A drive that cannot be read: say so and stay on the folder shown, so the chooser stays usable.
+        platform_.messageBox("The following error occured: '" + std::string(e.what()) + "'", MsgButtons::Ok,
+                             MsgIcon::Exclamation, kAppTitle);
+        driveIndex = volumeOf(path, drives);
+    }
+    changed();
+}
+
+void frmDir::Dir1_Click(int index) {
+    if (index >= 0 && index < static_cast<int>(entries.size()))
+        listIndex = index;
+    changed();
+}
+
+void frmDir::Dir1_DblClick(int index) {
+    if (index < 0 || index >= static_cast<int>(entries.size()))
+        return;
+    const std::string target = entries[static_cast<std::size_t>(index)].path;
+    try {
+        setPath(target);
+    } catch (const AppError& e) {
+        platform_.messageBox("The following error occured: '" + std::string(e.what()) + "'", MsgButtons::Ok,
+                             MsgIcon::Exclamation, kAppTitle);
+    }
+    changed();
+}
+
+void frmDir::cmdOK_Click() {
+    // The opened folder, not a line merely highlighted.
+    Directory = path;
+    closeRequested();
+}
+
+void frmDir::cmdCancel_Click() {
+    closeRequested();
+}
+
+} // namespace tunedeck

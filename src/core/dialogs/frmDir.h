@@ -1,0 +1,75 @@
+#pragma once
+
+#include "models/Signal.h"
+
+#include <string>
+#include <vector>
+
+namespace tunedeck {
+
+class Platform;
+
+// One line of the directory list: an open folder (the current path and its ancestors) or a sub-folder
+// of the current path.
+struct DirEntry {
+    std::string path;
+    std::string name; // "/" for the root
+    int depth = 0;    // indent: 0 for the root
+    bool open = false;
+    bool operator==(const DirEntry&) const = default;
+};
+
+// The directory's absolute, tidied form without a trailing separator ("/" for the root), or "" when it is
+// not an existing directory. "" itself means the root, the stored form of "/".
+std::string normaliseDirectory(const std::string& directory);
+
+// The directory list for `path` (as normaliseDirectory gives it): its ancestors from the root down, the
+// path itself, then its visible sub-folders in `collate` order. Throws AppError when the path cannot be
+// listed.
+std::vector<DirEntry> listDirectory(const std::string& path, Platform& platform);
+
+// The index in `volumes` of the mount point that holds `path` (the longest that is a whole-component
+// prefix), or -1.
+int volumeOf(const std::string& path, const std::vector<std::string>& volumes);
+
+// The directory chooser: a drive list (the mounted volumes) over a directory list.
+class frmDir {
+public:
+    explicit frmDir(Platform& platform);
+
+    // The caller sets it to the starting directory; after OK it holds the chosen one.
+    std::string Directory;
+
+    // Drive1: mount points, the root first.
+    std::vector<std::string> drives;
+    int driveIndex = -1;
+
+    // Dir1: its current path (the opened folder), its lines and the highlighted line.
+    std::string path;
+    std::vector<DirEntry> entries;
+    int listIndex = -1;
+
+    // The label under "Directory:".
+    std::string lblPath;
+
+    void Form_Load();
+    // The user picked another drive in the drive list.
+    void Drive1_Change(int index);
+    // A single click only highlights a line; a double click opens it.
+    void Dir1_Click(int index);
+    void Dir1_DblClick(int index);
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    // The front end refreshes its controls on `changed` and closes the window on `closeRequested`.
+    Signal<> changed;
+    Signal<> closeRequested;
+
+private:
+    // Makes `directory` Dir1's current path; throws AppError when it cannot be listed.
+    void setPath(const std::string& directory);
+
+    Platform& platform_;
+};
+
+} // namespace tunedeck

@@ -1,0 +1,85 @@
+#include "dialogs/frmOptions.h"
+
+#include "Form1.h"
+#include "dialogs/frmDir.h"
+#include "shell/SettingValues.h"
+
+#include <cmath>
+
+namespace tunedeck {
+
+namespace {
+
+std::string withoutTrailingSeparator(const std::string& text) {
+    if (!text.empty() && text.back() == '/')
+        return text.substr(0, text.size() - 1);
+    return text;
+}
+
+} // namespace
+
+std::optional<int> bitrateFromText(const std::string& text) {
+    const std::optional<double> number = leadingNumber(text);
+    if (!number)
+        return std::nullopt;
+    const double value = *number;
+    if (!(value > 0 && value < 1000))
+        return std::nullopt;
+    const double whole = std::nearbyint(value);
+    if (whole < 1)
+        return std::nullopt;
+    return static_cast<int>(whole);
+}
+
+frmOptions::frmOptions(Form1& owner) : form_(owner) {}
+
+void frmOptions::Form_Load() {
+    optTagInfo = form_.useTag;
+    optShortNames = form_.useShortFilenames;
+    txtCaption = form_.window.caption;
+    txtMusicDir = form_.musicFilesDir;
+    txtPlaylistDir = form_.playlistDir;
+    txtBitrate = std::to_string(form_.bitRate);
+    changed();
+}
+
+void frmOptions::choose(std::string& box) {
+    frmDir chooser(form_.platform);
+    chooser.Directory = box;
+    chooser.Form_Load();
+    form_.platform.showModal(chooser);
+    box = chooser.Directory;
+    changed();
+}
+
+void frmOptions::cmdChooseMusic_Click() {
+    choose(txtMusicDir);
+}
+
+void frmOptions::cmdChoosePlaylist_Click() {
+    choose(txtPlaylistDir);
+}
+
+void frmOptions::cmdOK_Click() {
+    hideRequested();
+    form_.useShortFilenames = optShortNames;
+    if (const auto rate = bitrateFromText(txtBitrate))
+        form_.bitRate = *rate;
+    form_.window.caption = txtCaption;
+    form_.window.changed();
+    // Compared before the separator is dropped, so a root chosen again still counts as a change.
+    if (txtPlaylistDir != form_.playlistDir || txtMusicDir != form_.musicFilesDir ||
+        optTagInfo != form_.useTag) {
+        form_.useTag = optTagInfo;
+        form_.musicFilesDir = withoutTrailingSeparator(txtMusicDir);
+        form_.playlistDir = withoutTrailingSeparator(txtPlaylistDir);
+        form_.itemrefresh_Click();
+    }
+    closeRequested();
+}
+
+void frmOptions::cmdCancel_Click() {
+    closeRequested();
+}
+
+} // namespace tunedeck

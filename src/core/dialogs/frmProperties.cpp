@@ -1,0 +1,282 @@
+#include "dialogs/frmProperties.h"
+
+#include "Form1.h"
+#include "metadata/Bitrate.h"
+#include "metadata/Id3Tag.h"
+#include "platform/AppError.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <sys/stat.h>
+
+namespace tunedeck {
+
+namespace {
+
+constexpr int kClassicRock = 1;
+constexpr int kOther = 12;
+constexpr int kNoGenre = 255;
+
+// The pattern "###,###,###": digits grouped by three, and no digits at all for zero.
+std::string grouped(long long value, const std::string& separator) {
+    if (value == 0)
+        return {};
+    std::string digits = std::to_string(value);
+    std::string out;
+    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    out.append(digits, 0, lead);
+    for (std::size_t i = lead; i < digits.size(); i += 3) {
+        out += separator;
+        out.append(digits, i, 3);
+    }
+    return out;
+}
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+long long fileLength(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        throw AppError::fromErrno(errno);
+    if (S_ISDIR(st.st_mode))
+        throw AppError::fromErrno(EISDIR);
+    return static_cast<long long>(st.st_size);
+}
+
+// The playlist number a songview2 row carries in its key ("Key7" gives 7), or -1.
+int keyNumber(const SongRow& row) {
+    const std::string& key = row.key();
+    if (key.size() <= 3 || key.compare(0, 3, "Key") != 0)
+        return -1;
+    int n = -1;
+    const auto [end, error] = std::from_chars(key.data() + 3, key.data() + key.size(), n);
+    return error == std::errc() && end == key.data() + key.size() ? n : -1;
+}
+
+// Restores the normal pointer however the fill ends.
+class BusyPointer {
+public:
+    explicit BusyPointer(Platform& platform) : platform_(platform) {
+        platform_.setBusy(true);
+        platform_.doEvents();
+    }
+    ~BusyPointer() { platform_.setBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    Platform& platform_;
+};
+
+} // namespace
+
+std::string sizeText(long long bytes, const std::string& separator) {
+    const auto kilobytes = static_cast<long long>(std::round(static_cast<double>(bytes) / 1024.0));
+    return grouped(kilobytes, separator) + "KB (" + grouped(bytes, separator) + " bytes)";
+}
+
+frmProperties::frmProperties(Form1& owner) : form_(owner) {}
+
+void frmProperties::Form_Load() {
+    BusyPointer busy(form_.platform);
+    if (form_.focusControl == Pane::playlistview)
+        fillPlaylist();
+    else
+        fillSong();
+    form_.platform.doEvents();
+    tagChanged = false;
+    changed();
+}
+
+void frmProperties::fillPlaylist() {
+    playlist_ = true;
+    const TreeNode* node = form_.playlistview.selectedItem();
+    Image1 = Picture::Playlist;
+    tabs = {"General"};
+    selectedTab = kGeneralTab;
+    lblfilename = (node ? node->text : std::string()) + ".m3u";
+    txtType = "Mpeg Layer 3 Playlist";
+    txtPath = form_.playlistDir;
+    txtSize = std::to_string(form_.songview2.count()) + " song(s)";
+    detailLabelsVisible = false;
+}
+
+void frmProperties::fillSong() {
+    playlist_ = false;
+    list_ = form_.focusedList();
+    const SongRow* row = list_ ? list_->current() : nullptr;
+    if (!row)
+        throw AppError(ENOENT, "No song is chosen");
+    genreList.assign(form_.genreNames.begin(), form_.genreNames.end());
+    selectGenre(kClassicRock);
+
+    const std::string file = form_.songFileName(row->text, row->tag);
+    lblfilename = row->text + ".mp3";
+    txtPath = form_.musicFilesDir + row->tag;
+
+    const long long bytes = fileLength(file);
+    txtSize = sizeText(bytes, form_.platform.thousandsSeparator());
+    txtType = "Mpeg Layer 3 Sound File";
+
+    const int bitrate = detectBitrate(file, form_.bitRate);
+    txtBitrate = std::to_string(bitrate) + "kbps";
+
+    // songview2's first sub-item is the order number, so its columns stand one further right.
+    const int shift = list_ == &form_.songview2 ? 1 : 0;
+    txtArtist = row->subItem(1 + shift);
+    txtAlbum = row->subItem(2 + shift);
+    txtCategory = row->subItem(4 + shift);
+
+    // A default bitrate of 0 leaves no length to show rather than a division by zero.
+    txtLength = bitrate > 0 ? Form1::getTime(static_cast<double>(bytes) * 8 / 1000 / bitrate) : std::string();
+
+    TagInfo tag;
+    if (readTag(file, tag)) {
+        Check1 = true;
+        txtName2 = tag.title;
+        txtArtist2 = tag.artist;
+        txtAlbum2 = tag.album;
+        txtComments2 = tag.comment;
+        txtYear2 = tag.year;
+        tagGenre_ = tag.genre;
+        tagTrack_ = tag.track;
+        // A number beyond the list shows an empty box; OK then writes it back as it was.
+        if (tag.genre >= 0 && tag.genre < static_cast<int>(genreList.size()))
+            selectGenre(tag.genre);
+        else {
+            comboGenreIndex = -1;
+            comboGenreText.clear();
+        }
+    } else {
+        Check1 = false;
+        tagGenre_ = kNoGenre;
+        tagTrack_ = 0;
+    }
+    tagFieldsEnabled = Check1;
+}
+
+void frmProperties::selectGenre(int index) {
+    if (index < 0 || index >= static_cast<int>(genreList.size()))
+        return;
+    comboGenreIndex = index;
+    comboGenreText = genreList[static_cast<std::size_t>(index)];
+}
+
+int frmProperties::genreNumber() const {
+    if (comboGenreIndex >= 0 && comboGenreIndex < static_cast<int>(genreList.size()) &&
+        genreList[static_cast<std::size_t>(comboGenreIndex)] == comboGenreText)
+        return comboGenreIndex;
+    const std::string typed = lower(comboGenreText);
+    for (std::size_t i = 0; i < genreList.size(); ++i)
+        if (lower(genreList[i]) == typed)
+            return static_cast<int>(i);
+    return tagGenre_;
+}
+
+void frmProperties::TabStrip1_Click(int index) {
+    if (index >= 0 && index < static_cast<int>(tabs.size()))
+        selectedTab = index;
+    changed();
+}
+
+void frmProperties::Check1_Click(bool ticked) {
+    Check1 = ticked;
+    tagFieldsEnabled = ticked;
+    tagChanged = true;
+    changed();
+}
+
+void frmProperties::tagField_Change(TagField field, const std::string& text) {
+    switch (field) {
+    case TagField::Name:
+        txtName2 = text;
+        break;
+    case TagField::Artist:
+        txtArtist2 = text;
+        break;
+    case TagField::Album:
+        txtAlbum2 = text;
+        break;
+    case TagField::Comments:
+        txtComments2 = text;
+        break;
+    case TagField::Year:
+        txtYear2 = text;
+        break;
+    }
+    tagChanged = true;
+}
+
+void frmProperties::comboGenre_Change(const std::string& text) {
+    comboGenreText = text;
+    comboGenreIndex = -1;
+    tagChanged = true;
+}
+
+void frmProperties::comboGenre_Click(int index) {
+    selectGenre(index);
+    tagChanged = true;
+    changed();
+}
+
+void frmProperties::Command3_Click() {
+    if (!Check1 || playlist_)
+        return;
+    txtName2 = lblfilename;
+    txtArtist2 = txtArtist;
+    txtAlbum2 = txtAlbum;
+    tagChanged = true;
+    const std::string category = lower(txtCategory);
+    int match = kOther;
+    for (std::size_t i = 0; i < genreList.size(); ++i)
+        if (lower(genreList[i]) == category) {
+            match = static_cast<int>(i);
+            break;
+        }
+    selectGenre(match);
+    changed();
+}
+
+void frmProperties::cmdOK_Click() {
+    SongRow* row = list_ ? list_->current() : nullptr;
+    if (tagChanged && !playlist_ && row) {
+        const std::string file = form_.songFileName(row->text, row->tag);
+        if (Check1) {
+            TagInfo tag;
+            tag.title = txtName2;
+            tag.artist = txtArtist2;
+            tag.album = txtAlbum2;
+            tag.year = txtYear2;
+            tag.comment = txtComments2;
+            tag.genre = genreNumber();
+            tag.track = tagTrack_;
+            writeTag(form_.platform, file, tag);
+        } else {
+            removeTag(form_.platform, file);
+        }
+        if (list_ == &form_.songview) {
+            form_.addItem(row->text + ".mp3", row->tag, *list_, true, false, 0, row);
+        } else {
+            // The row keeps its own playlist number: in an arranged list its place is not its number.
+            const int number = keyNumber(*row);
+            form_.addItem(row->text + ".mp3", row->tag, *list_, false, true,
+                          number >= 0 ? number : row->position(), row);
+        }
+        list_->setCurrent(row);
+        list_->setSelected(row, true);
+        list_->ensureVisible(row);
+    }
+    closeRequested();
+}
+
+void frmProperties::cmdCancel_Click() {
+    closeRequested();
+}
+
+} // namespace tunedeck

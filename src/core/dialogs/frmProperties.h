@@ -1,0 +1,95 @@
+#pragma once
+
+#include "models/Signal.h"
+
+#include <string>
+#include <vector>
+
+namespace tunedeck {
+
+class Form1;
+class ListView;
+class SongRow;
+
+// The size line of a song: kilobytes and bytes, digits grouped by `separator`, no digits for zero:
+// "3,376KB (3,456,789 bytes)".
+std::string sizeText(long long bytes, const std::string& separator);
+
+// The properties dialog: the file details of one song or personal playlist, and the song's ID3v1 tag.
+class frmProperties {
+public:
+    enum class Picture { Song, Playlist };
+    enum class TagField { Name, Artist, Album, Comments, Year };
+    static constexpr int kGeneralTab = 0;
+    static constexpr int kMpegTab = 1;
+
+    explicit frmProperties(Form1& owner);
+
+    // Filled by Form_Load from the focused pane. Throws AppError when the song's file cannot be read.
+    void Form_Load();
+
+    bool isPlaylist() const { return playlist_; }
+
+    // Tab strip: the captions of the tabs present and the one selected.
+    std::vector<std::string> tabs{"General", "Mpeg 3"};
+    int selectedTab = kGeneralTab;
+
+    // "General"
+    Picture Image1 = Picture::Song;
+    std::string lblfilename;
+    std::string txtType;
+    std::string txtPath;
+    std::string txtSize;
+    std::string txtArtist;
+    std::string txtAlbum;
+    std::string txtCategory;
+    bool detailLabelsVisible = true; // "Artist:", "Album:" and "Category:"
+
+    // "Mpeg 3"
+    std::string txtBitrate;
+    std::string txtLength;
+    bool Check1 = false; // "Include Tag in File"
+    std::string txtName2;
+    std::string txtArtist2;
+    std::string txtAlbum2;
+    std::string txtComments2;
+    std::string txtYear2;
+    std::vector<std::string> genreList;
+    std::string comboGenreText;
+    int comboGenreIndex = -1;      // the chosen entry, -1 when the text is typed or empty
+    bool tagFieldsEnabled = false; // the six tag fields and the import button
+
+    // True once the tag part has changed since the dialog was filled.
+    bool tagChanged = false;
+
+    void TabStrip1_Click(int index);
+    void Check1_Click(bool ticked);
+    void tagField_Change(TagField field, const std::string& text);
+    // Typing into the genre box.
+    void comboGenre_Change(const std::string& text);
+    // Choosing an entry from its list.
+    void comboGenre_Click(int index);
+    void Command3_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    // The genre number OK writes.
+    int genreNumber() const;
+
+    // The front end refreshes its controls on `changed` and closes the window on `closeRequested`.
+    Signal<> changed;
+    Signal<> closeRequested;
+
+private:
+    void fillPlaylist();
+    void fillSong();
+    void selectGenre(int index);
+
+    Form1& form_;
+    bool playlist_ = false;
+    ListView* list_ = nullptr;
+    int tagGenre_ = 255; // the tag's own number, kept for a text that names no genre
+    int tagTrack_ = 0;
+};
+
+} // namespace tunedeck

@@ -1,0 +1,177 @@
+#include "Form1.h"
+
+#include "editing/EditingCommon.h"
+#include "editing/SongFiles.h"
+
+#include <deque>
+#include <exception>
+#include <vector>
+
+namespace tunedeck {
+
+namespace {
+
+constexpr const char* kRefusedDrop =
+    "Sorry, you can only drag items into a playlist from the list of songs above";
+
+std::string dragText(const ListView& list) {
+    std::string text;
+    for (const SongRow* row : list.rows())
+        if (row->selected())
+            text += std::to_string(row->position() + 1) + ",";
+    return text;
+}
+
+// Reads "2,5,6," into 0-based positions of a list of `count` rows. Anything else, as text dragged in
+// from another program may be, gives false.
+bool parsePositions(const std::string& text, int count, std::vector<int>& positions) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        long long value = 0;
+        std::size_t digits = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            if (value <= count)
+                value = value * 10 + (text[i] - '0');
+            ++i;
+            ++digits;
+        }
+        if (digits == 0 || i == text.size() || text[i] != ',' || value < 1 || value > count)
+            return false;
+        ++i;
+        positions.push_back(static_cast<int>(value - 1));
+    }
+    return !positions.empty();
+}
+
+// Clears the drop highlight however the drop ends.
+struct HighlightClearer {
+    ListView& list;
+    ~HighlightClearer() { list.setDropHighlight(nullptr); }
+};
+
+} // namespace
+
+int Form1::songview_OLEStartDrag() {
+    songview2OLEDropMode = editing::arrangedByOrder(*this);
+    return kDropEffectCopy;
+}
+
+int Form1::songview2_OLEStartDrag() {
+    songview2OLEDropMode = editing::arrangedByOrder(*this);
+    return kDropEffectMove;
+}
+
+std::string Form1::songview_OLESetData() const {
+    return dragText(songview);
+}
+
+std::string Form1::songview2_OLESetData() const {
+    return dragText(songview2);
+}
+
+void Form1::songview2_OLEDragOver(int position) {
+    songview2.setDropHighlight(position >= 0 && position < songview2.count() ? songview2.at(position)
+                                                                             : nullptr);
+}
+
+void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int effect) {
+    HighlightClearer clearer{songview2};
+    if (!songview2OLEDropMode)
+        return;
+    // A gate left on by an earlier drag must not let text from another program into a group.
+    if (!text || text->empty() || !showsPlaylist()) {
+        message(kRefusedDrop, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+
+    if (effect == kDropEffectCopy) {
+        std::vector<int> positions;
+        if (!parsePositions(*text, songview.count(), positions)) {
+            message(kRefusedDrop, MsgButtons::Ok, MsgIcon::Information);
+            return;
+        }
+        try {
+            PlaylistAppender file(editing::shownPlaylistFile(*this));
+            for (int p : positions) {
+                const SongRow& row = *songview.at(p);
+                addItem(row.text + ".mp3", row.tag, songview2, false, true, songview2.count(), nullptr);
+                // The line goes in even when the song's file is gone and no row was made.
+                file.appendLine(playlistLine(row));
+            }
+            file.close();
+            updatePanel2(true);
+        } catch (const std::exception& e) {
+            message(editing::pasteFailureText("pasting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
+        }
+        return;
+    }
+
+    if (effect != kDropEffectMove)
+        return;
+    SongRow* target = songview2.dropHighlight();
+    if (!target)
+        return;
+    try {
+        const int count = songview2.count();
+        const int a = target->position() + 1;
+        const SongRow* focus = songview2.current();
+        const int f = focus ? focus->position() + 1 : a;
+        songview2.setSelected(target, false);
+
+        // Positions are read before any row changes; with sorting off no change moves a row meanwhile.
+        const std::vector<SongRow*> rows = songview2.rows();
+        songview2.setSorted(false);
+        auto renumber = [&](SongRow* row, int position) {
+            songview2.setKey(row, itemKey(position - 1));
+            row->setSubItem(1, getDisplayNumber(position));
+            songview2.rowChanged(row);
+        };
+        auto park = [&](SongRow* row, int k) { songview2.setKey(row, itemKey(count + k + 1)); };
+
+        std::deque<SongRow*> block;
+        if (f < a) {
+            int k = 0;
+            for (int j = 1; j <= a; ++j) {
+                SongRow* row = rows[static_cast<std::size_t>(j - 1)];
+                if (row->selected()) {
+                    park(row, k);
+                    block.push_back(row);
+                    ++k;
+                } else {
+                    renumber(row, j - k);
+                }
+            }
+            int position = a - static_cast<int>(block.size()) + 1;
+            for (SongRow* row : block)
+                renumber(row, position++);
+        } else {
+            int e = 0;
+            for (int j = count; j >= 1; --j)
+                if (rows[static_cast<std::size_t>(j - 1)]->selected()) {
+                    e = j;
+                    break;
+                }
+            int k = 0;
+            for (int j = e; j >= a; --j) {
+                SongRow* row = rows[static_cast<std::size_t>(j - 1)];
+                if (row->selected()) {
+                    park(row, k);
+                    block.push_front(row);
+                    ++k;
+                } else {
+                    renumber(row, j + k);
+                }
+            }
+            int position = a;
+            for (SongRow* row : block)
+                renumber(row, position++);
+        }
+        editing::arrangeByOrder(songview2);
+        saveList(editing::shownPlaylistFile(*this), songview2);
+    } catch (const std::exception& e) {
+        editing::arrangeByOrder(songview2);
+        message(editing::pasteFailureText("pasting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+}
+
+} // namespace tunedeck

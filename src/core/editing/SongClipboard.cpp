@@ -1,0 +1,125 @@
+#include "Form1.h"
+
+#include "editing/EditingCommon.h"
+#include "editing/SongFiles.h"
+
+#include <exception>
+#include <unordered_set>
+#include <vector>
+
+namespace tunedeck {
+
+namespace {
+
+// Takes the selected rows of a list, in display order, into the clipboard.
+std::vector<SongRow*> clipSelected(Form1& form, const ListView& list) {
+    form.clipTags.clear();
+    form.clipNames.clear();
+    std::vector<SongRow*> taken = list.selectedRows();
+    for (const SongRow* row : taken) {
+        form.clipTags.push_back(row->tag);
+        form.clipNames.push_back(row->text);
+    }
+    return taken;
+}
+
+void emptyClipboard(Form1& form) {
+    form.clipTags.clear();
+    form.clipNames.clear();
+    form.clipboardFull = false;
+}
+
+} // namespace
+
+void Form1::itemcopy_Click() {
+    ListView* list = focusedList();
+    if (!list)
+        return;
+    clipIsCut = false;
+    for (SongRow* row : clipSelected(*this, *list))
+        list->setSelected(row, false);
+    clipboardFull = !clipNames.empty();
+}
+
+void Form1::itemcut_Click() {
+    if (focusControl != Pane::songview2 || !showsPlaylist())
+        return;
+    clipIsCut = true;
+    const std::vector<SongRow*> taken = clipSelected(*this, songview2);
+    if (taken.empty()) {
+        clipboardFull = false;
+        return;
+    }
+    clipboardFull = true;
+    const std::unordered_set<const SongRow*> gone(taken.begin(), taken.end());
+    songview2.removeIf([&](const SongRow& row) { return gone.count(&row) != 0; });
+    try {
+        renumberItems();
+        saveList(editing::namedPlaylistFile(*this), songview2);
+    } catch (const std::exception& e) {
+        message(editing::pasteFailureText("cutting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+    updatePanel2(true);
+}
+
+void Form1::itempaste_Click() {
+    // Insertion counts on display positions being playlist positions.
+    if (!clipboardFull || focusControl == Pane::songview || !editing::arrangedByOrder(*this))
+        return;
+    const int n = static_cast<int>(clipNames.size());
+    const std::string playlist = songview2.listTag();
+    try {
+        SongRow* current = songview2.current();
+        if (current && current->selected()) {
+            const int f = current->position() + 1;
+            const std::vector<SongRow*> rows = songview2.rows();
+            // Unsorted while the numbers change, so no row moves under the walk; one arrangement at the end.
+            songview2.setSorted(false);
+            for (int m = songview2.count(); m >= f; --m) {
+                SongRow* row = rows[static_cast<std::size_t>(m - 1)];
+                songview2.setKey(row, itemKey(m + n - 1));
+                row->setSubItem(1, getDisplayNumber(m + n));
+                songview2.rowChanged(row);
+            }
+            const int before = songview2.count();
+            for (int t = 0; t < n; ++t)
+                addItem(clipNames[static_cast<std::size_t>(t)] + ".mp3",
+                        clipTags[static_cast<std::size_t>(t)], songview2, false, true, f + t - 1, nullptr);
+            // A song whose file has gone left a gap in the keys that saveList walks.
+            if (songview2.count() - before != n)
+                renumberItems();
+            else
+                editing::arrangeByOrder(songview2);
+        } else {
+            PlaylistAppender file(playlist);
+            for (int t = 0; t < n; ++t) {
+                SongRow song;
+                song.text = clipNames[static_cast<std::size_t>(t)];
+                song.tag = clipTags[static_cast<std::size_t>(t)];
+                addItem(song.text + ".mp3", song.tag, songview2, false, true, songview2.count(), nullptr);
+                file.appendLine(playlistLine(song));
+            }
+            file.close();
+        }
+        updatePanel2(true);
+        saveList(playlist, songview2);
+    } catch (const std::exception& e) {
+        editing::arrangeByOrder(songview2);
+        message(editing::pasteFailureText("pasting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    if (clipIsCut)
+        emptyClipboard(*this);
+}
+
+void Form1::itemselectall_Click() {
+    if (ListView* list = focusedList())
+        list->selectAll();
+}
+
+void Form1::iteminvertselection_Click() {
+    if (ListView* list = focusedList())
+        list->invertSelection();
+}
+
+} // namespace tunedeck

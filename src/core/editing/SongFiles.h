@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/FileOps.h"
+
+#include <string>
+
+namespace tunedeck {
+
+// Appends whole CR LF lines to an existing playlist file. A line that cannot be written in full is taken
+// back, so the file never ends in half a line; close() flushes to disk. Every failure throws AppError.
+class PlaylistAppender {
+public:
+    explicit PlaylistAppender(const std::string& path);
+    ~PlaylistAppender();
+    PlaylistAppender(const PlaylistAppender&) = delete;
+    PlaylistAppender& operator=(const PlaylistAppender&) = delete;
+
+    void appendLine(const std::string& line);
+    void close();
+
+private:
+    void writeAll(const std::string& bytes);
+
+    int fd_ = -1;
+    long long end_ = 0; // size of the file up to its last whole line
+};
+
+} // namespace tunedeck

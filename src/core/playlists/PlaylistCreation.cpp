@@ -1,0 +1,101 @@
+#include "Form1.h"
+
+#include "platform/AppError.h"
+#include "playlists/CommandFiles.h"
+#include "shell/AtomicFile.h"
+
+#include <cerrno>
+#include <exception>
+
+namespace tunedeck {
+
+namespace {
+
+constexpr int kPlaylistImage = 5;
+// The series counter is 16-bit.
+constexpr int kLastCandidate = 32767;
+
+std::string candidateName(int k) {
+    return k == 1 ? std::string("New Playlist") : "New Playlist (" + std::to_string(k) + ")";
+}
+
+// Steps shared by New Playlist and Make Playlist once the file and node exist.
+void openNewPlaylist(Form1& form, const std::string& path) {
+    TreeNode* node = form.playlistview.find(path);
+    if (node == nullptr)
+        return;
+    form.platform.setFocus(Pane::playlistview);
+    form.playlistview_GotFocus();
+    form.playlistview.select(node);
+    form.playlistview.ensureVisible(node);
+    form.playlistview_Expand(node);
+}
+
+} // namespace
+
+bool Form1::nodeExists(const TreeView& tree, const std::string& key) {
+    return tree.find(key) != nullptr;
+}
+
+std::string Form1::makeNewPlaylistFile() {
+    try {
+        TreeNode* parent = playlistview.find("custom");
+        if (parent == nullptr)
+            throw AppError(ENOENT, "The list of playlists is missing");
+        // A name is taken by a node or by a file already there: a new playlist never empties an old file.
+        for (int k = 1; k <= kLastCandidate; ++k) {
+            const std::string name = candidateName(k);
+            const std::string path = playlistDir + "/" + name + ".m3u";
+            if (nodeExists(playlistview, path) || !createExclusive(path))
+                continue;
+            TreeNode* node = playlistview.add(parent, path, name, kPlaylistImage);
+            node->tag = "custom";
+            playlistview.nodeChanged(node);
+            return path;
+        }
+        throw AppError(EEXIST, "Every name of the series is taken");
+    } catch (const std::exception&) {
+        message(
+            "Error creating playlist, please verify that the playlist directory '" + playlistDir +
+                "' exists.\r\rYou can change the playlist directory from the options window from the view "
+                "menu.",
+            MsgButtons::Ok, MsgIcon::Exclamation);
+        return {};
+    }
+}
+
+void Form1::startNewPlaylist() {
+    const std::string path = makeNewPlaylistFile();
+    if (path.empty())
+        return;
+    openNewPlaylist(*this, path);
+}
+
+void Form1::itemnewplaylist_Click() {
+    startNewPlaylist();
+}
+
+void Form1::itemplaylist_Click() {
+    const std::string path = makeNewPlaylistFile();
+    if (path.empty())
+        return;
+    std::vector<SongRow*> rows;
+    if (focusControl == Pane::playlistview)
+        rows = songview2.rows();
+    else if (ListView* list = focusedList())
+        rows = list->selectedRows();
+    try {
+        std::vector<std::string> lines;
+        lines.reserve(rows.size());
+        for (const SongRow* row : rows)
+            lines.push_back(playlistLine(*row));
+        writeFileAtomically(path, playlistText(lines));
+    } catch (const std::exception& e) {
+        message(std::string("The following error occured: '") + e.what() + "'", MsgButtons::Ok,
+                MsgIcon::Exclamation);
+        return;
+    }
+    openNewPlaylist(*this, path);
+}
+
+} // namespace tunedeck

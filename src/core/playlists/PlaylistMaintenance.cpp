@@ -1,0 +1,122 @@
+#include "Form1.h"
+
+#include "platform/BusyPointer.h"
+#include "platform/FileOps.h"
+#include "playlists/CommandFiles.h"
+
+#include <exception>
+
+namespace tunedeck {
+
+namespace {
+
+constexpr int kDelete = 46;
+
+bool isPlaylistNode(const TreeNode* node) {
+    return node != nullptr && node->tag == "custom" && !node->hasChildren();
+}
+
+} // namespace
+
+void Form1::playlistview_BeforeLabelEdit(bool& cancel) {
+    const TreeNode* node = playlistview.selectedItem();
+    const TreeNode* parent = node ? node->parent() : nullptr;
+    cancel = !(parent != nullptr && parent->key() == "custom" && parent->parent() == nullptr);
+}
+
+void Form1::playlistview_AfterLabelEdit(bool& cancel, const std::string& newString) {
+    TreeNode* node = playlistview.selectedItem();
+    if (node == nullptr) {
+        cancel = true;
+        return;
+    }
+    const std::string oldPath = node->key();
+    const std::size_t slash = oldPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : oldPath.substr(0, slash + 1);
+    const std::string oldFile = slash == std::string::npos ? oldPath : oldPath.substr(slash + 1);
+    const std::string newPath = folder + newString + ".m3u";
+
+    auto refuse = [&] {
+        cancel = true;
+        message("An error occured renaming the playlist '" + oldFile +
+                    "'.\r\rPlease make sure the new name is a valid file name that no other playlist uses.",
+                MsgButtons::Ok, MsgIcon::Exclamation);
+    };
+    if (!isPlainFileName(newString)) {
+        refuse();
+        return;
+    }
+    if (!fileExists(oldPath)) {
+        message("The playlist '" + oldFile + "' does not exist.  It will be removed from the playlist list.",
+                MsgButtons::Ok, MsgIcon::Exclamation, "Unable to rename playlist");
+        cancel = true;
+        itemdelete_Click();
+        return;
+    }
+    if (newPath == oldPath) {
+        // The edit ended without a change: nothing to rename.
+        cancel = false;
+        return;
+    }
+    // Another node may hold the name even when its file is gone.
+    if (nodeExists(playlistview, newPath)) {
+        refuse();
+        return;
+    }
+    try {
+        renameNoReplace(oldPath, newPath);
+    } catch (const std::exception&) {
+        refuse();
+        return;
+    }
+    playlistview.setKey(node, newPath);
+    node->text = newString;
+    playlistview.nodeChanged(node);
+    if (songview2.listTag() == oldPath)
+        songview2.setListTag(newPath);
+    cancel = false;
+}
+
+void Form1::playlistview_KeyDown(int keyCode) {
+    if (keyCode != kDelete)
+        return;
+    const TreeNode* node = playlistview.selectedItem();
+    if (node == nullptr)
+        return;
+    if (isPlaylistNode(node))
+        itemdelete_Click();
+    else
+        message("You cannot delete this item.", MsgButtons::Ok, MsgIcon::Information);
+}
+
+void Form1::itemreload_Click() {
+    const TreeNode* node = playlistview.selectedItem();
+    if (!isPlaylistNode(node))
+        return;
+    const std::string path = node->key();
+    BusyPointer busy(platform);
+    platform.doEvents();
+    songview2.clear();
+    loadPlaylist(path);
+    platform.doEvents();
+}
+
+void Form1::itemedit_Click() {
+    const TreeNode* node = playlistview.selectedItem();
+    if (!isPlaylistNode(node))
+        return;
+    const std::string path = node->key();
+    std::string editor = platform.textEditorPath();
+    if (editor.empty())
+        editor = "notepad";
+    const int result = platform.openInTextEditor(path);
+    if (result > 32)
+        return;
+    message(
+        "Error #" + std::to_string(result) + " occured while trying to launch '" + editor +
+            "' to edit your playlist.\r\rPlease make sure you have notepad.exe on your system in the windows "
+            "directory",
+        MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+} // namespace tunedeck

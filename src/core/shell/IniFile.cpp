@@ -1,0 +1,179 @@
+#include "shell/IniFile.h"
+
+#include "shell/AtomicFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tunedeck {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The name of a section header line, or nothing for any other line.
+std::optional<std::string_view> sectionName(std::string_view line) {
+    line = trim(line);
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
+    line.remove_prefix(1);
+    std::size_t close = line.find(']');
+    return trim(line.substr(0, close));
+}
+
+struct KeyLine {
+    std::string_view name;
+    std::string_view value;
+};
+
+std::optional<KeyLine> keyLine(std::string_view line) {
+    std::string_view trimmed = trim(line);
+    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#' || trimmed.front() == '[')
+        return std::nullopt;
+    std::size_t eq = trimmed.find('=');
+    if (eq == std::string_view::npos)
+        return std::nullopt;
+    std::string_view name = trim(trimmed.substr(0, eq));
+    if (name.empty())
+        return std::nullopt;
+    return KeyLine{name, trim(trimmed.substr(eq + 1))};
+}
+
+} // namespace
+
+IniFile IniFile::load(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char buffer[8192];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                // Reading never fails: what cannot be read is a file without keys.
+                text.clear();
+                break;
+            }
+            if (n == 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return parse(text);
+}
+
+IniFile IniFile::parse(std::string_view text) {
+    IniFile file;
+    std::size_t firstBreak = text.find('\n');
+    if (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r')
+        file.eol_ = "\r\n";
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        file.lines_.emplace_back(line);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return file;
+}
+
+std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
+    bool inSection = false;
+    bool seenSection = false;
+    for (const std::string& line : lines_) {
+        if (auto name = sectionName(line)) {
+            // Only the first section of a name counts, as with the platform's own reader.
+            if (inSection)
+                return std::nullopt;
+            inSection = !seenSection && equalsIgnoringCase(*name, section);
+            seenSection = seenSection || inSection;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (auto entry = keyLine(line); entry && equalsIgnoringCase(entry->name, key))
+            return std::string(entry->value);
+    }
+    return std::nullopt;
+}
+
+void IniFile::setValue(const std::string& section, const std::string& key, const std::string& value) {
+    std::string clean = value;
+    for (char& c : clean) {
+        if (c == '\r' || c == '\n' || c == '\0')
+            c = ' ';
+    }
+
+    std::size_t header = lines_.size();
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (auto name = sectionName(lines_[i]); name && equalsIgnoringCase(*name, section)) {
+            header = i;
+            break;
+        }
+    }
+    if (header == lines_.size()) {
+        lines_.push_back("[" + section + "]");
+        lines_.push_back(key + "=" + clean);
+        return;
+    }
+
+    std::size_t insertAt = header + 1;
+    for (std::size_t i = header + 1; i < lines_.size() && !sectionName(lines_[i]); ++i) {
+        auto entry = keyLine(lines_[i]);
+        if (!entry)
+            continue;
+        if (equalsIgnoringCase(entry->name, key)) {
+            // The key keeps the spelling the file gave it.
+            lines_[i] = std::string(entry->name) + "=" + clean;
+            return;
+        }
+        insertAt = i + 1;
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), key + "=" + clean);
+}
+
+std::string IniFile::text() const {
+    std::string out;
+    for (const std::string& line : lines_) {
+        out += line;
+        out += eol_;
+    }
+    return out;
+}
+
+void IniFile::save(const std::string& path) const {
+    writeFileAtomically(path, text());
+}
+
+} // namespace tunedeck

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tunedeck {
+
+// A private-profile file: "[Section]" lines followed by "key=value" lines. Section and key names match
+// without regard to ASCII letter case; the first matching section and key count. Lines that are not
+// keys (comments starting with ';' or '#', blanks, anything else) are kept as they stand, and so is the
+// order of existing keys. LF and CR LF files are both read; a rewrite keeps the file's line ends.
+class IniFile {
+public:
+    // A missing or unreadable file reads as an empty one.
+    static IniFile load(const std::string& path);
+    static IniFile parse(std::string_view text);
+
+    // The value with blanks around it removed, or nothing when the section or key is missing.
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+
+    // Replaces the key's value, or adds the key after the last key of its section, or adds the section
+    // at the end. Line breaks and NULs in the value become blanks, so a value can never add lines.
+    void setValue(const std::string& section, const std::string& key, const std::string& value);
+
+    std::string text() const;
+    // Writes the whole file through writeFileAtomically; throws AppError.
+    void save(const std::string& path) const;
+
+private:
+    std::vector<std::string> lines_;
+    std::string eol_ = "\n";
+};
+
+} // namespace tunedeck

@@ -1,0 +1,135 @@
+#include "Form1.h"
+
+#include "platform/AppError.h"
+#include "shell/AppFiles.h"
+#include "shell/IniFile.h"
+#include "shell/SettingValues.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace tunedeck {
+
+namespace {
+
+// The gap between the top list and the lower panes, and between the tree and songview2.
+constexpr int kGap = 30;
+
+// A whole-number key; a value that does not fit counts as missing, so the current value stays.
+int readWhole(Form1& form, const std::string& key, int current, int low, int high) {
+    return wholeSetting(form.readSetting("Window", key, std::to_string(current)), low, high)
+        .value_or(current);
+}
+
+double readBound(Form1& form, const std::string& key, double current) {
+    return leadingNumber(form.readSetting("Window", key, numberText(current))).value_or(current);
+}
+
+} // namespace
+
+bool Form1::Form_Load() {
+    window.caption = readSetting("Options", "Caption", "Music");
+
+    // The other copy restores and raises its own window; this one shows nothing and writes nothing.
+    if (platform.otherInstanceRunning(settingsPath)) {
+        platform.activateOtherInstance();
+        return false;
+    }
+
+    StatusBar1.setPanelText(1, "Loading...");
+    platform.setBusy(true);
+    platform.doEvents();
+
+    // The split is layout, held in 32-bit numbers so that it survives on screens wider than 32767 twips.
+    constexpr int kMin = std::numeric_limits<std::int32_t>::min() + kGap;
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max() - kGap;
+    const int y = readWhole(*this, "MiddleY", panes.songview.height, kMin, kMax);
+    const int x = readWhole(*this, "MiddleX", panes.playlistview.width, kMin, kMax);
+    const int m = 0; // status panel 1 starts at the window's left edge
+    panes.songview2.top = y + kGap;
+    panes.songview2.left = x + m + kGap;
+    if (x >= 0)
+        panes.playlistview.width = x;
+    panes.playlistview.top = y + kGap;
+    panes.playlistview.left = m;
+    panes.songview.top = 0;
+    panes.songview.left = m;
+    panes.imgSplitter.left = 0;
+    panes.changed();
+
+    const int state = readWhole(*this, "WindowState", static_cast<int>(window.state), 0, 2);
+    window.state = static_cast<WindowState>(state);
+    window.left = readBound(*this, "Left", window.left);
+    window.top = readBound(*this, "Top", window.top);
+    window.width = readBound(*this, "Width", window.width);
+    window.height = readBound(*this, "Height", window.height);
+    window.changed();
+
+    platform.showMainWindow();
+    for (int i = 0; i < 3; ++i)
+        platform.doEvents();
+
+    clipboardFull = false;
+
+    const std::string home = homeFolder();
+    useTag = booleanSetting(readSetting("Mpeg3", "UseTag", "0"));
+    bitRate = wholeSetting(readSetting("Mpeg3", "Bitrate", "112"), -32768, 32767).value_or(112);
+    // Every song's length is divided by the bitrate: 0 would put up an error box for each song.
+    if (bitRate <= 0)
+        bitRate = 112;
+    musicFilesDir = readSetting("Options", "Songs Directory", home + "/Music");
+    playlistDir = readSetting("Options", "Playlist Directory", home + "/Playlists");
+    useShortFilenames = booleanSetting(readSetting("Options", "Use ShortFilenames", "false"));
+
+    try {
+        initGenres();
+        buildTree();
+        platform.doEvents();
+        platform.doEvents();
+        panes.panesVisible = true;
+        panes.changed();
+        updatePanel1();
+    } catch (...) {
+        platform.setBusy(false);
+        throw;
+    }
+    platform.setBusy(false);
+
+    if (readSetting("Options", "Setup", "no") == "no")
+        showOptionsDialog();
+    return true;
+}
+
+void Form1::Form_Unload() {
+    // One rewrite for the whole shutdown: a failure keeps the old file whole instead of half updated.
+    IniFile file = IniFile::load(settingsPath);
+    file.setValue("Options", "Setup", "Yes");
+    file.setValue("Mpeg3", "UseTag", booleanText(useTag));
+    file.setValue("Mpeg3", "Bitrate", std::to_string(bitRate));
+    file.setValue("Options", "Caption", window.caption);
+    file.setValue("Window", "MiddleX", std::to_string(panes.songview2.left - kGap));
+    file.setValue("Window", "MiddleY", std::to_string(panes.playlistview.top - kGap));
+    file.setValue("Options", "Songs Directory", musicFilesDir);
+    file.setValue("Options", "Playlist Directory", playlistDir);
+    file.setValue("Options", "Use ShortFilenames", booleanText(useShortFilenames));
+    if (window.state != WindowState::Minimized)
+        file.setValue("Window", "WindowState", std::to_string(static_cast<int>(window.state)));
+    if (window.state == WindowState::Normal) {
+        file.setValue("Window", "Width", numberText(window.width));
+        file.setValue("Window", "Height", numberText(window.height));
+        file.setValue("Window", "Left", numberText(window.left));
+        file.setValue("Window", "Top", numberText(window.top));
+    }
+    try {
+        file.save(settingsPath);
+    } catch (const AppError&) {
+        // As with every settings write: not saved, and the next start uses what the file still holds.
+    }
+}
+
+void Form1::itemexit_Click() {
+    // The front end runs Form_Unload from the close event, so Exit and the close box are one path.
+    platform.closeMainWindow();
+}
+
+} // namespace tunedeck

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QValidator>
+
+class QDialog;
+class QFrame;
+class QLineEdit;
+class QWidget;
+
+// Pieces the program's dialogs share.
+namespace DialogParts {
+
+// A borderless, read-only field in the dialog's own colour: text to select and copy, not to edit.
+QLineEdit* readOnlyField(QWidget* parent, const QString& objectName);
+
+QFrame* etchedLine(QWidget* parent);
+
+// Fixed size from twips, and the window flags of a fixed dialog without minimise or maximise box.
+void makeFixed(QDialog* dialog, int widthTwips, int heightTwips, double twipsPerPixelX,
+               double twipsPerPixelY);
+
+// Places the dialog over the centre of its owner (or leaves it where the window system put it).
+void centreOnOwner(QDialog* dialog);
+
+} // namespace DialogParts
+
+// Binds what the user types to a length, as a text box's typing limit does: a longer text put in by the
+// program stays whole, and the user may still shorten it.
+class TypingLimit : public QValidator {
+    Q_OBJECT
+public:
+    TypingLimit(QLineEdit* edit, int limit);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    int limit_;
+    int length_ = 0; // of the text as it stands, before the change being checked
+};

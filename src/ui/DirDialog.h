@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+namespace tunedeck {
+class frmDir;
+}
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// The root and the mounted volumes, as the chooser's drive list offers them.
+std::vector<std::string> mountedVolumes();
+
+// The directory chooser over its core model: a drive list over a directory list whose double click opens
+// a folder.
+class DirDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kWidthTwips = 4032;
+    static constexpr int kHeightTwips = 4260;
+
+    DirDialog(tunedeck::frmDir& model, double twipsPerPixelX, double twipsPerPixelY,
+              QWidget* owner = nullptr);
+
+    QLabel* pathLabel() const { return path_; }
+    QComboBox* driveList() const { return drives_; }
+    QListWidget* directoryList() const { return dirs_; }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+
+    tunedeck::frmDir& model_;
+    QLabel* path_ = nullptr;
+    QComboBox* drives_ = nullptr;
+    QListWidget* dirs_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool closing_ = false;
+    bool refreshing_ = false;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace tunedeck::gio {
+
+// The desktop hand-offs through GIO, with result codes as the rest of the program reads them: above 32
+// when the application started; 2 the file is missing; 5 access refused; 31 no associated application or
+// any other failure. Nothing goes through a shell: the application gets the file as one argument.
+
+// Hands a file to the application associated with its type.
+int launchDefault(const std::string& path);
+
+// The executable of the application associated with plain text; empty when there is none.
+std::string textEditorExecutable();
+
+// Opens a file in the application associated with plain text.
+int openInTextEditor(const std::string& path);
+
+} // namespace tunedeck::gio

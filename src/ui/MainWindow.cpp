@@ -1,0 +1,370 @@
+#include "MainWindow.h"
+
+#include "Icons.h"
+#include "MenuBinder.h"
+#include "PlaylistRenameDelegate.h"
+#include "PlaylistTreeView.h"
+#include "SongListView.h"
+#include "SplitterBar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QStatusBar>
+#include <QWindow>
+
+#include <cmath>
+#include <exception>
+
+using tunedeck::Form1;
+using tunedeck::Pane;
+using tunedeck::WindowState;
+
+namespace {
+
+constexpr int kMinimumTwips = 1500;
+
+} // namespace
+
+MainWindow::MainWindow(Form1& form, QWidget* parent)
+    : QMainWindow(parent), form_(form), tppX_(form.platform.twipsPerPixelX()),
+      tppY_(form.platform.twipsPerPixelY()) {
+    setObjectName("Form1");
+    setWindowIcon(Icons::program());
+    setCentralWidget(new QWidget(this));
+    centralWidget()->setObjectName("client");
+    // Panes are placed by the core's geometry, not by a layout.
+    centralWidget()->setAutoFillBackground(true);
+    buildPanes();
+    buildStatusBar();
+    menus_ = new MenuBinder(
+        form_.menu, menuBar(), this,
+        [this](const std::string& name, int index) { handle([&] { form_.menu_Click(name, index); }); },
+        [this](const std::string& name) { handle([&] { form_.menu_AboutToShow(name); }); });
+    setMinimumSize(toPixelsX(kMinimumTwips), toPixelsY(kMinimumTwips));
+    wireGestures();
+    listenToModels();
+    applyWindowModel();
+    applyPanes();
+    applyStatusBar();
+}
+
+MainWindow::~MainWindow() = default;
+
+template <class F> void MainWindow::handle(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        form_.message(e.what(), tunedeck::MsgButtons::Ok, tunedeck::MsgIcon::Critical);
+    }
+}
+
+int MainWindow::toPixelsX(double twips) const {
+    return static_cast<int>(std::lround(twips / tppX_));
+}
+
+int MainWindow::toPixelsY(double twips) const {
+    return static_cast<int>(std::lround(twips / tppY_));
+}
+
+QRect MainWindow::toPixels(const tunedeck::Rect& r) const {
+    return {toPixelsX(r.left), toPixelsY(r.top), toPixelsX(r.width), toPixelsY(r.height)};
+}
+
+int MainWindow::toTwipsX(int pixels) const {
+    return static_cast<int>(std::lround(pixels * tppX_));
+}
+
+int MainWindow::toTwipsY(int pixels) const {
+    return static_cast<int>(std::lround(pixels * tppY_));
+}
+
+void MainWindow::buildPanes() {
+    QWidget* area = centralWidget();
+    // Created first so the panes lie over them: a drag can start only where a gap leaves a bar free.
+    imgSplitter_ = new SplitterBar(Qt::SizeVerCursor, area);
+    imgSplitter_->setObjectName("imgSplitter");
+    imgSplitter2_ = new SplitterBar(Qt::SizeHorCursor, area);
+    imgSplitter2_->setObjectName("imgSplitter2");
+
+    songview_ = new SongListView(form_.songview, tppX_, area);
+    songview_->setObjectName("songview");
+    playlistview_ = new PlaylistTreeView(form_.playlistview, area);
+    playlistview_->setObjectName("playlistview");
+    PlaylistRenameDelegate::install(playlistview_, form_);
+    songview2_ = new SongListView(form_.songview2, tppX_, area);
+    songview2_->setObjectName("songview2");
+
+    picSplitter_ = new QWidget(area);
+    picSplitter_->setObjectName("picSplitter");
+    picSplitter_->setAutoFillBackground(true);
+    QPalette grey = picSplitter_->palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    picSplitter_->setPalette(grey);
+    picSplitter_->hide();
+}
+
+void MainWindow::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar1");
+    panel1_ = new QLabel(bar);
+    panel1_->setObjectName("panel1");
+    panel2_ = new QLabel(bar);
+    panel2_->setObjectName("panel2");
+    for (QLabel* label : {panel1_, panel2_}) {
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setTextFormat(Qt::PlainText);
+    }
+    bar->addWidget(panel1_);
+    bar->addWidget(panel2_, 1);
+}
+
+void MainWindow::wireGestures() {
+    connect(songview_, &SongListView::gotFocus, this, [this] { handle([&] { form_.songview_GotFocus(); }); });
+    connect(songview_, &SongListView::keyDown, this,
+            [this](int code) { handle([&] { form_.songview_KeyDown(code); }); });
+    connect(songview_, &SongListView::mouseUp, this,
+            [this](int button) { handle([&] { form_.songview_MouseUp(button); }); });
+    connect(songview_, &SongListView::dblClick, this, [this] { handle([&] { form_.songview_DblClick(); }); });
+    connect(songview_, &SongListView::columnClick, this,
+            [this](int position) { handle([&] { form_.songview_ColumnClick(position); }); });
+
+    connect(songview2_, &SongListView::gotFocus, this,
+            [this] { handle([&] { form_.songview2_GotFocus(); }); });
+    connect(songview2_, &SongListView::keyDown, this,
+            [this](int code) { handle([&] { form_.songview2_KeyDown(code); }); });
+    connect(songview2_, &SongListView::mouseUp, this,
+            [this](int button) { handle([&] { form_.songview2_MouseUp(button); }); });
+    connect(songview2_, &SongListView::dblClick, this,
+            [this] { handle([&] { form_.songview2_DblClick(); }); });
+    connect(songview2_, &SongListView::columnClick, this,
+            [this](int position) { handle([&] { form_.songview2_ColumnClick(position); }); });
+
+    // Drags copy from songview and move within songview2, the only drop target; names are edited in place.
+    SongListHooks upper;
+    upper.startDrag = [this] { return form_.songview_OLEStartDrag(); };
+    upper.dragText = [this] { return form_.songview_OLESetData(); };
+    upper.afterLabelEdit = [this](bool& cancel, std::string& text) {
+        handle([&] { form_.songview_AfterLabelEdit(cancel, text); });
+    };
+    songview_->setHooks(std::move(upper));
+    SongListHooks lower;
+    lower.startDrag = [this] { return form_.songview2_OLEStartDrag(); };
+    lower.dragText = [this] { return form_.songview2_OLESetData(); };
+    lower.dropGate = [this] { return form_.songview2OLEDropMode; };
+    lower.dragOver = [this](int position) { handle([&] { form_.songview2_OLEDragOver(position); }); };
+    lower.drop = [this](const std::optional<std::string>& text, int effect) {
+        handle([&] { form_.songview2_OLEDragDrop(text, effect); });
+    };
+    lower.afterLabelEdit = [this](bool& cancel, std::string& text) {
+        handle([&] { form_.songview2_AfterLabelEdit(cancel, text); });
+    };
+    songview2_->setHooks(std::move(lower));
+
+    connect(playlistview_, &PlaylistTreeView::gotFocus, this,
+            [this] { handle([&] { form_.playlistview_GotFocus(); }); });
+    connect(playlistview_, &PlaylistTreeView::keyDown, this,
+            [this](int code) { handle([&] { form_.playlistview_KeyDown(code); }); });
+    connect(playlistview_, &PlaylistTreeView::keyPress, this, [this](int ascii) {
+        handle([&] {
+            int key = ascii;
+            form_.playlistview_KeyPress(key);
+        });
+    });
+    connect(playlistview_, &PlaylistTreeView::mouseUp, this,
+            [this](int button) { handle([&] { form_.playlistview_MouseUp(button); }); });
+    connect(playlistview_, &PlaylistTreeView::dblClick, this,
+            [this] { handle([&] { form_.playlistview_DblClick(); }); });
+    connect(playlistview_, &PlaylistTreeView::nodeClick, this,
+            [this](tunedeck::TreeNode* node) { handle([&] { form_.playlistview_NodeClick(node); }); });
+    connect(playlistview_, &PlaylistTreeView::nodeExpand, this,
+            [this](tunedeck::TreeNode* node) { handle([&] { form_.playlistview_Expand(node); }); });
+
+    // Grab bars report the pointer in twips within the bar.
+    connect(imgSplitter_, &SplitterBar::mouseDown, this, [this](QPoint p) {
+        handle([&] { form_.imgSplitter_MouseDown(toTwipsX(p.x()), toTwipsY(p.y())); });
+    });
+    connect(imgSplitter_, &SplitterBar::mouseMove, this, [this](QPoint p) {
+        handle([&] { form_.imgSplitter_MouseMove(toTwipsX(p.x()), toTwipsY(p.y())); });
+    });
+    connect(imgSplitter_, &SplitterBar::mouseUp, this, [this](QPoint p) {
+        handle([&] { form_.imgSplitter_MouseUp(toTwipsX(p.x()), toTwipsY(p.y())); });
+    });
+    connect(imgSplitter2_, &SplitterBar::mouseDown, this, [this](QPoint p) {
+        handle([&] { form_.imgSplitter2_MouseDown(toTwipsX(p.x()), toTwipsY(p.y())); });
+    });
+    connect(imgSplitter2_, &SplitterBar::mouseMove, this, [this](QPoint p) {
+        handle([&] { form_.imgSplitter2_MouseMove(toTwipsX(p.x()), toTwipsY(p.y())); });
+    });
+    connect(imgSplitter2_, &SplitterBar::mouseUp, this, [this](QPoint p) {
+        handle([&] { form_.imgSplitter2_MouseUp(toTwipsX(p.x()), toTwipsY(p.y())); });
+    });
+}
+
+void MainWindow::listenToModels() {
+    // The core's signals cannot be disconnected; a window that is gone must not be called.
+    QPointer<MainWindow> self(this);
+    form_.window.changed.connect([self] {
+        if (self)
+            self->applyWindowModel();
+    });
+    form_.panes.changed.connect([self] {
+        if (self)
+            self->applyPanes();
+    });
+    form_.StatusBar1.changed.connect([self] {
+        if (self)
+            self->applyStatusBar();
+    });
+}
+
+void MainWindow::applyWindowModel() {
+    const tunedeck::WindowModel& model = form_.window;
+    setWindowTitle(QString::fromStdString(model.caption));
+    const QRect outer(toPixelsX(model.left), toPixelsY(model.top), toPixelsX(model.width),
+                      toPixelsY(model.height));
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const Qt::WindowStates now = windowState();
+    const bool normalNow = !(now & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    {
+        QScopedValueRollback<bool> guard(applyingWindow_, true);
+        // The bounds are those of the normal state; a maximised window keeps them for its restore.
+        if (normalNow &&
+            (frameGeometry().topLeft() != outer.topLeft() || frameGeometry().size() != outer.size())) {
+            move(outer.topLeft());
+            resize(outer.size() - frame);
+        }
+    }
+    Qt::WindowStates wanted = now & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (model.state == WindowState::Minimized)
+        wanted |= Qt::WindowMinimized;
+    else if (model.state == WindowState::Maximized)
+        wanted |= Qt::WindowMaximized;
+    if (wanted != now && isVisible())
+        setWindowState(wanted);
+}
+
+void MainWindow::showFromModel() {
+    applyWindowModel();
+    switch (form_.window.state) {
+    case WindowState::Maximized:
+        showMaximized();
+        break;
+    case WindowState::Minimized:
+        showMinimized();
+        break;
+    case WindowState::Normal:
+        show();
+        break;
+    }
+}
+
+void MainWindow::reportWindow() {
+    if (applyingWindow_)
+        return;
+    tunedeck::WindowModel& model = form_.window;
+    const Qt::WindowStates s = windowState();
+    model.state = (s & Qt::WindowMinimized)   ? WindowState::Minimized
+                  : (s & Qt::WindowMaximized) ? WindowState::Maximized
+                                              : WindowState::Normal;
+    if (model.state == WindowState::Normal) {
+        const QRect outer = frameGeometry();
+        model.left = outer.x() * tppX_;
+        model.top = outer.y() * tppY_;
+        model.width = outer.width() * tppX_;
+        model.height = outer.height() * tppY_;
+    }
+    const int statusHeight = statusBar()->isVisible() ? statusBar()->height() : 0;
+    model.statusBarHeightPx = statusHeight;
+    model.clientWidthPx = centralWidget()->width();
+    model.clientHeightPx = centralWidget()->height() + statusHeight;
+}
+
+void MainWindow::applyPanes() {
+    const tunedeck::PaneGeometry& g = form_.panes;
+    songview_->setGeometry(toPixels(g.songview));
+    playlistview_->setGeometry(toPixels(g.playlistview));
+    songview2_->setGeometry(toPixels(g.songview2));
+    imgSplitter_->setGeometry(toPixels(g.imgSplitter));
+    imgSplitter2_->setGeometry(toPixels(g.imgSplitter2));
+    picSplitter_->setGeometry(toPixels(g.picSplitter));
+    for (QWidget* w : {static_cast<QWidget*>(songview_), static_cast<QWidget*>(imgSplitter_),
+                       static_cast<QWidget*>(imgSplitter2_), static_cast<QWidget*>(playlistview_),
+                       static_cast<QWidget*>(songview2_)})
+        w->setVisible(g.panesVisible);
+    picSplitter_->setVisible(g.picSplitterVisible);
+    if (g.picSplitterVisible)
+        picSplitter_->raise();
+}
+
+void MainWindow::applyStatusBar() {
+    panel1_->setText(QString::fromStdString(form_.StatusBar1.panelText(1)));
+    panel2_->setText(QString::fromStdString(form_.StatusBar1.panelText(2)));
+    panel1_->setFixedWidth(std::max(0, toPixelsX(form_.StatusBar1.panel1Width())));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (applyingWindow_)
+        return;
+    reportWindow();
+    handle([&] { form_.Form_Resize(); });
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    reportWindow();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    reportWindow();
+    handle([&] { form_.Form_Resize(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Close box and File > Exit both end here; the settings are written once.
+    if (!unloaded_) {
+        unloaded_ = true;
+        handle([&] { form_.Form_Unload(); });
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void MainWindow::restoreAndActivate() {
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::showPopupMenu() {
+    menus_->popup()->exec(QCursor::pos());
+}
+
+void MainWindow::startLabelEdit(Pane pane) {
+    switch (pane) {
+    case Pane::songview:
+        songview_->editCurrentName();
+        break;
+    case Pane::songview2:
+        songview2_->editCurrentName();
+        break;
+    case Pane::playlistview:
+        playlistview_->edit(playlistview_->currentIndex());
+        break;
+    case Pane::None:
+        break;
+    }
+}

@@ -1,0 +1,36 @@
+#include "PlaylistRenameDelegate.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+
+#include <exception>
+
+PlaylistRenameDelegate::PlaylistRenameDelegate(tunedeck::Form1& form, QObject* parent)
+    : QStyledItemDelegate(parent), form_(form) {}
+
+QWidget* PlaylistRenameDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                              const QModelIndex& index) const {
+    bool cancel = false;
+    form_.playlistview_BeforeLabelEdit(cancel);
+    if (cancel)
+        return nullptr;
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void PlaylistRenameDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line == nullptr)
+        return;
+    bool cancel = false;
+    try {
+        form_.playlistview_AfterLabelEdit(cancel, line->text().toStdString());
+    } catch (const std::exception& e) {
+        // Never let a failure cross Qt's event handling.
+        form_.message(e.what(), tunedeck::MsgButtons::Ok, tunedeck::MsgIcon::Exclamation);
+    }
+}
+
+void PlaylistRenameDelegate::install(QAbstractItemView* tree, tunedeck::Form1& form) {
+    tree->setItemDelegate(new PlaylistRenameDelegate(form, tree));
+    tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+}

@@ -1,0 +1,118 @@
+#include "PlaylistTreeView.h"
+
+#include "KeyCodes.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+
+using tunedeck::TreeNode;
+
+PlaylistTreeView::PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent)
+    : QTreeView(parent), model_(new TreeModel(tree, this)) {
+    setModel(model_);
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (syncing_ || !current.isValid())
+                    return;
+                QScopedValueRollback guard(syncing_, true);
+                model_->tree().select(model_->nodeAt(current));
+            });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (syncing_)
+            return;
+        TreeNode* node = model_->nodeAt(index);
+        {
+            QScopedValueRollback guard(syncing_, true);
+            model_->tree().setExpanded(node, true);
+        }
+        emit nodeExpand(node);
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (syncing_)
+            return;
+        QScopedValueRollback guard(syncing_, true);
+        model_->tree().setExpanded(model_->nodeAt(index), false);
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (TreeNode* node = model_->nodeAt(index))
+            emit nodeClick(node);
+    });
+    connect(model_, &TreeModel::coreSelectionChanged, this, &PlaylistTreeView::applySelection);
+    connect(model_, &TreeModel::coreExpandedChanged, this, &PlaylistTreeView::applyExpanded);
+    connect(model_, &TreeModel::coreEnsureVisible, this,
+            [this](TreeNode* node) { scrollTo(model_->indexOf(node)); });
+    // After a reset or an insert under a flagged node, the view takes the flags the core holds.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyAllExpanded({}); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& under, int, int) {
+        if (TreeNode* node = model_->nodeAt(under))
+            applyExpanded(node);
+    });
+}
+
+void PlaylistTreeView::applySelection() {
+    if (syncing_)
+        return;
+    QScopedValueRollback guard(syncing_, true);
+    const QModelIndex at = model_->indexOf(model_->tree().selectedItem());
+    if (at.isValid())
+        selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clear();
+}
+
+void PlaylistTreeView::applyExpanded(TreeNode* node) {
+    if (syncing_ || !node || !node->hasChildren())
+        return;
+    QScopedValueRollback guard(syncing_, true);
+    setExpanded(model_->indexOf(node), node->expanded());
+}
+
+void PlaylistTreeView::applyAllExpanded(const QModelIndex& parent) {
+    for (int r = 0; r < model_->rowCount(parent); ++r) {
+        const QModelIndex at = model_->index(r, 0, parent);
+        applyExpanded(model_->nodeAt(at));
+        applyAllExpanded(at);
+    }
+}
+
+void PlaylistTreeView::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        emit gotFocus();
+}
+
+void PlaylistTreeView::keyPressEvent(QKeyEvent* event) {
+    const int code = legacyKeyCode(event->key());
+    if (code)
+        emit keyDown(code);
+    if (code == 13)
+        emit keyPress(13);
+    QTreeView::keyPressEvent(event);
+}
+
+void PlaylistTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit mouseUp(1);
+    else if (event->button() == Qt::RightButton)
+        emit mouseUp(2);
+    else if (event->button() == Qt::MiddleButton)
+        emit mouseUp(4);
+}
+
+void PlaylistTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit dblClick();
+}

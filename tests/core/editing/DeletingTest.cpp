@@ -1,0 +1,306 @@
+#include "../playlists/CommandFixture.h"
+
+#include <filesystem>
+
+using namespace tunedeck;
+using namespace tunedeck::test;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace {
+
+class Deleting : public CommandFixture {
+protected:
+    std::string party;
+
+    // Five songs, a playlist of all five shown in songview2.
+    void SetUp() override {
+        for (const char* s : {"Rock/A.mp3", "Rock/B.mp3", "Rock/C.mp3", "Rock/D.mp3", "Rock/E.mp3"})
+            song(s);
+        party = playlist("Party", {"Rock/A.mp3", "Rock/B.mp3", "Rock/C.mp3", "Rock/D.mp3", "Rock/E.mp3"});
+        playlist("Quiet", {"Rock/E.mp3"});
+        build();
+        click(playlistNode("Party"));
+        ASSERT_EQ(form.songview2.count(), 5);
+    }
+};
+
+struct ConfirmCase {
+    const char* label;
+    Pane pane;
+    std::vector<std::string> selected; // rows of the pane's list; empty for the tree
+    const char* title;
+    const char* prompt;
+};
+
+class DeleteConfirmation : public Deleting, public ::testing::WithParamInterface<ConfirmCase> {};
+
+// Every case asks its own question under its own title, and No changes nothing on disk or on screen.
+TEST_P(DeleteConfirmation, AsksAndNoChangesNothing) {
+    const ConfirmCase& c = GetParam();
+    focus(c.pane);
+    if (c.pane != Pane::playlistview) {
+        ListView& list = c.pane == Pane::songview ? form.songview : form.songview2;
+        list.clearSelection();
+        for (const std::string& name : c.selected)
+            list.setSelected(row(list, name), true);
+    }
+    const std::string before = readFile(party);
+    platform.answers = {MsgResult::No};
+
+    form.itemdelete_Click();
+
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, c.prompt);
+    EXPECT_EQ(platform.boxes[0].title, c.title);
+    EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Question);
+    EXPECT_EQ(platform.boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(readFile(party), before);
+    EXPECT_EQ(form.songview.count(), 5);
+    EXPECT_EQ(form.songview2.count(), 5);
+    EXPECT_NE(playlistNode("Party"), nullptr);
+    for (const char* s : {"A", "B", "C", "D", "E"})
+        EXPECT_TRUE(exists(music + "/Rock/" + s + ".mp3"));
+    EXPECT_THAT(platform.trashed, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeleteConfirmation,
+    ::testing::Values(
+        ConfirmCase{"Playlist",
+                    Pane::playlistview,
+                    {},
+                    "Confirm Playlist Delete",
+                    "Are you sure you want to delete the playlist 'Party'?"},
+        ConfirmCase{
+            "OneSong", Pane::songview, {"B"}, "Confirm Song Delete", "Are you sure you want to delete 'B'?"},
+        ConfirmCase{"Songs",
+                    Pane::songview,
+                    {"B", "D"},
+                    "Confirm Multiple Song Delete",
+                    "Are you sure you want to delete these 2 songs?"},
+        ConfirmCase{"OneRow",
+                    Pane::songview2,
+                    {"C"},
+                    "Confirm Song Remove",
+                    "Are you sure you want to remove 'C' from your Playlist 'Party'?"},
+        ConfirmCase{"Rows",
+                    Pane::songview2,
+                    {"A", "C", "E"},
+                    "Confirm Multiple Song Remove",
+                    "Are you sure you want to remove these 3 songs from your Playlist 'Party'?"}),
+    [](const auto& param) { return std::string(param.param.label); });
+
+// Deleting songs takes their files to the trash and their rows out of songview; playlists keep their lines.
+TEST_F(Deleting, SongsGoToTheTrashAndPlaylistsKeepThem) {
+    focus(Pane::songview);
+    select(form.songview, {"B", "D"});
+    const std::string before = readFile(party);
+
+    form.itemdelete_Click();
+
+    EXPECT_THAT(platform.trashed, testing::UnorderedElementsAreArray(paths({"Rock/B.mp3", "Rock/D.mp3"})));
+    EXPECT_FALSE(exists(music + "/Rock/B.mp3"));
+    EXPECT_FALSE(exists(music + "/Rock/D.mp3"));
+    EXPECT_TRUE(exists(music + "/Rock/A.mp3"));
+    EXPECT_EQ(form.songview.count(), 3);
+    EXPECT_EQ(form.songview.find(music + "/rock/b.mp3"), nullptr);
+    EXPECT_EQ(form.StatusBar1.panelText(1).substr(0, 10), "3 Song(s) ");
+    EXPECT_EQ(readFile(party), before);
+    EXPECT_EQ(form.songview2.count(), 5);
+    EXPECT_EQ(platform.boxes.size(), 1u);
+}
+
+// Where the trash cannot take a file, the confirmed delete still removes it.
+TEST_F(Deleting, WithoutTrashTheFileIsUnlinked) {
+    platform.trashWorks = false;
+    focus(Pane::songview);
+    select(form.songview, {"C"});
+
+    form.itemdelete_Click();
+
+    EXPECT_FALSE(exists(music + "/Rock/C.mp3"));
+    EXPECT_EQ(form.songview.count(), 4);
+    EXPECT_EQ(platform.boxes.size(), 1u);
+}
+
+// A song whose file has already gone loses its row without complaint.
+TEST_F(Deleting, SongAlreadyGoneLosesItsRow) {
+    std::filesystem::remove(music + "/Rock/A.mp3");
+    focus(Pane::songview);
+    select(form.songview, {"A"});
+
+    form.itemdelete_Click();
+
+    EXPECT_EQ(form.songview.count(), 4);
+    EXPECT_THAT(platform.trashed, IsEmpty());
+    EXPECT_EQ(platform.boxes.size(), 1u);
+}
+
+// Removing rows 2 and 4 renumbers the rest 1..3 with consecutive keys and writes them back in that order,
+// whatever arrangement the list had.
+TEST_F(Deleting, RemovingRowsRenumbersAndRewritesThePlaylist) {
+    focus(Pane::songview2);
+    form.songview2.setSortKey(0);
+    form.songview2.setSortOrder(1); // by name, descending
+    select(form.songview2, {"B", "D"});
+
+    form.itemdelete_Click();
+
+    EXPECT_TRUE(form.songview2.sorted());
+    EXPECT_EQ(form.songview2.sortKey(), 1);
+    EXPECT_EQ(form.songview2.sortOrder(), 0);
+    EXPECT_THAT(names(form.songview2), ElementsAre("A", "C", "E"));
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(form.songview2.at(p)->key(), "Key" + std::to_string(p));
+        EXPECT_EQ(form.songview2.at(p)->subItem(1), "00" + std::to_string(p + 1));
+    }
+    EXPECT_THAT(lines(party), ElementsAreArray(paths({"Rock/A.mp3", "Rock/C.mp3", "Rock/E.mp3"})));
+    EXPECT_EQ(form.StatusBar1.panelText(2).substr(0, 20), "3 Song(s) in 'Party'");
+    // Removing from a playlist never touches a song file.
+    EXPECT_TRUE(exists(music + "/Rock/B.mp3"));
+    EXPECT_THAT(platform.trashed, IsEmpty());
+}
+
+// Removing every row leaves an empty playlist file and its node.
+TEST_F(Deleting, RemovingEveryRowLeavesAnEmptyPlaylist) {
+    focus(Pane::songview2);
+    form.songview2.selectAll();
+
+    form.itemdelete_Click();
+
+    EXPECT_EQ(form.songview2.count(), 0);
+    EXPECT_TRUE(exists(party));
+    EXPECT_EQ(readFile(party), "");
+    EXPECT_NE(playlistNode("Party"), nullptr);
+}
+
+// The Delete key with nothing selected, or in songview2 showing a group or nothing, does nothing at all.
+TEST_F(Deleting, DeleteKeyWithoutATargetDoesNothing) {
+    focus(Pane::songview);
+    form.songview.clearSelection();
+    form.songview_KeyDown(46);
+
+    click(folderNode("/Rock"));
+    ASSERT_EQ(form.songview2.listTag(), "group");
+    focus(Pane::songview2);
+    form.songview2.selectAll();
+    form.songview2_KeyDown(46);
+
+    click(node("group"));
+    ASSERT_EQ(form.songview2.listTag(), "");
+    focus(Pane::songview2);
+    form.songview2_KeyDown(46);
+
+    EXPECT_THAT(platform.boxes, IsEmpty());
+    EXPECT_EQ(form.songview.count(), 5);
+    for (const char* s : {"A", "B", "C", "D", "E"})
+        EXPECT_TRUE(exists(music + "/Rock/" + s + ".mp3"));
+}
+
+// Deleting the shown playlist removes its file and node, and songview2 then shows the node selected next.
+TEST_F(Deleting, DeletingTheShownPlaylistShowsTheNextNode) {
+    focus(Pane::playlistview);
+
+    form.itemdelete_Click();
+
+    EXPECT_FALSE(exists(party));
+    EXPECT_THAT(platform.trashed, ElementsAre(party));
+    EXPECT_EQ(playlistNode("Party"), nullptr);
+    TreeNode* quiet = playlistNode("Quiet");
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_EQ(form.playlistview.selectedItem(), quiet);
+    EXPECT_EQ(form.currentNode, quiet);
+    EXPECT_EQ(form.songview2.listTag(), quiet->key());
+    EXPECT_THAT(names(form.songview2), ElementsAre("E"));
+}
+
+// Deleting a playlist chosen with the keyboard, while another is shown, shows that other one again.
+TEST_F(Deleting, DeletingAnUnshownPlaylistReopensTheShownOne) {
+    click(playlistNode("Quiet"));
+    form.playlistview.select(playlistNode("Party")); // moved to, not opened
+
+    form.itemdelete_Click();
+
+    EXPECT_EQ(playlistNode("Party"), nullptr);
+    EXPECT_EQ(form.playlistview.selectedItem(), playlistNode("Quiet"));
+    EXPECT_EQ(form.songview2.listTag(), playlistNode("Quiet")->key());
+    EXPECT_THAT(names(form.songview2), ElementsAre("E"));
+}
+
+// Removing rows names the playlist they are removed from, even when the selection has moved on.
+TEST_F(Deleting, RemovalNamesTheShownPlaylist) {
+    form.playlistview.select(playlistNode("Quiet")); // moved to, not opened
+    focus(Pane::songview2);
+    select(form.songview2, {"A"});
+    platform.answers = {MsgResult::No};
+
+    form.itemdelete_Click();
+
+    EXPECT_EQ(platform.texts(),
+              std::vector<std::string>{"Are you sure you want to remove 'A' from your Playlist 'Party'?"});
+}
+
+// Deleting the last playlist shows the emptied "Personal Playlists" heading, though its branch was open.
+TEST_F(Deleting, DeletingTheLastPlaylistShowsTheHeading) {
+    form.playlistview.setExpanded(node("custom"), true);
+    focus(Pane::playlistview);
+    form.playlistview.select(playlistNode("Quiet"));
+    form.itemdelete_Click();
+    click(playlistNode("Party"));
+
+    form.itemdelete_Click();
+
+    EXPECT_FALSE(node("custom")->hasChildren());
+    EXPECT_EQ(form.playlistview.selectedItem(), node("custom"));
+    EXPECT_EQ(form.currentNode, node("custom"));
+    EXPECT_EQ(form.songview2.listTag(), "group");
+    EXPECT_EQ(form.songview2.count(), 0);
+    EXPECT_EQ(form.StatusBar1.panelText(2), "0 Song(s) in 'Personal Playlists' (0:00)");
+}
+
+// A playlist that cannot be written back reports the delete failure; the rows stay removed.
+TEST_F(Deleting, FailedWriteBackIsReported) {
+    std::filesystem::remove(party);
+    std::filesystem::create_directory(party); // a folder where the file should be
+    focus(Pane::songview2);
+    select(form.songview2, {"A"});
+
+    form.itemdelete_Click();
+
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    const std::string& text = platform.boxes[1].text;
+    EXPECT_EQ(text.rfind("The following error occured while trying to delete your song/playlist: '", 0), 0u)
+        << text;
+    EXPECT_NE(
+        text.find(
+            "'\r\rPlease make sure the song(s)/playlist(s) you want to delete are in existance, and are "
+            "not write protected."),
+        std::string::npos)
+        << text;
+    EXPECT_EQ(platform.boxes[1].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(platform.boxes[1].title, "Tunedeck");
+    EXPECT_EQ(form.songview2.count(), 4);
+}
+
+using DeletingCase = CommandFixture;
+
+// Removal writes the file the rows came from, even when its extension is not in lower case.
+TEST_F(DeletingCase, RemovalWritesTheFileTheRowsCameFrom) {
+    song("A.mp3");
+    song("B.mp3");
+    const std::string loud = lists + "/Loud.M3U";
+    writeFile(loud, music + "/A.mp3\r\n" + music + "/B.mp3\r\n");
+    build();
+    click(node(loud));
+    focus(Pane::songview2);
+    select(form.songview2, {"A"});
+
+    form.itemdelete_Click();
+
+    EXPECT_THAT(lines(loud), ElementsAre(music + "/B.mp3"));
+    EXPECT_FALSE(exists(lists + "/Loud.m3u"));
+}
+
+} // namespace

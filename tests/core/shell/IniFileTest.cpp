@@ -1,0 +1,186 @@
+#include "shell/IniFile.h"
+#include "shell/AtomicFile.h"
+
+#include "platform/AppError.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tunedeck;
+using tunedeck::test::readFile;
+using tunedeck::test::TempDir;
+using tunedeck::test::writeFile;
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    const char* text;
+    const char* section;
+    const char* key;
+    std::optional<std::string> expected;
+};
+
+class IniRead : public testing::TestWithParam<ReadCase> {};
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// A key is found by section and name whatever their letter case, and its value comes back trimmed.
+TEST_P(IniRead, FindsKeys) {
+    const ReadCase& c = GetParam();
+    EXPECT_EQ(IniFile::parse(c.text).value(c.section, c.key), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniRead,
+    testing::Values(
+        ReadCase{"Plain", "[Options]\nCaption=Music\n", "Options", "Caption", "Music"},
+        ReadCase{"CaseOfNames", "[oPTIONS]\ncAPTION=Music\n", "Options", "Caption", "Music"},
+        ReadCase{"Trimmed", "[Options]\n  Caption \t=  My Songs  \n", "Options", "Caption", "My Songs"},
+        ReadCase{"CrLf", "[Options]\r\nCaption=Music\r\nSetup=Yes\r\n", "Options", "Caption", "Music"},
+        ReadCase{"EmptyValue", "[Mpeg3]\nBitrate=\n", "Mpeg3", "Bitrate", ""},
+        ReadCase{"EqualsInValue", "[Options]\nCaption=a=b\n", "Options", "Caption", "a=b"},
+        ReadCase{"BlanksInHeader", "[ Options ]\nCaption=Music\n", "Options", "Caption", "Music"},
+        ReadCase{"OtherSection", "[Window]\nCaption=Music\n[Options]\nSetup=Yes\n", "Options", "Caption",
+                 std::nullopt},
+        ReadCase{"BeforeAnySection", "Caption=Music\n[Options]\n", "Options", "Caption", std::nullopt},
+        ReadCase{"CommentIsNoKey", "[Options]\n;Caption=Old\nCaption=New\n", "Options", "Caption", "New"},
+        ReadCase{"FirstKeyWins", "[Options]\nCaption=One\nCaption=Two\n", "Options", "Caption", "One"},
+        ReadCase{"FirstSectionWins", "[Options]\nSetup=Yes\n[Options]\nCaption=Late\n", "Options", "Caption",
+                 std::nullopt},
+        ReadCase{"NoFinalLineEnd", "[Options]\nCaption=Music", "Options", "Caption", "Music"},
+        ReadCase{"EmptyFile", "", "Options", "Caption", std::nullopt}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+namespace {
+
+struct WriteCase {
+    const char* name;
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+};
+
+class IniWrite : public testing::TestWithParam<WriteCase> {};
+
+} // namespace
+
+// A write replaces a key in place, or adds it after the last key of its section, or adds the section at
+// the end; every other line and the order of existing keys stay as they were.
+TEST_P(IniWrite, PlacesKeys) {
+    const WriteCase& c = GetParam();
+    IniFile file = IniFile::parse(c.before);
+    file.setValue(c.section, c.key, c.value);
+    EXPECT_EQ(file.text(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniWrite,
+    testing::Values(WriteCase{"EmptyFile", "", "Options", "Setup", "Yes", "[Options]\nSetup=Yes\n"},
+                    WriteCase{"ReplaceKeepsOrderAndSpelling",
+                              "[Options]\nSetup=no\nCAPTION=Old\nSongs Directory=/m\n", "options", "Caption",
+                              "New", "[Options]\nSetup=no\nCAPTION=New\nSongs Directory=/m\n"},
+                    WriteCase{"NewKeyAfterLastKeyOfSection",
+                              "[Options]\nSetup=Yes\n\n; placement\n[Window]\nLeft=1\n", "Options", "Caption",
+                              "Music",
+                              "[Options]\nSetup=Yes\nCaption=Music\n\n; placement\n[Window]\nLeft=1\n"},
+                    WriteCase{"NewKeyInSectionWithoutKeys", "[Mpeg3]\n[Window]\nLeft=1\n", "Mpeg3", "UseTag",
+                              "True", "[Mpeg3]\nUseTag=True\n[Window]\nLeft=1\n"},
+                    WriteCase{"NewSectionAtEnd", "; mine\n[Options]\nSetup=Yes\n", "Window", "Top", "5",
+                              "; mine\n[Options]\nSetup=Yes\n[Window]\nTop=5\n"},
+                    WriteCase{"CommentedKeyIsNotReplaced", "[Options]\n;Caption=Old\n", "Options", "Caption",
+                              "New", "[Options]\nCaption=New\n;Caption=Old\n"},
+                    WriteCase{"CrLfKept", "[Options]\r\nSetup=no\r\n", "Options", "Setup", "Yes",
+                              "[Options]\r\nSetup=Yes\r\n"},
+                    WriteCase{"FinalLineEndAdded", "[Options]\nSetup=no", "Options", "Caption", "Music",
+                              "[Options]\nSetup=no\nCaption=Music\n"},
+                    WriteCase{"LineBreaksCannotAddLines", "[Options]\n", "Options", "Caption",
+                              "a\r\n[Options]\nSetup=x", "[Options]\nCaption=a  [Options] Setup=x\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A missing file reads as empty, and saving creates it.
+TEST(IniFile, MissingFileReadsEmptyAndSaveCreatesIt) {
+    TempDir dir;
+    const std::string path = dir.file("tunedeck.ini");
+    IniFile file = IniFile::load(path);
+    EXPECT_EQ(file.value("Options", "Setup"), std::nullopt);
+    file.setValue("Options", "Setup", "Yes");
+    file.save(path);
+    EXPECT_EQ(readFile(path), "[Options]\nSetup=Yes\n");
+    EXPECT_EQ(IniFile::load(path).value("OPTIONS", "setup"), "Yes");
+}
+
+// Writing through a symbolic link replaces its target, keeps the link and the target's permissions.
+TEST(AtomicFile, FollowsLinksAndKeepsPermissions) {
+    TempDir dir;
+    writeFile(dir.file("real/tunedeck.ini"), "old");
+    ::chmod(dir.file("real/tunedeck.ini").c_str(), 0640);
+    std::filesystem::create_symlink("real/tunedeck.ini", dir.file("link.ini"));
+
+    writeFileAtomically(dir.file("link.ini"), "new");
+
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.ini")));
+    EXPECT_EQ(readFile(dir.file("real/tunedeck.ini")), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("real/tunedeck.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(folderEntries(dir.file("real")), std::vector<std::string>{"tunedeck.ini"});
+}
+
+// A rename that cannot happen (a folder stands where the file should be) is reported and leaves no
+// temporary file behind.
+TEST(AtomicFile, FailedRenameLeavesNoTemporaryFile) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("tunedeck.ini"));
+    EXPECT_THROW(writeFileAtomically(dir.file("tunedeck.ini"), "[Options]\nSetup=Yes\n"), AppError);
+    EXPECT_EQ(folderEntries(dir.str()), std::vector<std::string>{"tunedeck.ini"});
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("tunedeck.ini")));
+}
+
+// A write cut short (a file-size limit, which holds for root too) leaves the old file byte-identical and
+// no temporary file; the failure is reported with its number.
+TEST(AtomicFile, ShortWriteLeavesOldFileIntact) {
+    TempDir dir;
+    const std::string path = dir.file("tunedeck.ini");
+    const std::string old = "[Options]\r\nCaption=Old\r\n";
+    writeFile(path, old);
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{8, 8};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 1;
+        try {
+            writeFileAtomically(path, std::string(4096, 'x'));
+        } catch (const AppError& e) {
+            code = e.number() == EFBIG ? 0 : 2;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no failure reported, 2: wrong failure number";
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(folderEntries(dir.str()), std::vector<std::string>{"tunedeck.ini"});
+}

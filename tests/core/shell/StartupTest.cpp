@@ -1,0 +1,359 @@
+#include "Form1.h"
+
+#include "FakePlatform.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace tunedeck;
+using tunedeck::test::FakePlatform;
+using tunedeck::test::readFile;
+using tunedeck::test::TempDir;
+using tunedeck::test::writeFile;
+
+namespace {
+
+// Notes what the user would see at the moments the window appears and the options dialog opens.
+struct RecordingPlatform : FakePlatform {
+    Form1* form = nullptr;
+    struct Moment {
+        bool panesVisible;
+        int busyDepth;
+        std::string panel1;
+    };
+    std::vector<Moment> atShow;
+    std::vector<Moment> atOptions;
+
+    Moment now() const { return {form->panes.panesVisible, busyDepth, form->StatusBar1.panelText(1)}; }
+    void showMainWindow() override {
+        FakePlatform::showMainWindow();
+        atShow.push_back(now());
+    }
+    void showModal(frmOptions& dialog) override {
+        FakePlatform::showModal(dialog);
+        atOptions.push_back(now());
+    }
+    using FakePlatform::showModal;
+};
+
+struct Startup : testing::Test {
+    TempDir dir;
+    RecordingPlatform platform;
+    std::string home = dir.file("home");
+    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+
+    Startup() {
+        platform.programDir = dir.file("bin");
+        platform.configDir = dir.file("config");
+        std::filesystem::create_directories(platform.programDir);
+        ::setenv("HOME", home.c_str(), 1);
+    }
+    ~Startup() override { ::setenv("HOME", savedHome.c_str(), 1); }
+
+    std::string ini() const { return dir.file("bin/tunedeck.ini"); }
+
+    // Until the options dialog is built its entry point shows nothing, and only the rest can be checked.
+    bool optionsDialogBuilt() {
+        FakePlatform probe;
+        Form1 form(probe);
+        form.showOptionsDialog();
+        return probe.optionsShown == 1;
+    }
+
+    std::unique_ptr<Form1> load() {
+        auto form = std::make_unique<Form1>(platform);
+        platform.form = form.get();
+        EXPECT_TRUE(form->Form_Load());
+        return form;
+    }
+};
+
+} // namespace
+
+// A first start without a settings file uses the defaults and the design geometry, shows the window with
+// the panes hidden under "Loading...", then shows the panes and opens the options dialog; it writes
+// nothing.
+TEST_F(Startup, FirstStartUsesDefaults) {
+    auto form = load();
+    EXPECT_EQ(form->window.caption, "Music");
+    EXPECT_EQ(form->musicFilesDir, home + "/Music");
+    EXPECT_EQ(form->playlistDir, home + "/Playlists");
+    EXPECT_FALSE(form->useTag);
+    EXPECT_FALSE(form->useShortFilenames);
+    EXPECT_EQ(form->bitRate, 112);
+    EXPECT_FALSE(form->clipboardFull);
+
+    EXPECT_EQ(form->window.state, WindowState::Normal);
+    EXPECT_EQ(form->window.left, 1392);
+    EXPECT_EQ(form->window.top, 1800);
+    EXPECT_EQ(form->window.width, 7260);
+    EXPECT_EQ(form->window.height, 6432);
+    // The design split: songview 2472 high, the tree 2172 wide.
+    EXPECT_EQ(form->panes.playlistview, (Rect{0, 2502, 2172, 2352}));
+    EXPECT_EQ(form->panes.songview2.top, 2502);
+    EXPECT_EQ(form->panes.songview2.left, 2202);
+    EXPECT_EQ(form->panes.songview.top, 0);
+    EXPECT_EQ(form->panes.songview.left, 0);
+
+    ASSERT_EQ(platform.atShow.size(), 1u);
+    EXPECT_FALSE(platform.atShow[0].panesVisible);
+    EXPECT_EQ(platform.atShow[0].busyDepth, 1);
+    EXPECT_EQ(platform.atShow[0].panel1, "Loading...");
+    EXPECT_TRUE(form->panes.panesVisible);
+    EXPECT_EQ(platform.busyDepth, 0);
+    if (optionsDialogBuilt()) {
+        ASSERT_EQ(platform.atOptions.size(), 1u);
+        EXPECT_TRUE(platform.atOptions[0].panesVisible);
+        EXPECT_EQ(platform.atOptions[0].busyDepth, 0);
+    }
+    EXPECT_GE(platform.doEventsCalls, 6);
+    EXPECT_FALSE(std::filesystem::exists(ini()));
+}
+
+// A second instance hands over to the first and ends: no window, no busy pointer, nothing written.
+TEST_F(Startup, SecondInstanceEndsAtOnce) {
+    const std::string before = "[Options]\r\nCaption=Jazz\r\nSetup=no\r\n";
+    writeFile(ini(), before);
+    platform.otherInstance = true;
+    Form1 form(platform);
+    platform.form = &form;
+    EXPECT_FALSE(form.Form_Load());
+    EXPECT_EQ(platform.activations, 1);
+    EXPECT_EQ(platform.windowShown, 0);
+    EXPECT_EQ(platform.busyDepth, 0);
+    EXPECT_EQ(platform.optionsShown, 0);
+    EXPECT_FALSE(form.panes.panesVisible);
+    EXPECT_EQ(readFile(ini()), before);
+}
+
+namespace {
+
+struct SetupCase {
+    const char* file;
+    bool opensOptions;
+};
+
+class FirstStart : public Startup, public testing::WithParamInterface<SetupCase> {};
+
+} // namespace
+
+// Only a "Setup" of exactly "no", or none at all, opens the options dialog.
+TEST_P(FirstStart, OpensOptionsOnlyForExactlyNo) {
+    if (!optionsDialogBuilt())
+        GTEST_SKIP() << "the options dialog is not built yet";
+    writeFile(ini(), GetParam().file);
+    load();
+    EXPECT_EQ(platform.optionsShown, GetParam().opensOptions ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstStart,
+                         testing::Values(SetupCase{"", true}, SetupCase{"[Options]\nSetup=no\n", true},
+                                         SetupCase{"[Options]\nSetup=  no \n", true},
+                                         SetupCase{"[Options]\nSetup=No\n", false},
+                                         SetupCase{"[Options]\nSetup=NO\n", false},
+                                         SetupCase{"[Options]\nSetup=\n", false},
+                                         SetupCase{"[Options]\nSetup=Yes\n", false}));
+
+// Saved values are read in their forms: trimmed texts, Booleans as words or numbers, rounded whole
+// numbers, bounds with their fraction.
+TEST_F(Startup, ReadsSavedValues) {
+    writeFile(ini(), "[Options]\r\n"
+                     "Caption=  Jazz Corner  \r\n"
+                     "Setup=Yes\r\n"
+                     "Songs Directory= /srv/music/ \r\n"
+                     "Playlist Directory=/srv/lists\r\n"
+                     "Use ShortFilenames=TRUE\r\n"
+                     "[Mpeg3]\r\n"
+                     "UseTag=1\r\n"
+                     "Bitrate=128kbps\r\n"
+                     "[Window]\r\n"
+                     "MiddleX=3000.5\r\n"
+                     "MiddleY=1001.5\r\n"
+                     "WindowState=2\r\n"
+                     "Left=100.25\r\n"
+                     "Top=-40\r\n"
+                     "Width=9000.5\r\n"
+                     "Height=8000\r\n");
+    auto form = load();
+    EXPECT_EQ(form->window.caption, "Jazz Corner");
+    EXPECT_EQ(form->musicFilesDir, "/srv/music/"); // used exactly as read
+    EXPECT_EQ(form->playlistDir, "/srv/lists");
+    EXPECT_TRUE(form->useShortFilenames);
+    EXPECT_TRUE(form->useTag);
+    EXPECT_EQ(form->bitRate, 128);
+    EXPECT_EQ(form->panes.songview2.left, 3030); // 3000.5 rounds to the even 3000
+    EXPECT_EQ(form->panes.playlistview.width, 3000);
+    EXPECT_EQ(form->panes.playlistview.top, 1032); // 1001.5 rounds to the even 1002
+    EXPECT_EQ(form->panes.songview2.top, 1032);
+    EXPECT_EQ(form->window.state, WindowState::Maximized);
+    EXPECT_EQ(form->window.left, 100.25);
+    EXPECT_EQ(form->window.top, -40);
+    EXPECT_EQ(form->window.width, 9000.5);
+    EXPECT_EQ(form->window.height, 8000);
+    EXPECT_EQ(platform.optionsShown, 0);
+}
+
+namespace {
+
+struct NumberCase {
+    const char* bitrate;
+    int expectedBitRate;
+    const char* windowState;
+    WindowState expectedState;
+};
+
+class StartupNumbers : public Startup, public testing::WithParamInterface<NumberCase> {};
+
+} // namespace
+
+// A bitrate of 0 or less, or one outside 16 bits, becomes 112; a window state that is no state keeps the
+// current one.
+TEST_P(StartupNumbers, ReplacesUnusableNumbers) {
+    const NumberCase& c = GetParam();
+    writeFile(ini(), std::string("[Mpeg3]\nBitrate=") + c.bitrate +
+                         "\n[Window]\nWindowState=" + c.windowState + "\n");
+    auto form = load();
+    EXPECT_EQ(form->bitRate, c.expectedBitRate);
+    EXPECT_EQ(form->window.state, c.expectedState);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupNumbers,
+                         testing::Values(NumberCase{"", 112, "", WindowState::Normal},
+                                         NumberCase{"0", 112, "0", WindowState::Normal},
+                                         NumberCase{"-64", 112, "2.4", WindowState::Maximized},
+                                         NumberCase{"128.5", 128, "1", WindowState::Minimized},
+                                         NumberCase{"129.5", 130, "3", WindowState::Normal},
+                                         NumberCase{"32767", 32767, "-1", WindowState::Normal},
+                                         NumberCase{"40000", 112, "70000", WindowState::Normal}));
+
+// One shutdown into a fresh file writes [Options], [Mpeg3] and [Window] in that order, with the keys in
+// the order they are first written.
+TEST_F(Startup, ShutdownWritesFreshFileInOrder) {
+    auto form = load();
+    form->window.caption = "My Music";
+    form->useTag = true;
+    form->bitRate = 128;
+    form->window.left = 1392.5;
+    form->panes.songview2.left = 2530;
+    form->panes.playlistview.top = 2030;
+    form->Form_Unload();
+    EXPECT_EQ(readFile(ini()), "[Options]\n"
+                               "Setup=Yes\n"
+                               "Caption=My Music\n"
+                               "Songs Directory=" +
+                                   home +
+                                   "/Music\n"
+                                   "Playlist Directory=" +
+                                   home +
+                                   "/Playlists\n"
+                                   "Use ShortFilenames=False\n"
+                                   "[Mpeg3]\n"
+                                   "UseTag=True\n"
+                                   "Bitrate=128\n"
+                                   "[Window]\n"
+                                   "MiddleX=2500\n"
+                                   "MiddleY=2000\n"
+                                   "WindowState=0\n"
+                                   "Width=7260\n"
+                                   "Height=6432\n"
+                                   "Left=1392.5\n"
+                                   "Top=1800\n");
+    EXPECT_TRUE(platform.boxes.empty());
+}
+
+namespace {
+
+struct ShutdownCase {
+    const char* name;
+    WindowState state;
+    const char* window; // the [Window] section written
+};
+
+class ShutdownState : public Startup, public testing::WithParamInterface<ShutdownCase> {};
+
+} // namespace
+
+// Maximised, the state is written and the saved bounds stay; minimised, the state and the bounds stay.
+TEST_P(ShutdownState, KeepsBoundsOutsideNormalState) {
+    writeFile(ini(),
+              "[Options]\nSetup=Yes\n[Window]\nWindowState=0\nLeft=10\nTop=20\nWidth=3000\nHeight=4000\n"
+              "MiddleX=900\nMiddleY=1000\n");
+    auto form = load();
+    form->window.state = GetParam().state;
+    form->window.left = 0;
+    form->window.width = 20000;
+    form->Form_Unload();
+    const std::string text = readFile(ini());
+    const std::size_t start = text.find("[Window]");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_EQ(text.substr(start, text.find('[', start + 1) - start), GetParam().window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShutdownState,
+    testing::Values(ShutdownCase{"Maximized", WindowState::Maximized,
+                                 "[Window]\nWindowState=2\nLeft=10\nTop=20\nWidth=3000\nHeight=4000\n"
+                                 "MiddleX=900\nMiddleY=1000\n"},
+                    ShutdownCase{"Minimized", WindowState::Minimized,
+                                 "[Window]\nWindowState=0\nLeft=10\nTop=20\nWidth=3000\nHeight=4000\n"
+                                 "MiddleX=900\nMiddleY=1000\n"},
+                    ShutdownCase{"Normal", WindowState::Normal,
+                                 "[Window]\nWindowState=0\nLeft=0\nTop=20\nWidth=20000\nHeight=4000\n"
+                                 "MiddleX=900\nMiddleY=1000\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The split and a caption with blanks around it saved at shutdown come back at the next start (the
+// caption trimmed), and a maximised shutdown reopens maximised with the bounds of the last normal one.
+TEST_F(Startup, SplitAndStateSurviveARestart) {
+    {
+        auto form = load();
+        form->window.clientWidthPx = 600;
+        form->window.clientHeightPx = 420;
+        form->window.statusBarHeightPx = 20;
+        form->Form_Resize();
+        int y = 3300;
+        form->placeHorizontalSplitter(y);
+        int x = 4100;
+        form->placeVerticalSplitter(x);
+        form->window.width = 9990;
+        form->window.caption = "  Jazz Corner  ";
+        form->Form_Unload();
+    }
+    {
+        auto form = load();
+        EXPECT_EQ(form->panes.playlistview.top, 3330);
+        EXPECT_EQ(form->panes.songview2.top, 3330);
+        EXPECT_EQ(form->panes.songview2.left, 4130);
+        EXPECT_EQ(form->window.width, 9990);
+        EXPECT_EQ(form->window.caption, "Jazz Corner");
+        form->window.state = WindowState::Maximized;
+        form->window.width = 30000;
+        form->Form_Unload();
+    }
+    auto form = load();
+    EXPECT_EQ(form->window.state, WindowState::Maximized);
+    EXPECT_EQ(form->window.width, 9990);
+}
+
+// A shutdown whose file cannot be replaced reports nothing and leaves what stands there.
+TEST_F(Startup, ShutdownThatCannotWriteIsSilent) {
+    auto form = load();
+    std::filesystem::create_directory(ini());
+    form->Form_Unload();
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(ini()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(platform.programDir),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// File > Exit only asks the window to close; the close event then runs the shutdown.
+TEST_F(Startup, ExitClosesTheWindow) {
+    auto form = load();
+    form->itemexit_Click();
+    EXPECT_EQ(platform.closeRequests, 1);
+    EXPECT_FALSE(std::filesystem::exists(ini()));
+}

@@ -1,0 +1,151 @@
+#include "GioShell.h"
+#include "Form1.h"
+#include "QtPlatform.h"
+#include "TempDir.h"
+#include "UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace tunedeck;
+using namespace tunedeck::test;
+
+namespace {
+
+// A desktop of its own: no system applications, the system's type database, and optionally a recording
+// application registered as the default for playlists and plain text. Each check runs in a child process,
+// since GLib reads the environment once.
+class GioDesktop : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string record = dir.file("record.sh");
+    std::string delivered = dir.file("delivered.txt");
+    std::string playlist = dir.file("music lists/Party.m3u");
+
+    GioDesktop() {
+        writeFile(playlist, "/music/A.mp3\r\n");
+        writeFile(record, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + delivered + "'\n");
+        ::chmod(record.c_str(), 0755);
+        std::filesystem::create_directories(dir.file("system"));
+        std::filesystem::create_symlink("/usr/share/mime", dir.file("system/mime"));
+    }
+
+    void registerRecorder() {
+        writeFile(dir.file("data/applications/recorder.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + record +
+                      " %f\nMimeType=audio/x-mpegurl;text/plain;\n");
+        writeFile(dir.file("config/mimeapps.list"),
+                  "[Default Applications]\naudio/x-mpegurl=recorder.desktop\ntext/plain=recorder.desktop\n");
+    }
+
+    // Called first thing in the child.
+    void enterDesktop() const {
+        setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+        setenv("XDG_DATA_DIRS", dir.file("system").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", dir.file("system").c_str(), 1);
+        setenv("GIO_USE_VFS", "local", 1);
+    }
+
+    // What the recording application was given, once it has run.
+    std::string waitForDelivery() const {
+        for (int i = 0; i < 200; ++i) {
+            const std::string text = readFile(delivered);
+            if (!text.empty() && text.back() == '\n')
+                return text;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return {};
+    }
+};
+
+// Play hands the playlist's path, as one argument, to the default application for playlists.
+TEST_F(GioDesktop, PlayDeliversThePath) {
+    registerRecorder();
+    auto attempt = [&] {
+        enterDesktop();
+        const int code = gio::launchDefault(playlist);
+        _exit(code > 32 && waitForDelivery() == playlist + "\n" ? 0 : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+// Edit hands the path to the plain-text application and names its executable.
+TEST_F(GioDesktop, EditDeliversThePath) {
+    registerRecorder();
+    auto attempt = [&] {
+        enterDesktop();
+        const bool named = gio::textEditorExecutable() == record;
+        const int code = gio::openInTextEditor(playlist);
+        _exit(named && code > 32 && waitForDelivery() == playlist + "\n" ? 0 : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+// With no associated application both hand-offs give 31, and there is no editor to name.
+TEST_F(GioDesktop, NoAssociationGives31) {
+    auto attempt = [&] {
+        enterDesktop();
+        const bool ok = gio::launchDefault(playlist) == 31 && gio::openInTextEditor(playlist) == 31 &&
+                        gio::textEditorExecutable().empty();
+        _exit(ok && readFile(delivered).empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+// A playlist file that is gone gives 2 and starts nothing.
+TEST_F(GioDesktop, MissingFileGives2) {
+    registerRecorder();
+    auto attempt = [&] {
+        enterDesktop();
+        const int code = gio::launchDefault(dir.file("Gone.m3u"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        _exit(code == 2 && readFile(delivered).empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+// Through the program's own desktop layer, Play hands the playlist over and Edit with Notepad opens it,
+// each delivering the path.
+TEST_F(GioDesktop, ProgramPlaysAndEditsThroughTheDesktop) {
+    registerRecorder();
+    auto attempt = [&] {
+        enterDesktop();
+        uitest::app();
+        QtPlatform platform;
+        tunedeck::Form1 form(platform);
+        form.playList(playlist);
+        const bool played = waitForDelivery() == playlist + "\n";
+        ::unlink(delivered.c_str());
+        tunedeck::TreeNode* root = form.playlistview.add(nullptr, "custom", "Personal Playlists", 2, 3);
+        tunedeck::TreeNode* party = form.playlistview.add(root, playlist, "Party", 5);
+        party->tag = "custom";
+        form.playlistview.select(party);
+        form.itemedit_Click();
+        const bool edited = waitForDelivery() == playlist + "\n";
+        _exit(played && edited ? 0 : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+// Without an association the program's layer gives 31 for both verbs and names no editor.
+TEST_F(GioDesktop, ProgramWithoutAssociationGives31) {
+    auto attempt = [&] {
+        enterDesktop();
+        uitest::app();
+        QtPlatform platform;
+        const bool none = platform.shellOpen("open", playlist) == 31 &&
+                          platform.shellOpen("play", playlist) == 31 && platform.textEditorPath().empty() &&
+                          platform.openInTextEditor(playlist) == 31;
+        _exit(none ? 0 : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "PlaylistTreeView.h"
+#include "Icons.h"
+#include "UiTest.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using tunedeck::TreeNode;
+using tunedeck::TreeView;
+
+namespace {
+
+// The shape the program's tree has: two top-level headings, three group headings, folder nodes.
+class TreeFixture : public ::testing::Test, protected uitest::WithApp {
+protected:
+    TreeFixture() {
+        groups = tree.add(nullptr, "group", "Groups", Icons::kTopNode, Icons::kExpandedNode);
+        custom = tree.add(nullptr, "custom", "Personal Playlists", Icons::kTopNode, Icons::kExpandedNode);
+        albums = tree.add(groups, "Level3", "Albums", Icons::kGroupNode, Icons::kExpandedNode);
+        categories = tree.add(groups, "Level1", "Categories", Icons::kGroupNode, Icons::kExpandedNode);
+        jazz = tree.add(categories, "", "Jazz", Icons::kItemNode);
+        rock = tree.add(categories, "", "Rock", Icons::kItemNode);
+    }
+
+    // The tree as the model shows it: "text(children...)" per node, top level joined by spaces.
+    std::string shape(const QAbstractItemModel& m, const QModelIndex& parent = {}) const {
+        std::string out;
+        for (int r = 0; r < m.rowCount(parent); ++r) {
+            const QModelIndex at = m.index(r, 0, parent);
+            if (!out.empty())
+                out += " ";
+            out += m.data(at).toString().toStdString();
+            if (m.rowCount(at) > 0)
+                out += "(" + shape(m, at) + ")";
+        }
+        return out;
+    }
+
+    TreeView tree;
+    TreeNode* groups;
+    TreeNode* custom;
+    TreeNode* albums;
+    TreeNode* categories;
+    TreeNode* jazz;
+    TreeNode* rock;
+};
+
+class TreeModelTest : public TreeFixture {
+protected:
+    TreeModel model{tree};
+};
+
+class PlaylistTreeViewTest : public TreeFixture {
+protected:
+    void SetUp() override {
+        view.resize(300, 400);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+    QModelIndex at(const TreeNode* node) const { return view.treeModel()->indexOf(node); }
+
+    PlaylistTreeView view{tree};
+};
+
+} // namespace
+
+// Inserts at any depth, removals (of the selected node too) and a full reset reach the model in a form
+// the model tester accepts, and the model's tree is then the core's.
+TEST_F(TreeModelTest, FollowsInsertRemoveAndReset) {
+    uitest::ModelCheck check(&model);
+    EXPECT_EQ(shape(model), "Groups(Albums Categories(Jazz Rock)) Personal Playlists");
+    tree.add(custom, "/p/Party.m3u", "Party", Icons::kItemNode);
+    tree.add(albums, "", "Live", Icons::kItemNode);
+    EXPECT_EQ(shape(model), "Groups(Albums(Live) Categories(Jazz Rock)) Personal Playlists(Party)");
+    tree.select(jazz);
+    tree.remove(jazz);
+    EXPECT_EQ(tree.selectedItem(), rock);
+    tree.remove(categories);
+    EXPECT_EQ(shape(model), "Groups(Albums(Live)) Personal Playlists(Party)");
+    EXPECT_EQ(model.parent(model.index(0, 0, model.index(1, 0))), model.index(1, 0));
+    tree.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+    tree.add(nullptr, "group", "Groups", Icons::kTopNode, Icons::kExpandedNode);
+    EXPECT_EQ(shape(model), "Groups");
+    EXPECT_TRUE(check.faults().empty()) << check.faults().front();
+}
+
+// A node shows its expanded picture while its Expanded flag is set and its own picture otherwise; a node
+// without an expanded picture keeps its own.
+TEST_F(TreeModelTest, PictureFollowsTheExpandedFlag) {
+    const auto picture = [&](const TreeNode* node) {
+        return model.data(model.indexOf(node), Qt::DecorationRole).value<QIcon>().cacheKey();
+    };
+    EXPECT_EQ(picture(custom), Icons::picture(Icons::kTopNode).cacheKey());
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    tree.setExpanded(custom, true);
+    EXPECT_EQ(picture(custom), Icons::picture(Icons::kExpandedNode).cacheKey());
+    EXPECT_EQ(changed.count(), 1);
+    tree.setExpanded(jazz, true);
+    EXPECT_EQ(picture(jazz), Icons::picture(Icons::kItemNode).cacheKey());
+    tree.setExpanded(custom, false);
+    EXPECT_EQ(picture(custom), Icons::picture(Icons::kTopNode).cacheKey());
+}
+
+// Opening and closing a branch in the view sets the core's Expanded flag; opening it is reported as the
+// tree's Expand gesture, and the core's own changes to the flag open the branch without that report.
+TEST_F(PlaylistTreeViewTest, BranchExpansionIsKeptInStepBothWays) {
+    QSignalSpy expands(&view, &PlaylistTreeView::nodeExpand);
+    view.expand(at(groups));
+    EXPECT_TRUE(groups->expanded());
+    ASSERT_EQ(expands.count(), 1);
+    EXPECT_EQ(expands.at(0).at(0).value<TreeNode*>(), groups);
+    view.collapse(at(groups));
+    EXPECT_FALSE(groups->expanded());
+
+    tree.setExpanded(groups, true);
+    tree.setExpanded(categories, true);
+    EXPECT_TRUE(view.isExpanded(at(groups)));
+    EXPECT_TRUE(view.isExpanded(at(categories)));
+    EXPECT_EQ(expands.count(), 1);
+    // A childless node's flag only marks what the lower list shows.
+    tree.setExpanded(jazz, true);
+    EXPECT_FALSE(view.isExpanded(at(jazz)));
+}
+
+// A click selects the node in the core and is reported as a node click; the core's selection moves the
+// view's.
+TEST_F(PlaylistTreeViewTest, SelectionAndClicksReachTheCore) {
+    QSignalSpy clicks(&view, &PlaylistTreeView::nodeClick);
+    tree.setExpanded(groups, true);
+    tree.setExpanded(categories, true);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(at(rock)).center());
+    EXPECT_EQ(tree.selectedItem(), rock);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).value<TreeNode*>(), rock);
+
+    tree.select(custom);
+    EXPECT_EQ(view.currentIndex(), at(custom));
+    EXPECT_TRUE(view.selectionModel()->isSelected(at(custom)));
+    EXPECT_FALSE(view.selectionModel()->isSelected(at(rock)));
+    EXPECT_EQ(clicks.count(), 1);
+
+    // Removing the selected node leaves the view on the node the core selects next.
+    tree.select(jazz);
+    tree.remove(jazz);
+    EXPECT_EQ(view.currentIndex(), at(rock));
+}
+
+// Enter reaches the tree's KeyDown handler as 13 and its KeyPress handler as 13; Delete as KeyDown 46.
+TEST_F(PlaylistTreeViewTest, EnterAndDeleteReachTheKeyHandlers) {
+    QSignalSpy downs(&view, &PlaylistTreeView::keyDown);
+    QSignalSpy presses(&view, &PlaylistTreeView::keyPress);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    ASSERT_EQ(downs.count(), 2);
+    EXPECT_EQ(downs.at(0).at(0).toInt(), 13);
+    EXPECT_EQ(downs.at(1).at(0).toInt(), 46);
+    ASSERT_EQ(presses.count(), 1);
+    EXPECT_EQ(presses.at(0).at(0).toInt(), 13);
+}
+
+// A right-button release is reported as button 2, after the view has taken the press.
+TEST_F(PlaylistTreeViewTest, RightReleaseIsReportedAsButtonTwo) {
+    QSignalSpy ups(&view, &PlaylistTreeView::mouseUp);
+    QTest::mouseClick(view.viewport(), Qt::RightButton, Qt::NoModifier, view.visualRect(at(custom)).center());
+    ASSERT_EQ(ups.count(), 1);
+    EXPECT_EQ(ups.at(0).at(0).toInt(), 2);
+}

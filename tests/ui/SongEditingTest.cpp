@@ -1,0 +1,254 @@
+#include "ListModel.h"
+#include "MainWindow.h"
+#include "Mp3Maker.h"
+#include "SongListView.h"
+#include "TempDir.h"
+#include "UiTest.h"
+#include "WindowPlatform.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+
+#include <filesystem>
+
+using tunedeck::Form1;
+using tunedeck::Pane;
+using tunedeck::test::FakePlatform;
+using tunedeck::test::readFile;
+using tunedeck::test::TempDir;
+using tunedeck::test::writeFile;
+
+namespace {
+
+// The scripted desktop, with the in-place edit going to the real window as well.
+class WindowPlatform : public uitest::WindowPlatform {
+public:
+    void startLabelEdit(Pane pane) override {
+        FakePlatform::startLabelEdit(pane);
+        if (window)
+            window->startLabelEdit(pane);
+    }
+};
+
+// Songs A, B and C and the playlist Mix of all three, in that order.
+WindowPlatform& library(WindowPlatform& platform, const TempDir& dir) {
+    std::filesystem::create_directories(dir.file("music"));
+    for (const char* name : {"A", "B", "C"})
+        tunedeck::sample::writeSilentMp3(dir.file(std::string("music/") + name + ".mp3"), 4000);
+    writeFile(dir.file("playlists/Mix.m3u"), dir.file("music/A.mp3") + "\r\n" + dir.file("music/B.mp3") +
+                                                 "\r\n" + dir.file("music/C.mp3") + "\r\n");
+    uitest::inFolder(platform, dir, dir.file("music"));
+    return platform;
+}
+
+class SongEditingTest : public ::testing::Test, protected uitest::WithApp {
+protected:
+    SongEditingTest() { platform.window = &window; }
+
+    void SetUp() override {
+        ASSERT_TRUE(form.Form_Load());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        tunedeck::TreeNode* mix = form.playlistview.find(dir.file("playlists/Mix.m3u"));
+        ASSERT_NE(mix, nullptr);
+        form.playlistview.select(mix);
+        if (form.songview2.listTag() != mix->key())
+            form.playlistview_NodeClick(mix);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form.songview2.count(), 3);
+    }
+
+    std::string line(const char* name) const {
+        return dir.file(std::string("music/") + name + ".mp3") + "\r\n";
+    }
+
+    QPoint centreOf(SongListView* view, int row) const {
+        return view->visualRect(view->model()->index(row, 0)).center();
+    }
+
+    // Makes one row of a list its only selected row and its current row, as a click would.
+    void pick(SongListView* view, int row) {
+        view->setFocus();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, row));
+    }
+
+    // Delivers a drag's enter, move and drop onto songview2 at a point; returns whether the drop was
+    // taken. The drop's handler runs once the events have been processed.
+    bool dropAt(QPoint at, const QMimeData& data, Qt::DropAction action) {
+        QWidget* target = window.songview2()->viewport();
+        QDragEnterEvent enter(at, action, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(at, action, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        highlightSeen = form.songview2.dropHighlight();
+        highlightBrush =
+            window.songview2()->model()->data(window.songview2()->indexAt(at), Qt::BackgroundRole);
+        QDropEvent drop(at, action, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QCoreApplication::processEvents();
+        return drop.isAccepted();
+    }
+
+    static std::vector<std::string> names(const tunedeck::ListView& list) {
+        std::vector<std::string> out;
+        for (const tunedeck::SongRow* row : list.rows())
+            out.push_back(row->text);
+        return out;
+    }
+
+    TempDir dir;
+    WindowPlatform platform;
+    Form1 form{library(platform, dir)};
+    MainWindow window{form};
+    const tunedeck::SongRow* highlightSeen = nullptr;
+    QVariant highlightBrush;
+};
+
+} // namespace
+
+// A move drop of text data onto songview2 reaches the drop handler with the row under the pointer as its
+// target, drawn highlighted while the drag is over it.
+TEST_F(SongEditingTest, MoveDropReachesHandlerWithRowUnderPointer) {
+    pick(window.songview2(), 0);
+    EXPECT_EQ(form.songview2_OLEStartDrag(), Form1::kDropEffectMove);
+    QMimeData data;
+    data.setText(QString::fromStdString(form.songview2_OLESetData()));
+    const tunedeck::SongRow* under = form.songview2.at(2);
+    EXPECT_TRUE(dropAt(centreOf(window.songview2(), 2), data, Qt::MoveAction));
+    EXPECT_EQ(highlightSeen, under);
+    EXPECT_EQ(highlightBrush.value<QBrush>(), QApplication::palette().brush(QPalette::Highlight));
+    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(readFile(dir.file("playlists/Mix.m3u")), line("B") + line("C") + line("A"));
+    EXPECT_EQ(form.songview2.dropHighlight(), nullptr);
+    EXPECT_TRUE(platform.boxes.empty());
+}
+
+// A copy drop from songview appends the dragged song to the playlist, whatever row it lands on.
+TEST_F(SongEditingTest, CopyDropAppends) {
+    pick(window.songview(), 1);
+    EXPECT_EQ(form.songview_OLEStartDrag(), Form1::kDropEffectCopy);
+    QMimeData data;
+    data.setText(QString::fromStdString(form.songview_OLESetData()));
+    EXPECT_TRUE(dropAt(centreOf(window.songview2(), 0), data, Qt::CopyAction));
+    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"A", "B", "C", form.songview.at(1)->text}));
+}
+
+// While the gate is closed songview2 refuses a drag at once, so nothing can be dropped.
+TEST_F(SongEditingTest, ClosedGateRefusesTheDrag) {
+    ASSERT_FALSE(form.songview2OLEDropMode);
+    QMimeData data;
+    data.setText("1,");
+    EXPECT_FALSE(dropAt(centreOf(window.songview2(), 0), data, Qt::CopyAction));
+    EXPECT_EQ(form.songview2.count(), 3);
+}
+
+// Data without text is taken while the gate is open and refused by the handler with its message.
+TEST_F(SongEditingTest, DropWithoutTextIsRefusedByTheHandler) {
+    form.songview_OLEStartDrag();
+    QMimeData data;
+    data.setData("application/octet-stream", "x");
+    EXPECT_TRUE(dropAt(centreOf(window.songview2(), 0), data, Qt::CopyAction));
+    EXPECT_EQ(platform.texts(),
+              std::vector<std::string>{
+                  "Sorry, you can only drag items into a playlist from the list of songs above"});
+}
+
+namespace {
+
+QLineEdit* openEditor(SongListView* view) {
+    QCoreApplication::processEvents();
+    return view->findChild<QLineEdit*>();
+}
+
+} // namespace
+
+// F2 opens the name's editor on the current row; Enter ends it through the after-edit handler, which
+// renames the file, and the row shows the new name.
+TEST_F(SongEditingTest, F2EditsTheNameAndRenames) {
+    SongListView* view = window.songview2();
+    pick(view, 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(1, 3)).center());
+    QTest::keyClick(view, Qt::Key_F2);
+    QLineEdit* editor = openEditor(view);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "B");
+    editor->setText("Bee");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform.boxes.size(), 1u); // the warning question, answered Yes
+    EXPECT_TRUE(std::filesystem::exists(dir.file("music/Bee.mp3")));
+    EXPECT_EQ(view->model()->index(1, 0).data().toString(), "Bee");
+    EXPECT_EQ(readFile(dir.file("playlists/Mix.m3u")), line("A") + line("Bee") + line("C"));
+}
+
+// Rename opens the same editor; Escape ends it without a question and the name stays.
+TEST_F(SongEditingTest, RenameOpensEditorAndEscapeKeepsName) {
+    SongListView* view = window.songview();
+    pick(view, 0);
+    const QString before = view->model()->index(0, 0).data().toString();
+    form.focusControl = Pane::songview;
+    form.itemrename_Click();
+    QLineEdit* editor = openEditor(view);
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Other");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("music/Other.mp3")));
+}
+
+// A refused rename leaves the old name on the row.
+TEST_F(SongEditingTest, RefusedRenameKeepsOldName) {
+    SongListView* view = window.songview();
+    pick(view, 0);
+    const QString before = view->model()->index(0, 0).data().toString();
+    QTest::keyClick(view, Qt::Key_F2);
+    QLineEdit* editor = openEditor(view);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(view->model()->index(1, 0).data().toString());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), before);
+}
+
+// A second click on a selected row, too slow for a double click, opens no editor.
+TEST_F(SongEditingTest, SlowSecondClickDoesNotEdit) {
+    SongListView* view = window.songview();
+    pick(view, 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 0));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(openEditor(view), nullptr);
+}
+
+// Ctrl+C acts only while Copy would be enabled: with nothing selected (Copy off) the clipboard keeps what
+// it held; with the current row selected (Copy on) it takes that row.
+TEST_F(SongEditingTest, CopyShortcutActsOnlyWhenCopyIsEnabled) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    SongListView* view = window.songview();
+    pick(view, 0);
+    form.songview.clearSelection();
+    view->flushSelection();
+    form.clipNames = {"Kept"};
+    form.clipTags = {""};
+    form.clipboardFull = true;
+    // The states the Edit menu's rules give now, set ahead of them.
+    form.menu.setEnabled("itemcopy", false);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(form.clipNames, std::vector<std::string>{"Kept"});
+
+    form.songview.setSelected(form.songview.at(0), true);
+    view->flushSelection();
+    form.menu.setEnabled("itemcopy", true);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(form.clipNames, std::vector<std::string>{form.songview.at(0)->text});
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+// One application for the whole test program; Qt wants it before any widget.
+inline QApplication& app() {
+    static int argc = 1;
+    static char name[] = "tunedeck-ui-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+// A base for fixtures whose members are widgets: it makes the application before them.
+struct WithApp {
+    WithApp() { app(); }
+};
+
+inline std::vector<std::string>& modelFaults() {
+    static std::vector<std::string> faults;
+    return faults;
+}
+
+// Runs QAbstractItemModelTester over a model and collects what it finds, so a test can expect none.
+class ModelCheck {
+public:
+    explicit ModelCheck(QAbstractItemModel* model) {
+        modelFaults().clear();
+        previous_ = qInstallMessageHandler(&ModelCheck::collect);
+        tester_ = std::make_unique<QAbstractItemModelTester>(
+            model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    }
+    ~ModelCheck() { qInstallMessageHandler(previous_); }
+    ModelCheck(const ModelCheck&) = delete;
+    ModelCheck& operator=(const ModelCheck&) = delete;
+
+    const std::vector<std::string>& faults() const { return modelFaults(); }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (context.category && std::strcmp(context.category, "qt.modeltest") == 0 && type != QtDebugMsg)
+            modelFaults().push_back(text.toStdString());
+    }
+
+    QtMessageHandler previous_ = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester_;
+};
+
+} // namespace uitest
