@@ -77,6 +77,8 @@ public:
     std::string textEditorPath() override { return {}; }
     int openInTextEditor(const std::string&) override { return 31; }
     bool moveToTrash(const std::string&) override { return false; }
+    void setFocus(Pane) override {}
+    std::vector<std::string> volumes() override { return {"/"}; }
     void startLabelEdit(Pane) override {}
     void showPopupMenu() override {}
     void showModal(frmAbout&) override {}

@@ -41,6 +41,7 @@ public:
     int openInTextEditor(const std::string&) override { return 31; }
     bool moveToTrash(const std::string&) override { return false; }
     void setFocus(tunedeck::Pane) override {}
+    std::vector<std::string> volumes() override { return {"/"}; }
     void startLabelEdit(tunedeck::Pane) override {}
     void showPopupMenu() override {}
     void showModal(tunedeck::frmAbout&) override {}
