@@ -160,7 +160,7 @@ SongRow* makeRow(Form1& form, std::string name, const std::string& category, Lis
         number = kOutOfMemory;
     } catch (const std::out_of_range&) {
         number = kIndexOutOfRange;
-    } catch (const std::exception&) {
+    } catch (...) {
         number = kInvalidCall;
     }
     // What was done before the failure stays, as the views must show it.
