@@ -143,7 +143,7 @@ struct FolderWalk {
                 form.songFileEndings.erase(category + "/" + songName);
             catalogue::probeSong(dirfd, name, wantTag, facts);
             if (facts.found)
-                catalogue::makeRow(form, name, category, list, setKey, includeOrder, itemnumber, nullptr,
+                catalogue::makeRow(form, songName, category, list, setKey, includeOrder, itemnumber, nullptr,
                                    form.songFileName(songName, category), facts);
             ++itemnumber;
             tick();

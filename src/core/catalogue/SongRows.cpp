@@ -88,8 +88,8 @@ std::string sizeText(long long bytes, const std::string& separator) {
     return out;
 }
 
-SongRow* makeRow(Form1& form, const std::string& entry, const std::string& category, ListView& list,
-                 bool setKey, bool includeOrder, int itemnumber, SongRow* oldItem, const std::string& file,
+SongRow* makeRow(Form1& form, std::string name, const std::string& category, ListView& list, bool setKey,
+                 bool includeOrder, int itemnumber, SongRow* oldItem, std::string file,
                  const SongFacts& facts) {
     if (!facts.found)
         return nullptr;
@@ -97,10 +97,10 @@ SongRow* makeRow(Form1& form, const std::string& entry, const std::string& categ
     SongRow* row = nullptr;
     int number = 0;
     try {
-        row = oldItem ? oldItem : list.add(entry.substr(0, entry.size() >= 4 ? entry.size() - 4 : 0));
+        row = oldItem ? oldItem : list.add(std::move(name));
         if (oldItem)
             row->clearSubItems();
-        list.setKey(row, setKey ? lowerAscii(file) : Form1::itemKey(itemnumber));
+        list.setKey(row, setKey ? lowerAscii(std::move(file)) : Form1::itemKey(itemnumber));
         row->tag = category;
 
         std::string levels[4] = {unknown, unknown, unknown, unknown};
@@ -160,7 +160,7 @@ SongRow* makeRow(Form1& form, const std::string& entry, const std::string& categ
         number = kOutOfMemory;
     } catch (const std::out_of_range&) {
         number = kIndexOutOfRange;
-    } catch (const std::exception&) {
+    } catch (...) {
         number = kInvalidCall;
     }
     // What was done before the failure stays, as the views must show it.
@@ -175,15 +175,15 @@ SongRow* makeRow(Form1& form, const std::string& entry, const std::string& categ
 
 SongRow* Form1::addItem(const std::string& entry, const std::string& category, ListView& list, bool setKey,
                         bool includeOrder, int itemnumber, SongRow* oldItem) {
-    const std::string name = entry.substr(0, entry.size() >= 4 ? entry.size() - 4 : 0);
-    const std::string file = songFileName(name, category);
+    std::string name = entry.substr(0, entry.size() >= 4 ? entry.size() - 4 : 0);
+    std::string file = songFileName(name, category);
     // A NUL would cut the path short and name another file.
     if (file.find('\0') != std::string::npos)
         return nullptr;
     catalogue::SongFacts facts;
     catalogue::probeSong(AT_FDCWD, file.c_str(), catalogue::wantsTag(useTag, category), facts);
-    return catalogue::makeRow(*this, entry, category, list, setKey, includeOrder, itemnumber, oldItem, file,
-                              facts);
+    return catalogue::makeRow(*this, std::move(name), category, list, setKey, includeOrder, itemnumber,
+                              oldItem, std::move(file), facts);
 }
 
 std::string Form1::songFileName(const std::string& name, const std::string& category) const {
@@ -213,20 +213,23 @@ bool Form1::fileExists(const std::string& filename) {
 std::string Form1::getTime(double time) {
     const auto total = static_cast<long long>(std::nearbyint(time));
     const long long hours = total / 3600;
-    const long long minutes = total / 60 % 60;
-    const long long seconds = total % 60;
-    auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    std::string out = std::to_string(hours > 0 ? hours : total / 60);
+    auto two = [&out](long long v) {
+        out += ':';
+        out += static_cast<char>('0' + v / 10);
+        out += static_cast<char>('0' + v % 10);
+    };
     if (hours > 0)
-        return std::to_string(hours) + ":" + two(minutes) + ":" + two(seconds);
-    return std::to_string(minutes) + ":" + two(seconds);
+        two(total / 60 % 60);
+    two(total % 60);
+    return out;
 }
 
 std::string Form1::getDisplayNumber(int number) {
-    if (number < 10)
-        return "00" + std::to_string(number);
-    if (number < 100)
-        return "0" + std::to_string(number);
-    return std::to_string(number);
+    std::string digits = std::to_string(number);
+    if (digits.size() < 3 && number >= 0)
+        digits.insert(0, 3 - digits.size(), '0');
+    return digits;
 }
 
 std::string Form1::itemKey(int itemnumber) {

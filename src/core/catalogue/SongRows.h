@@ -32,9 +32,9 @@ inline bool wantsTag(bool useTag, const std::string& category) {
     return useTag || category.empty();
 }
 
-// The work of addItem once the file has been probed; `file` is its songFileName.
-SongRow* makeRow(Form1& form, const std::string& entry, const std::string& category, ListView& list,
-                 bool setKey, bool includeOrder, int itemnumber, SongRow* oldItem, const std::string& file,
+// The work of addItem once the file has been probed: `name` is the song name, `file` its songFileName.
+SongRow* makeRow(Form1& form, std::string name, const std::string& category, ListView& list, bool setKey,
+                 bool includeOrder, int itemnumber, SongRow* oldItem, std::string file,
                  const SongFacts& facts);
 
 // ASCII letters folded to lower case; other bytes (UTF-8 included) stay.

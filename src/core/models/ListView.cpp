@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <unordered_set>
 
 namespace tunedeck {
@@ -42,6 +43,14 @@ double digitsValue(const std::string& text) {
         }
     }
     return any ? value : -1;
+}
+
+void prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
 }
 
 } // namespace
@@ -339,10 +348,56 @@ int ListView::sortedPlace(const SongRow& row) const {
 
 void ListView::sortRows() {
     notify([](ListObserver& o) { o.beginReorder(); });
-    for (SongRow* row : rows_)
+    // The sort values are copied into contiguous arrays (text keys into one buffer, their first bytes inline)
+    // so that the comparisons stay in cache instead of visiting a row per comparison. Rows are scattered in
+    // memory: touching them is the cost here, so they are fetched ahead of use.
+    struct Entry {
+        double number;
+        std::uint64_t head; // the key's first 8 bytes, big-endian, zero-padded
+        std::uint32_t offset;
+        std::uint32_t size;
+        SongRow* row;
+    };
+    constexpr std::size_t kAhead = 16;
+    const std::size_t n = rows_.size();
+    std::vector<Entry> entries;
+    entries.reserve(n);
+    std::string keys;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            prefetch(rows_[i + kAhead]);
+        SongRow* row = rows_[i];
         prepareSortValue(*row);
-    std::stable_sort(rows_.begin(), rows_.end(), [this](SongRow* a, SongRow* b) { return before(*a, *b); });
-    renumberFrom(0);
+        const std::string& t = row->cacheText_;
+        Entry e{row->cacheNumber_, 0, static_cast<std::uint32_t>(keys.size()),
+                static_cast<std::uint32_t>(t.size()), row};
+        for (std::size_t k = 0; k < 8 && k < t.size(); ++k)
+            e.head |= std::uint64_t(static_cast<unsigned char>(t[k])) << (56 - 8 * k);
+        if (t.size() > 8)
+            keys.append(t);
+        entries.push_back(e);
+    }
+    const char* base = keys.data();
+    auto less = [base](const Entry& x, const Entry& y) {
+        if (x.number != y.number)
+            return x.number < y.number;
+        if (x.head != y.head)
+            return x.head < y.head;
+        if (x.size <= 8 || y.size <= 8)
+            return x.size < y.size;
+        return std::string_view(base + x.offset, x.size) < std::string_view(base + y.offset, y.size);
+    };
+    if (sortOrder_ == 0)
+        std::stable_sort(entries.begin(), entries.end(), less);
+    else
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const Entry& x, const Entry& y) { return less(y, x); });
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            prefetch(entries[i + kAhead].row);
+        rows_[i] = entries[i].row;
+        rows_[i]->pos_ = static_cast<int>(i);
+    }
     notify([](ListObserver& o) { o.endReorder(); });
 }
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tunedeck {
 
@@ -43,6 +44,20 @@ bool hasDotSegment(const std::string& path) {
         start = end + 1;
     }
     return false;
+}
+
+// p for the key itemKey(p) makes ("Key0", "Key12"), -1 for any other key.
+int keyPosition(const std::string& key) {
+    if (key.size() < 4 || key.size() > 13 || key.compare(0, 3, "Key") != 0 ||
+        (key[3] == '0' && key.size() > 4))
+        return -1;
+    long long p = 0;
+    for (std::size_t i = 3; i < key.size(); ++i) {
+        if (key[i] < '0' || key[i] > '9')
+            return -1;
+        p = p * 10 + (key[i] - '0');
+    }
+    return p > 2147483647 ? -1 : static_cast<int>(p);
 }
 
 class Fd {
@@ -125,12 +140,9 @@ void replaceFile(const std::string& filename, const std::string& data) {
         fail(errno);
     if (::close(file.release()) != 0)
         fail(errno);
+    // The data is on disk before the rename, so after a crash either the old or the new file stands whole.
     if (::rename(tempPath.c_str(), target.c_str()) != 0)
         fail(errno);
-    // The rename itself reaches the disk with the folder; the new file is whole either way.
-    Fd folder(::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        (void)::fsync(folder.get());
 }
 
 } // namespace
@@ -230,12 +242,28 @@ void Form1::loadPlaylist(const std::string& path) {
 }
 
 bool Form1::saveList(const std::string& filename, ListView& list) {
+    // Each row goes to the place its key names; one pass over the rows instead of a lookup per place.
+    std::vector<const SongRow*> byPosition(static_cast<std::size_t>(list.count()), nullptr);
+    for (const SongRow* row : list.rows()) {
+        const int p = keyPosition(row->key());
+        if (p >= 0 && p < list.count())
+            byPosition[static_cast<std::size_t>(p)] = row;
+    }
     std::string data;
-    for (int p = 0; p < list.count(); ++p) {
-        const SongRow* row = list.find(itemKey(p));
+    data.reserve(byPosition.size() * (musicFilesDir.size() + 64));
+    for (const SongRow* row : byPosition) {
         if (!row)
             throw AppError(kElementNotFound, "Element not found");
-        data += playlistLine(*row);
+        if (useShortFilenames || !songFileEndings.empty()) {
+            data += playlistLine(*row);
+        } else {
+            // songFileName written in place: no string made per line.
+            data += musicFilesDir;
+            data += row->tag;
+            data += '/';
+            data += row->text;
+            data += ".mp3";
+        }
         data += "\r\n";
     }
     replaceFile(filename, data);

@@ -114,6 +114,26 @@ TEST_F(TreeNavigation, MissingPlaylistKeptShowsEmpty) {
     EXPECT_EQ(form.StatusBar1.panelText(2), "0 Song(s) in 'Party' (0:00)");
 }
 
+// A playlist whose file is gone, removed when the user says Yes, gives way to the node the tree selects
+// next, which shows its own songs, list tag and panel 2.
+TEST_F(TreeNavigation, MissingPlaylistRemovedOpensTheNextNode) {
+    const std::string other = form.playlistDir + "/Other.m3u";
+    writeFile(other, form.musicFilesDir + "/Jazz/j1.mp3\r\n");
+    form.itemrefresh_Click();
+    std::filesystem::remove(party);
+    form.playlistview_GotFocus();
+    click(form.playlistview.find(party));
+    EXPECT_EQ(form.playlistview.find(party), nullptr);
+    TreeNode* next = form.playlistview.find(other);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(form.playlistview.selectedItem(), next);
+    EXPECT_EQ(form.currentNode, next);
+    EXPECT_EQ(form.songview2.listTag(), other);
+    EXPECT_EQ(texts(form.songview2), std::vector<std::string>{"j1"});
+    EXPECT_EQ(form.StatusBar1.panelText(2), "1 Song(s) in 'Other' (4:46)");
+    EXPECT_EQ(platform.busyDepth, 0);
+}
+
 // Panel 1 counts songview and adds its lengths.
 TEST_F(TreeNavigation, PanelOneCountsTheLibrary) {
     form.updatePanel1();

@@ -207,19 +207,28 @@ TEST_F(PlaylistFile, ShortNamesAreThePathItself) {
     EXPECT_EQ(readFile(path), m + "/a.mp3\r\n\r\n" + m + "/Rock/Artist/c.mp3\r\n");
 }
 
-// A gap in the keys fails before anything is written.
-TEST_F(PlaylistFile, MissingKeyFailsWithoutWriting) {
-    threeRows();
-    form.songview2.remove(form.songview2.find("Key1"));
+// Keys that do not run Key0, Key1, ... without a gap fail before anything is written.
+TEST_F(PlaylistFile, BrokenKeyOrderFailsWithoutWriting) {
+    const std::pair<const char*, const char*> changes[] = {
+        {"Key1", nullptr}, {"Key1", "Key01"}, {"Key2", "Key3"}, {"Key1", "Key-1"}, {"Key0", "key0"}};
     const std::string path = list("Keep.m3u", "old\r\n");
-    try {
-        form.saveList(path, form.songview2);
-        FAIL() << "saved a list with a gap";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.number(), 35601);
+    for (const auto& [from, to] : changes) {
+        form.songview2.clear();
+        threeRows();
+        SongRow* row = form.songview2.find(from);
+        if (to)
+            form.songview2.setKey(row, to);
+        else
+            form.songview2.remove(row);
+        try {
+            form.saveList(path, form.songview2);
+            ADD_FAILURE() << "saved with " << from << " as " << (to ? to : "gone");
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), 35601);
+        }
+        EXPECT_EQ(readFile(path), "old\r\n");
+        EXPECT_EQ(filesIn(form.playlistDir), std::vector<std::string>{"Keep.m3u"});
     }
-    EXPECT_EQ(readFile(path), "old\r\n");
-    EXPECT_EQ(filesIn(form.playlistDir), std::vector<std::string>{"Keep.m3u"});
 }
 
 // At a symbolic link the link stays and its target gets the new content, keeping its permissions.

@@ -1,0 +1,413 @@
+// Measures the catalogue on a generated library of 100,000 songs in 1,000 folders three levels deep and
+// prints each figure beside the bare system-call loop it is held against.
+//
+//   bench_CatalogueBench [folder]
+//
+// Without a folder the library goes to a fresh folder under $TMPDIR or /tmp, removed afterwards; a folder
+// given is kept, and a later run on it reuses the library.
+
+#include "Form1.h"
+#include "Mp3Maker.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace tunedeck;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCategories = 10;
+constexpr int kArtists = 10;
+constexpr int kAlbums = 10;
+constexpr int kSongsPerAlbum = 100;
+constexpr int kPlaylistLines = 10000;
+constexpr int kRuns = 3;
+constexpr int kScanRuns = 7;
+
+// Enough of a desktop for the core: no boxes are expected, collation is the C library's.
+class BenchPlatform : public Platform {
+public:
+    int boxes = 0;
+    MsgResult messageBox(const std::string& text, MsgButtons, MsgIcon, const std::string&) override {
+        if (++boxes <= 3)
+            std::fprintf(stderr, "box: %s\n", text.c_str());
+        return MsgResult::Ok;
+    }
+    void setBusy(bool) override {}
+    void doEvents() override {}
+    std::string thousandsSeparator() override { return ","; }
+    std::string collationKey(const std::string& text) override {
+        std::string folded(text);
+        for (char& c : folded)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string key(folded.size() * 2 + 1, '\0');
+        std::size_t n = std::strxfrm(key.data(), folded.c_str(), key.size());
+        if (n >= key.size()) {
+            key.resize(n + 1);
+            n = std::strxfrm(key.data(), folded.c_str(), key.size());
+        }
+        key.resize(n);
+        return key;
+    }
+    std::string programFolder() override { return "/tmp"; }
+    std::string userConfigFolder() override { return "/tmp"; }
+    bool otherInstanceRunning(const std::string&) override { return false; }
+    void activateOtherInstance() override {}
+    double twipsPerPixelX() override { return 15; }
+    double twipsPerPixelY() override { return 15; }
+    void showMainWindow() override {}
+    void closeMainWindow() override {}
+    int shellOpen(const std::string&, const std::string&) override { return 42; }
+    std::string textEditorPath() override { return {}; }
+    int openInTextEditor(const std::string&) override { return 31; }
+    bool moveToTrash(const std::string&) override { return false; }
+    void setFocus(Pane) override {}
+    std::vector<std::string> volumes() override { return {"/"}; }
+    void startLabelEdit(Pane) override {}
+    void showPopupMenu() override {}
+    void showModal(frmAbout&) override {}
+    void showModal(frmOptions&) override {}
+    void showModal(frmProperties&) override {}
+    void showModal(frmDir&) override {}
+};
+
+double seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of a few runs: the figure least disturbed by the rest of the machine.
+double best(const std::function<void()>& work, int runs = kRuns) {
+    double t = 1e9;
+    for (int i = 0; i < runs; ++i)
+        t = std::min(t, seconds(work));
+    return t;
+}
+
+void row(const char* what, double t, double bare, double limit) {
+    const double ratio = t / bare;
+    std::printf("%-44s %9.1f ms  bare %8.1f ms  ratio %5.2f  (goal <= %.1f) %s\n", what, t * 1000,
+                bare * 1000, ratio, limit, ratio <= limit ? "ok" : "OVER");
+}
+
+long residentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+// A song file of `size` bytes whose frame header and tag are real and whose middle is a hole.
+void makeSong(const std::string& path, long long size, const sample::Mp3Tag& tag) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    const unsigned char header[4] = {0xFF, 0xFB, 0x90, 0x00};
+    const std::string block = sample::id3v1Block(tag);
+    if (::pwrite(fd, header, 4, 0) != 4 ||
+        ::pwrite(fd, block.data(), block.size(), static_cast<off_t>(size - 128)) != 128) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    ::close(fd);
+}
+
+std::vector<std::string> makeLibrary(const std::string& music) {
+    std::vector<std::string> songs;
+    songs.reserve(kCategories * kArtists * kAlbums * kSongsPerAlbum);
+    int n = 0;
+    for (int c = 0; c < kCategories; ++c)
+        for (int a = 0; a < kArtists; ++a)
+            for (int b = 0; b < kAlbums; ++b) {
+                const std::string folder = music + "/Category " + std::to_string(c) + "/Artist " +
+                                           std::to_string(c) + "-" + std::to_string(a) + "/Album " +
+                                           std::to_string(b);
+                fs::create_directories(folder);
+                for (int s = 0; s < kSongsPerAlbum; ++s, ++n) {
+                    sample::Mp3Tag tag;
+                    tag.title = "Song " + std::to_string(n);
+                    tag.artist = "Tag Artist " + std::to_string(n % 997);
+                    tag.album = "Tag Album " + std::to_string(n % 4999);
+                    tag.genre = n % 50;
+                    const std::string path = folder + "/" + std::to_string(s + 1) + " Song number " +
+                                             std::to_string((n * 7919) % 100003) + ".mp3";
+                    makeSong(path, 1000000 + (static_cast<long long>(n) * 104729) % 9000000, tag);
+                    songs.push_back(path);
+                }
+            }
+    return songs;
+}
+
+// What the scan does at the least: each folder listed from its handle, each song opened relative to it.
+int bareWalk(const std::string& path, bool tags) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    DIR* dir = ::fdopendir(fd);
+    std::vector<std::string> folders;
+    int found = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.')
+            continue;
+        if (e->d_type == DT_DIR) {
+            folders.emplace_back(e->d_name);
+            continue;
+        }
+        const std::size_t len = std::strlen(e->d_name);
+        if (len < 4 || std::strcmp(e->d_name + len - 4, ".mp3") != 0)
+            continue;
+        const int song = ::openat(fd, e->d_name, O_RDONLY | O_CLOEXEC);
+        if (song < 0)
+            continue;
+        struct stat st {};
+        ::fstat(song, &st);
+        if (tags) {
+            char block[128];
+            if (::pread(song, block, 128, st.st_size - 128) == 128 && block[0] == 'T')
+                ++found;
+        } else {
+            ++found;
+        }
+        ::close(song);
+    }
+    ::closedir(dir);
+    for (const std::string& f : folders)
+        found += bareWalk(path + "/" + f, tags);
+    return found;
+}
+
+// Sorting a column's values alone: their sort values made once each, then ordered. `fromRows` reads the
+// texts where the list holds them, inside the timing (one visit of each row, which no sort of the rows can
+// avoid); otherwise they are copied out beforehand into one array.
+double bareSort(const ListView& list, int column, Platform& platform, bool fromRows) {
+    const SortKind kind = list.columns()[static_cast<std::size_t>(column)].sort;
+    std::vector<std::string> copied;
+    if (!fromRows)
+        for (const SongRow* r : list.rows())
+            copied.push_back(r->columnText(column));
+    auto text = [&](std::size_t i) -> const std::string& {
+        return fromRows ? list.rows()[i]->columnText(column) : copied[i];
+    };
+    const std::size_t n = static_cast<std::size_t>(list.count());
+    return seconds([&] {
+        if (kind == SortKind::Text) {
+            std::vector<std::string> keys;
+            keys.reserve(n);
+            for (std::size_t i = 0; i < n; ++i)
+                keys.push_back(platform.collationKey(text(i)));
+            std::sort(keys.begin(), keys.end());
+        } else {
+            std::vector<double> values;
+            values.reserve(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                double v = 0;
+                for (char c : text(i))
+                    if (c >= '0' && c <= '9')
+                        v = v * 10 + (c - '0');
+                    else if (c == ':' && kind == SortKind::Duration)
+                        v *= 60;
+                values.push_back(v);
+            }
+            std::sort(values.begin(), values.end());
+        }
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    std::string root;
+    bool own = false;
+    if (argc > 1) {
+        root = argv[1];
+        fs::create_directories(root);
+    } else {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp ? tmp : "/tmp") + "/tunedeck-bench-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        root = pattern;
+        own = true;
+    }
+    const std::string music = root + "/music";
+    const std::string playlists = root + "/playlists";
+    fs::create_directories(playlists);
+
+    std::vector<std::string> songs;
+    // A folder given again keeps the library made the first time.
+    const std::string list = root + "/songs.txt";
+    if (!own && fs::exists(list)) {
+        std::ifstream in(list);
+        for (std::string line; std::getline(in, line);)
+            songs.push_back(line);
+        std::printf("Using the library under %s\n\n", root.c_str());
+    } else {
+        std::printf("Making the library under %s ...\n", root.c_str());
+        const double made = seconds([&] { songs = makeLibrary(music); });
+        std::printf("%zu songs in %d folders made in %.1f s\n\n", songs.size(),
+                    kCategories * kArtists * kAlbums, made);
+        std::ofstream out(list);
+        for (const std::string& s : songs)
+            out << s << '\n';
+    }
+
+    BenchPlatform platform;
+    Form1 form(platform);
+    form.initGenres();
+    form.musicFilesDir = music;
+    form.playlistDir = playlists;
+
+    int progressTexts = 0;
+    form.StatusBar1.changed.connect([&] {
+        if (form.StatusBar1.panelText(1).rfind("Refreshing... ", 0) == 0)
+            ++progressTexts;
+    });
+    // The scan alone, as Refresh runs it: emptying the previous lists and tree is not part of it.
+    auto scan = [&] {
+        form.songview.clear();
+        form.songview2.clear();
+        form.playlistview.clear();
+        form.StatusBar1.setPanelText(1, "Refreshing...");
+        return seconds([&] { form.buildTree(); });
+    };
+    // Warm the cache, then time the two sides in turn, so that both meet the same machine.
+    bareWalk(music, true);
+    double bareNames = 1e9, bareTags = 1e9, scanNames = 1e9, scanTags = 1e9;
+    for (int i = 0; i < kScanRuns; ++i) {
+        bareNames = std::min(bareNames, seconds([&] { bareWalk(music, false); }));
+        form.useTag = false;
+        scanNames = std::min(scanNames, scan());
+        bareTags = std::min(bareTags, seconds([&] { bareWalk(music, true); }));
+        form.useTag = true;
+        scanTags = std::min(scanTags, scan());
+    }
+    form.itemrefresh_Click();
+    form.updatePanel1();
+    const long rss = residentKb();
+    std::printf("Scan into songview: %d rows, %d tree nodes; panel 1 now \"%s\"; %d progress texts shown\n",
+                form.songview.count(), form.playlistview.count(), form.StatusBar1.panelText(1).c_str(),
+                progressTexts);
+    row("scan, folder names preferred", scanNames, bareNames, 1.5);
+    row("scan, tags preferred", scanTags, bareTags, 1.5);
+    std::printf("%-44s %9.1f MB  (goal <= 150 MB for the whole program)\n\n",
+                "resident memory after the scan", static_cast<double>(rss) / 1024);
+
+    const char* names[] = {"Name", "Artist", "Album", "Length", "Category", "Size"};
+    for (int c = 0; c < 6; ++c) {
+        // Arranging by another column first makes each timed sort make its sort values anew.
+        double t = 1e9;
+        double bare = 1e9;
+        double copied = 1e9;
+        for (int r = 0; r < kRuns; ++r) {
+            form.sortColumns(form.songview, (c + 1) % 6);
+            t = std::min(t, seconds([&] { form.sortColumns(form.songview, c); }));
+            form.sortColumns(form.songview, (c + 1) % 6);
+            bare = std::min(bare, bareSort(form.songview, c, platform, true));
+            copied = std::min(copied, bareSort(form.songview, c, platform, false));
+        }
+        row((std::string("sort 100,000 rows by ") + names[c]).c_str(), t, bare, 2.0);
+        std::printf("%-44s %9s     values copied out beforehand %8.1f ms  ratio %5.2f\n", "", "",
+                    copied * 1000, t / copied);
+    }
+    std::printf("\n");
+
+    // A playlist of 10,000 lines naming songs across the library.
+    std::string bytes;
+    std::vector<std::string> lines;
+    for (int i = 0; i < kPlaylistLines; ++i) {
+        lines.push_back(songs[static_cast<std::size_t>(i) * 7 % songs.size()]);
+        bytes += lines.back() + "\r\n";
+    }
+    const std::string playlist = playlists + "/Big.m3u";
+    { std::ofstream(playlist, std::ios::binary) << bytes; }
+    form.useTag = false;
+    const double bareLoad = best([&] {
+        std::ifstream in(playlist, std::ios::binary);
+        std::string line;
+        int opened = 0;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const int fd = ::open(line.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                struct stat st {};
+                ::fstat(fd, &st);
+                ::close(fd);
+                ++opened;
+            }
+        }
+        if (opened != kPlaylistLines)
+            std::fprintf(stderr, "bare load opened %d\n", opened);
+    });
+    const double load = best([&] {
+        form.songview2.clear();
+        form.loadPlaylist(playlist);
+    });
+    std::printf("Loaded %d rows\n", form.songview2.count());
+    row("load a 10,000-line playlist", load, bareLoad, 2.0);
+
+    const std::string copy = playlists + "/Bare.m3u";
+    // Disk flushes vary from one to the next: the sides take turns. The second bare loop writes the same
+    // bytes the safe way (a new file, synced, renamed over the old one), the floor of a save that can fail
+    // without harm.
+    const std::string copyTemp = playlists + "/.Bare.m3u.tmp";
+    auto writeBytes = [&](const std::string& path, int flags) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::fsync(fd) != 0)
+            std::perror("bare save");
+        ::close(fd);
+    };
+    double bareSave = 1e9;
+    double bareRename = 1e9;
+    double save = 1e9;
+    for (int i = 0; i < kScanRuns; ++i) {
+        bareSave = std::min(bareSave, seconds([&] { writeBytes(copy, O_TRUNC); }));
+        bareRename = std::min(bareRename, seconds([&] {
+                                  writeBytes(copyTemp, O_EXCL);
+                                  ::rename(copyTemp.c_str(), copy.c_str());
+                              }));
+        save = std::min(save, seconds([&] { form.saveList(playlist, form.songview2); }));
+    }
+    std::string saved;
+    {
+        std::ifstream in(playlist, std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::printf("Saved %zu bytes, %s the file loaded\n", saved.size(),
+                saved == bytes ? "the same as" : "NOT");
+    row("save a 10,000-line playlist (both synced)", save, bareSave, 2.0);
+    row("  the same against a new file renamed over", save, bareRename, 2.0);
+    std::printf("\nMessage boxes shown: %d\n", platform.boxes);
+    std::printf("The Qt fill of the view is measured by the front end, not here.\n");
+
+    if (own) {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    return 0;
+}
