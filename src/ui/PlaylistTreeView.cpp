@@ -28,10 +28,12 @@ PlaylistTreeView::PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent)
                 QScopedValueRollback guard(syncing_, true);
                 model_->tree().select(model_->nodeAt(current));
             });
+    // A node without children keeps its flag for the core: it marks the node whose songs are shown, so the
+    // view's own expanding of leaves (the "*" key) must not touch it.
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (syncing_)
-            return;
         TreeNode* node = model_->nodeAt(index);
+        if (syncing_ || !node || !node->hasChildren())
+            return;
         {
             QScopedValueRollback guard(syncing_, true);
             model_->tree().setExpanded(node, true);
@@ -39,10 +41,11 @@ PlaylistTreeView::PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent)
         emit nodeExpand(node);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        if (syncing_)
+        TreeNode* node = model_->nodeAt(index);
+        if (syncing_ || !node || !node->hasChildren())
             return;
         QScopedValueRollback guard(syncing_, true);
-        model_->tree().setExpanded(model_->nodeAt(index), false);
+        model_->tree().setExpanded(node, false);
     });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (TreeNode* node = model_->nodeAt(index))

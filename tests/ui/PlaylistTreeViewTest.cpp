@@ -123,6 +123,22 @@ TEST_F(PlaylistTreeViewTest, BranchExpansionIsKeptInStepBothWays) {
     EXPECT_FALSE(view.isExpanded(at(jazz)));
 }
 
+// The view expanding everything ("*") leaves the flags of childless nodes alone: they mark the node the
+// lower list shows, so a flagged leaf would never load again.
+TEST_F(PlaylistTreeViewTest, ExpandAllLeavesChildlessNodesUnmarked) {
+    QSignalSpy expands(&view, &PlaylistTreeView::nodeExpand);
+    view.setCurrentIndex(at(groups));
+    view.expandRecursively(at(groups));
+    QTest::keyClick(&view, Qt::Key_Asterisk);
+    EXPECT_TRUE(categories->expanded());
+    EXPECT_FALSE(jazz->expanded());
+    EXPECT_FALSE(rock->expanded());
+    for (const QVariant& node : expands)
+        EXPECT_TRUE(node.toList().at(0).value<TreeNode*>()->hasChildren());
+    view.collapseAll();
+    EXPECT_FALSE(jazz->expanded());
+}
+
 // A click selects the node in the core and is reported as a node click; the core's selection moves the
 // view's.
 TEST_F(PlaylistTreeViewTest, SelectionAndClicksReachTheCore) {
