@@ -133,8 +133,8 @@ TEST_F(PlaylistTreeViewTest, ExpandAllLeavesChildlessNodesUnmarked) {
     EXPECT_TRUE(categories->expanded());
     EXPECT_FALSE(jazz->expanded());
     EXPECT_FALSE(rock->expanded());
-    for (const QVariant& node : expands)
-        EXPECT_TRUE(node.toList().at(0).value<TreeNode*>()->hasChildren());
+    for (const QList<QVariant>& signal : expands)
+        EXPECT_TRUE(signal.at(0).value<TreeNode*>()->hasChildren());
     view.collapseAll();
     EXPECT_FALSE(jazz->expanded());
 }
