@@ -45,7 +45,6 @@ public:
     std::vector<std::string> volumes() override { return {}; }
     void startLabelEdit(tunedeck::Pane) override {}
     void showPopupMenu() override {}
-    std::vector<std::string> volumes() override { return {}; }
     void showModal(tunedeck::frmAbout&) override {}
     void showModal(tunedeck::frmOptions&) override {}
     void showModal(tunedeck::frmProperties&) override {}
