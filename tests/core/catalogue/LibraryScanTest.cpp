@@ -1,8 +1,10 @@
 #include "LibraryFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace tunedeck;
@@ -260,6 +262,43 @@ TEST_F(LibraryScan, RefreshKeepsTheArrangement) {
     form.itemrefresh_Click();
     EXPECT_TRUE(form.songview.sorted());
     EXPECT_EQ(texts(form.songview), (std::vector<std::string>{"a", "c", "m", "x"}));
+}
+
+// A desktop whose every row takes a moment, so that a scan of a few hundred songs runs long enough to
+// report its progress.
+class SlowPlatform : public FakePlatform {
+public:
+    std::string thousandsSeparator() override {
+        std::this_thread::sleep_for(std::chrono::microseconds(1500));
+        return FakePlatform::thousandsSeparator();
+    }
+};
+
+// While a long scan runs, panel 1 shows the caller's text and the growing count of songs found, and paint
+// events get their turn after each update.
+TEST(LibraryScanProgress, ShowsTheCountWhileScanning) {
+    TempDir dir;
+    SlowPlatform platform;
+    Form1 form(platform);
+    form.musicFilesDir = dir.file("music");
+    form.playlistDir = dir.file("playlists");
+    for (int i = 0; i < 600; ++i)
+        writeFile(form.musicFilesDir + "/Folder" + std::to_string(i % 3) + "/s" + std::to_string(i) + ".mp3",
+                  "");
+    std::vector<std::string> shown;
+    form.StatusBar1.changed.connect([&] { shown.push_back(form.StatusBar1.panelText(1)); });
+    form.itemrefresh_Click();
+
+    std::vector<int> counts;
+    for (const std::string& text : shown)
+        if (text.rfind("Refreshing... ", 0) == 0)
+            counts.push_back(std::stoi(text.substr(14)));
+    ASSERT_GE(counts.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_GT(counts.front(), 0);
+    EXPECT_LT(counts.back(), 600);
+    EXPECT_GE(platform.doEventsCalls, static_cast<int>(counts.size()) + 3);
+    EXPECT_EQ(shown.back(), "600 Song(s) (0:00)");
 }
 
 } // namespace
