@@ -1,7 +1,7 @@
 #include "Form1.h"
 
 #include "playlists/CommandFiles.h"
-#include "shell/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <array>
 #include <chrono>

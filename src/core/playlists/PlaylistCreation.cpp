@@ -2,7 +2,7 @@
 
 #include "platform/AppError.h"
 #include "playlists/CommandFiles.h"
-#include "shell/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <cerrno>
 #include <exception>

@@ -1,5 +1,6 @@
 #include "Form1.h"
 #include "platform/AppError.h"
+#include "platform/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -79,71 +80,6 @@ public:
 private:
     int fd_;
 };
-
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t put = ::write(fd, p, left);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            if (put == 0)
-                errno = EIO;
-            return false;
-        }
-        p += put;
-        left -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-// Creates a fresh hidden file beside `target`; the name does not end in ".m3u", so it is never listed.
-int createTemp(const std::string& dir, const std::string& base, std::string& tempPath) {
-    const std::string stem = dir + "/." + base.substr(0, 200) + "." + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = stem + std::to_string(attempt) + ".tmp";
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Writes the whole file anew through a temporary file and a rename, so a failure leaves the old one whole.
-void replaceFile(const std::string& filename, const std::string& data) {
-    // At a symbolic link, its target is replaced and the link stays.
-    std::string target = filename;
-    if (char* real = ::realpath(filename.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "" : target.substr(0, slash));
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-
-    std::string tempPath;
-    Fd file(createTemp(dir, base, tempPath));
-    if (file.get() < 0)
-        throw AppError::fromErrno(errno);
-    auto fail = [&](int error) {
-        if (file.get() >= 0)
-            ::close(file.release());
-        ::unlink(tempPath.c_str());
-        throw AppError::fromErrno(error);
-    };
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && ::fchmod(file.get(), old.st_mode & 07777) != 0)
-        fail(errno);
-    if (!writeAll(file.get(), data) || ::fsync(file.get()) != 0)
-        fail(errno);
-    if (::close(file.release()) != 0)
-        fail(errno);
-    // The data is on disk before the rename, so after a crash either the old or the new file stands whole.
-    if (::rename(tempPath.c_str(), target.c_str()) != 0)
-        fail(errno);
-}
 
 } // namespace
 
@@ -266,7 +202,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
         }
         data += "\r\n";
     }
-    replaceFile(filename, data);
+    writeFileAtomically(filename, data);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "shell/IniFile.h"
 
-#include "shell/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -4,7 +4,7 @@
 #include "FakePlatform.h"
 #include "TempDir.h"
 #include "platform/AppError.h"
-#include "shell/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
 

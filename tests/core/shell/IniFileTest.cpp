@@ -1,5 +1,5 @@
 #include "shell/IniFile.h"
-#include "shell/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include "platform/AppError.h"
 

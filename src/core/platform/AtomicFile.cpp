@@ -1,4 +1,4 @@
-#include "shell/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include "platform/AppError.h"
 
