@@ -5,9 +5,12 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <exception>
 
 int main(int argc, char** argv) {
+    // A write past a file-size limit must fail with an error the command reports, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tunedeck"));
     QApplication::setDesktopFileName(QStringLiteral("tunedeck"));
