@@ -6,6 +6,7 @@
 // Without a folder the library goes to a fresh folder under $TMPDIR or /tmp, removed afterwards; a folder
 // given is kept, and a later run on it reuses the library.
 
+#include "BenchPlatform.h"
 #include "Form1.h"
 #include "Mp3Maker.h"
 
@@ -32,6 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using tunedeck::bench::seconds;
+
 constexpr int kCategories = 10;
 constexpr int kArtists = 10;
 constexpr int kAlbums = 10;
@@ -39,59 +42,6 @@ constexpr int kSongsPerAlbum = 100;
 constexpr int kPlaylistLines = 10000;
 constexpr int kRuns = 3;
 constexpr int kScanRuns = 7;
-
-// Enough of a desktop for the core: no boxes are expected, collation is the C library's.
-class BenchPlatform : public Platform {
-public:
-    int boxes = 0;
-    MsgResult messageBox(const std::string& text, MsgButtons, MsgIcon, const std::string&) override {
-        if (++boxes <= 3)
-            std::fprintf(stderr, "box: %s\n", text.c_str());
-        return MsgResult::Ok;
-    }
-    void setBusy(bool) override {}
-    void doEvents() override {}
-    std::string thousandsSeparator() override { return ","; }
-    std::string collationKey(const std::string& text) override {
-        std::string folded(text);
-        for (char& c : folded)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::string key(folded.size() * 2 + 1, '\0');
-        std::size_t n = std::strxfrm(key.data(), folded.c_str(), key.size());
-        if (n >= key.size()) {
-            key.resize(n + 1);
-            n = std::strxfrm(key.data(), folded.c_str(), key.size());
-        }
-        key.resize(n);
-        return key;
-    }
-    std::string programFolder() override { return "/tmp"; }
-    std::string userConfigFolder() override { return "/tmp"; }
-    bool otherInstanceRunning(const std::string&) override { return false; }
-    void activateOtherInstance() override {}
-    double twipsPerPixelX() override { return 15; }
-    double twipsPerPixelY() override { return 15; }
-    void showMainWindow() override {}
-    void closeMainWindow() override {}
-    int shellOpen(const std::string&, const std::string&) override { return 42; }
-    std::string textEditorPath() override { return {}; }
-    int openInTextEditor(const std::string&) override { return 31; }
-    bool moveToTrash(const std::string&) override { return false; }
-    void setFocus(Pane) override {}
-    std::vector<std::string> volumes() override { return {"/"}; }
-    void startLabelEdit(Pane) override {}
-    void showPopupMenu() override {}
-    void showModal(frmAbout&) override {}
-    void showModal(frmOptions&) override {}
-    void showModal(frmProperties&) override {}
-    void showModal(frmDir&) override {}
-};
-
-double seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The best of a few runs: the figure least disturbed by the rest of the machine.
 double best(const std::function<void()>& work, int runs = kRuns) {
@@ -275,7 +225,7 @@ int main(int argc, char** argv) {
             out << s << '\n';
     }
 
-    BenchPlatform platform;
+    tunedeck::bench::BenchPlatform platform;
     Form1 form(platform);
     form.initGenres();
     form.musicFilesDir = music;

@@ -2,6 +2,7 @@
 // rows and a copy drop, each of which must stay near linear in the playlist's length.
 // Usage: bench_EditingBench [rows]   (default 100000)
 
+#include "BenchPlatform.h"
 #include "Form1.h"
 #include "Mp3Maker.h"
 
@@ -14,51 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// A desktop that answers every question with Yes and shows nothing.
-class QuietPlatform : public tunedeck::Platform {
-public:
-    int boxes = 0;
-    tunedeck::MsgResult messageBox(const std::string&, tunedeck::MsgButtons, tunedeck::MsgIcon,
-                                   const std::string&) override {
-        ++boxes;
-        return tunedeck::MsgResult::Yes;
-    }
-    void setBusy(bool) override {}
-    void doEvents() override {}
-    std::string thousandsSeparator() override { return ","; }
-    std::string collationKey(const std::string& text) override { return text; }
-    std::string programFolder() override { return folder; }
-    std::string userConfigFolder() override { return folder; }
-    bool otherInstanceRunning(const std::string&) override { return false; }
-    void activateOtherInstance() override {}
-    double twipsPerPixelX() override { return 15; }
-    double twipsPerPixelY() override { return 15; }
-    void showMainWindow() override {}
-    void closeMainWindow() override {}
-    int shellOpen(const std::string&, const std::string&) override { return 42; }
-    std::string textEditorPath() override { return {}; }
-    int openInTextEditor(const std::string&) override { return 31; }
-    bool moveToTrash(const std::string&) override { return false; }
-    void setFocus(tunedeck::Pane) override {}
-    std::vector<std::string> volumes() override { return {}; }
-    void startLabelEdit(tunedeck::Pane) override {}
-    void showPopupMenu() override {}
-    void showModal(tunedeck::frmAbout&) override {}
-    void showModal(tunedeck::frmOptions&) override {}
-    void showModal(tunedeck::frmProperties&) override {}
-    void showModal(tunedeck::frmDir&) override {}
-    std::string folder;
-};
-
-double seconds(const std::function<void()>& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-} // namespace
+using tunedeck::bench::seconds;
 
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
@@ -79,7 +36,7 @@ int main(int argc, char** argv) {
             out << song << "\r\n";
     }
 
-    QuietPlatform platform;
+    tunedeck::bench::BenchPlatform platform;
     platform.folder = dir.string();
     tunedeck::Form1 form(platform);
     form.musicFilesDir = (dir / "music").string();
