@@ -51,3 +51,16 @@ int legacyKeyCode(int qtKey) {
         return 0;
     }
 }
+
+int legacyButtonCode(int qtButton) {
+    switch (qtButton) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}

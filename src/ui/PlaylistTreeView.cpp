@@ -116,12 +116,8 @@ void PlaylistTreeView::keyPressEvent(QKeyEvent* event) {
 
 void PlaylistTreeView::mouseReleaseEvent(QMouseEvent* event) {
     QTreeView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit mouseUp(1);
-    else if (event->button() == Qt::RightButton)
-        emit mouseUp(2);
-    else if (event->button() == Qt::MiddleButton)
-        emit mouseUp(4);
+    if (const int button = legacyButtonCode(event->button()))
+        emit mouseUp(button);
 }
 
 void PlaylistTreeView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -206,12 +206,8 @@ void SongListView::mousePressEvent(QMouseEvent* event) {
 
 void SongListView::mouseReleaseEvent(QMouseEvent* event) {
     QTreeView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit mouseUp(1);
-    else if (event->button() == Qt::RightButton)
-        emit mouseUp(2);
-    else if (event->button() == Qt::MiddleButton)
-        emit mouseUp(4);
+    if (const int button = legacyButtonCode(event->button()))
+        emit mouseUp(button);
 }
 
 void SongListView::mouseDoubleClickEvent(QMouseEvent* event) {
