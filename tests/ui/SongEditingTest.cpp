@@ -181,7 +181,7 @@ TEST_F(SongEditingTest, F2EditsTheNameAndRenames) {
     editor->setText("Bee");
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(platform.boxes.size(), 1u); // the warning question, answered Yes
+    EXPECT_EQ(platform.boxes.size(), 1u);     // the warning question, answered Yes
     EXPECT_TRUE(platform.shellCalls.empty()); // the editor's Enter plays nothing
     EXPECT_TRUE(std::filesystem::exists(dir.file("music/Bee.mp3")));
     EXPECT_EQ(view->model()->index(1, 0).data().toString(), "Bee");

@@ -1,7 +1,7 @@
 #include "Form1.h"
 
-#include "playlists/CommandFiles.h"
 #include "platform/AtomicFile.h"
+#include "playlists/CommandFiles.h"
 
 #include <array>
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "Form1.h"
 
 #include "platform/AppError.h"
-#include "playlists/CommandFiles.h"
 #include "platform/AtomicFile.h"
+#include "playlists/CommandFiles.h"
 
 #include <cerrno>
 #include <exception>

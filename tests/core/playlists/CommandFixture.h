@@ -2,8 +2,8 @@
 
 #include "FakePlatform.h"
 #include "Form1.h"
-#include "TempDir.h"
 #include "Mp3Maker.h"
+#include "TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
