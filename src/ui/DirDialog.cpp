@@ -32,7 +32,7 @@ std::vector<std::string> mountedVolumes() {
 }
 
 DirDialog::DirDialog(tunedeck::frmDir& model, double twipsPerPixelX, double twipsPerPixelY, QWidget* owner)
-    : QDialog(owner), model_(model) {
+    : ModelDialog(owner), model_(model) {
     setObjectName("frmDir");
     setWindowTitle("Choose a Directory");
     if (owner)
@@ -82,11 +82,7 @@ DirDialog::DirDialog(tunedeck::frmDir& model, double twipsPerPixelX, double twip
             [this](QListWidgetItem* item) { model_.Dir1_DblClick(dirs_->row(item)); });
     connect(ok_, &QPushButton::clicked, this, [this] { model_.cmdOK_Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { model_.cmdCancel_Click(); });
-    model_.changed.connect([this] { refresh(); });
-    model_.closeRequested.connect([this] {
-        closing_ = true;
-        done(QDialog::Accepted);
-    });
+    bindModel(model_.changed, model_.closeRequested, [this] { model_.cmdCancel_Click(); });
 }
 
 void DirDialog::refresh() {
@@ -119,17 +115,4 @@ void DirDialog::refresh() {
     if (QListWidgetItem* current = dirs_->currentItem())
         dirs_->scrollToItem(current);
     refreshing_ = false;
-}
-
-void DirDialog::reject() {
-    if (!closing_) {
-        model_.cmdCancel_Click();
-        return;
-    }
-    QDialog::reject();
-}
-
-void DirDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    DialogParts::centreOnOwner(this);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ModelDialog.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@ std::vector<std::string> mountedVolumes();
 
 // The directory chooser over its core model: a drive list over a directory list whose double click opens
 // a folder.
-class DirDialog : public QDialog {
+class DirDialog : public ModelDialog {
     Q_OBJECT
 public:
     static constexpr int kWidthTwips = 4032;
@@ -34,13 +34,8 @@ public:
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void refresh();
+    void refresh() override;
 
     tunedeck::frmDir& model_;
     QLabel* path_ = nullptr;
@@ -48,6 +43,5 @@ private:
     QListWidget* dirs_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    bool closing_ = false;
     bool refreshing_ = false;
 };

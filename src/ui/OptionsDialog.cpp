@@ -22,7 +22,7 @@ QString qt(const std::string& text) {
 
 OptionsDialog::OptionsDialog(tunedeck::frmOptions& model, double twipsPerPixelX, double twipsPerPixelY,
                              QWidget* owner)
-    : QDialog(owner), model_(model) {
+    : ModelDialog(owner), model_(model) {
     setObjectName("frmOptions");
     setWindowTitle("Tunedeck Options");
     if (owner)
@@ -121,13 +121,9 @@ OptionsDialog::OptionsDialog(tunedeck::frmOptions& model, double twipsPerPixelX,
     connect(ok_, &QPushButton::clicked, this, [this] { model_.cmdOK_Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { model_.cmdCancel_Click(); });
 
-    model_.changed.connect([this] { refresh(); });
+    bindModel(model_.changed, model_.closeRequested, [this] { model_.cmdCancel_Click(); });
     // OK hides the dialog before a rescan can take a while, then closes it.
     model_.hideRequested.connect([this] { hide(); });
-    model_.closeRequested.connect([this] {
-        closing_ = true;
-        done(QDialog::Accepted);
-    });
 }
 
 void OptionsDialog::refresh() {
@@ -140,18 +136,4 @@ void OptionsDialog::refresh() {
     playlistDir_->setToolTip(playlistDir_->text());
     (model_.optTagInfo ? tagInfo_ : folderInfo_)->setChecked(true);
     (model_.optShortNames ? shortNames_ : longNames_)->setChecked(true);
-}
-
-void OptionsDialog::reject() {
-    // Esc and the close box cancel; a close the model asked for is already done.
-    if (!closing_) {
-        model_.cmdCancel_Click();
-        return;
-    }
-    QDialog::reject();
-}
-
-void OptionsDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    DialogParts::centreOnOwner(this);
 }

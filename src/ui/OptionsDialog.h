@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ModelDialog.h"
 
 namespace tunedeck {
 class frmOptions;
@@ -12,7 +12,7 @@ class QRadioButton;
 
 // The options dialog over its core model: the controls mirror the model, every edit goes straight into
 // it, and OK and Cancel run the model's own handlers.
-class OptionsDialog : public QDialog {
+class OptionsDialog : public ModelDialog {
     Q_OBJECT
 public:
     static constexpr int kWidthTwips = 4920;
@@ -34,13 +34,8 @@ public:
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void refresh();
+    void refresh() override;
 
     tunedeck::frmOptions& model_;
     QLineEdit* caption_ = nullptr;
@@ -55,5 +50,4 @@ private:
     QRadioButton* longNames_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    bool closing_ = false;
 };

@@ -33,7 +33,7 @@ QLabel* makeLabel(const char* text, const char* name, QWidget* parent) {
 PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPicture,
                                    const QIcon& playlistPicture, double twipsPerPixelX, double twipsPerPixelY,
                                    QWidget* owner)
-    : QDialog(owner), model_(model), songPicture_(songPicture), playlistPicture_(playlistPicture) {
+    : ModelDialog(owner), model_(model), songPicture_(songPicture), playlistPicture_(playlistPicture) {
     setObjectName("frmProperties");
     setWindowTitle("Properties");
     DialogParts::makeFixed(this, kWidthTwips, kHeightTwips, twipsPerPixelX, twipsPerPixelY);
@@ -182,11 +182,7 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
     connect(import_, &QPushButton::clicked, this, [this] { model_.Command3_Click(); });
     connect(ok_, &QPushButton::clicked, this, [this] { model_.cmdOK_Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { model_.cmdCancel_Click(); });
-    model_.changed.connect([this] { refresh(); });
-    model_.closeRequested.connect([this] {
-        closing_ = true;
-        done(QDialog::Accepted);
-    });
+    bindModel(model_.changed, model_.closeRequested, [this] { model_.cmdCancel_Click(); });
 }
 
 QLineEdit* PropertiesDialog::field(const char* name) const {
@@ -240,17 +236,4 @@ void PropertiesDialog::refresh() {
     }
     tabs_->setCurrentIndex(model_.selectedTab);
     refreshing_ = false;
-}
-
-void PropertiesDialog::reject() {
-    if (!closing_) {
-        model_.cmdCancel_Click();
-        return;
-    }
-    QDialog::reject();
-}
-
-void PropertiesDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    DialogParts::centreOnOwner(this);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ModelDialog.h"
 #include <QIcon>
 
 namespace tunedeck {
@@ -16,7 +16,7 @@ class QTabWidget;
 
 // The properties dialog over its core model: a "General" tab of read-only details and, for a song, an
 // "Mpeg 3" tab with the tag editor.
-class PropertiesDialog : public QDialog {
+class PropertiesDialog : public ModelDialog {
     Q_OBJECT
 public:
     static constexpr int kWidthTwips = 5508;
@@ -35,13 +35,8 @@ public:
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void refresh();
+    void refresh() override;
 
     tunedeck::frmProperties& model_;
     QTabWidget* tabs_ = nullptr;
@@ -54,6 +49,5 @@ private:
     QPushButton* import_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    bool closing_ = false;
     bool refreshing_ = false;
 };

@@ -1,0 +1,28 @@
+#include "ModelDialog.h"
+
+#include "DialogParts.h"
+
+ModelDialog::ModelDialog(QWidget* owner) : QDialog(owner) {}
+
+void ModelDialog::bindModel(tunedeck::Signal<>& changed, tunedeck::Signal<>& closeRequested,
+                            std::function<void()> cancel) {
+    cancel_ = std::move(cancel);
+    changed.connect([this] { refresh(); });
+    closeRequested.connect([this] {
+        closing_ = true;
+        done(QDialog::Accepted);
+    });
+}
+
+void ModelDialog::reject() {
+    if (!closing_ && cancel_) {
+        cancel_();
+        return;
+    }
+    QDialog::reject();
+}
+
+void ModelDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    DialogParts::centreOnOwner(this);
+}
