@@ -1,4 +1,4 @@
-#include "../playlists/CommandFixture.h"
+#include "CommandFixture.h"
 
 #include <filesystem>
 

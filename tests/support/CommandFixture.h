@@ -1,9 +1,6 @@
 #pragma once
 
-#include "FakePlatform.h"
-#include "Form1.h"
-#include "Mp3Maker.h"
-#include "TempDir.h"
+#include "LibraryFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,30 +13,18 @@
 namespace tunedeck::test {
 
 // A real little library on disk (music/, playlists/, program/) behind a Form1 with the scripted desktop.
-class CommandFixture : public ::testing::Test {
+class CommandFixture : public LibraryFixture {
 protected:
-    TempDir dir;
-    FakePlatform platform;
-    Form1 form{platform};
-    std::string music = dir.file("music");
-    std::string lists = dir.file("playlists");
+    std::string music = form.musicFilesDir;
+    std::string lists = form.playlistDir;
 
     CommandFixture() {
-        std::filesystem::create_directories(music);
-        std::filesystem::create_directories(lists);
         std::filesystem::create_directories(dir.file("program"));
-        form.musicFilesDir = music;
-        form.playlistDir = lists;
         form.tempPlaylistPath = dir.file("program/temp.m3u");
     }
 
     // A song file under music/, e.g. "Jazz/Quartet/Blue.mp3"; returns its full path.
-    std::string song(const std::string& relative) {
-        const std::string path = music + "/" + relative;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        EXPECT_TRUE(sample::writeSilentMp3(path, 4180));
-        return path;
-    }
+    std::string song(const std::string& relative) { return LibraryFixture::song(relative, 4180); }
 
     // A playlist file naming songs under music/ by their relative paths; returns its full path.
     std::string playlist(const std::string& name, std::initializer_list<std::string> songs) {
