@@ -31,10 +31,10 @@ class DragText : public DragDrop, public testing::WithParamInterface<DragTextCas
 // Both lists hand over the 1-based display positions of their selected rows, each followed by a comma.
 TEST_P(DragText, ListsSelectedPositions) {
     fiveRowPlaylist();
-    selectPositions(form->songview, GetParam().selected);
-    selectPositions(form->songview2, GetParam().selected);
-    EXPECT_EQ(form->songview_OLESetData(), GetParam().text);
-    EXPECT_EQ(form->songview2_OLESetData(), GetParam().text);
+    selectPositions(form.songview, GetParam().selected);
+    selectPositions(form.songview2, GetParam().selected);
+    EXPECT_EQ(form.songview_OLESetData(), GetParam().text);
+    EXPECT_EQ(form.songview2_OLESetData(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, DragText,
@@ -45,10 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Selections, DragText,
 // The positions follow the displayed order, not the order rows were added in.
 TEST_F(DragDrop, DragTextFollowsDisplayOrder) {
     fillLibrary({"C", "A", "B"});
-    form->songview.setSelected(form->songview.at(0), true); // C, added first
-    form->songview.setSorted(true);
-    EXPECT_EQ(names(form->songview), (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(form->songview_OLESetData(), "3,");
+    form.songview.setSelected(form.songview.at(0), true); // C, added first
+    form.songview.setSorted(true);
+    EXPECT_EQ(names(form.songview), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(form.songview_OLESetData(), "3,");
 }
 
 namespace {
@@ -72,18 +72,18 @@ TEST_P(DropGate, SetAtEachDragStart) {
     const GateCase& c = GetParam();
     fiveRowPlaylist();
     if (!c.playlist)
-        form->songview2.setListTag(c.tag);
-    form->songview2.setSorted(false);
-    form->songview2.setSortKey(c.sortKey);
-    form->songview2.setSortOrder(c.sortOrder);
-    form->songview2.setSorted(c.sorted);
+        form.songview2.setListTag(c.tag);
+    form.songview2.setSorted(false);
+    form.songview2.setSortKey(c.sortKey);
+    form.songview2.setSortOrder(c.sortOrder);
+    form.songview2.setSorted(c.sorted);
 
-    form->songview2OLEDropMode = !c.open;
-    EXPECT_EQ(form->songview_OLEStartDrag(), Form1::kDropEffectCopy);
-    EXPECT_EQ(form->songview2OLEDropMode, c.open) << c.what;
-    form->songview2OLEDropMode = !c.open;
-    EXPECT_EQ(form->songview2_OLEStartDrag(), Form1::kDropEffectMove);
-    EXPECT_EQ(form->songview2OLEDropMode, c.open) << c.what;
+    form.songview2OLEDropMode = !c.open;
+    EXPECT_EQ(form.songview_OLEStartDrag(), Form1::kDropEffectCopy);
+    EXPECT_EQ(form.songview2OLEDropMode, c.open) << c.what;
+    form.songview2OLEDropMode = !c.open;
+    EXPECT_EQ(form.songview2_OLEStartDrag(), Form1::kDropEffectMove);
+    EXPECT_EQ(form.songview2OLEDropMode, c.open) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(States, DropGate,
@@ -97,25 +97,25 @@ INSTANTIATE_TEST_SUITE_P(States, DropGate,
 
 // The gate stays as the last drag start set it, and starts closed.
 TEST_F(DragDrop, GateHoldsUntilNextDragStart) {
-    EXPECT_FALSE(form->songview2OLEDropMode);
+    EXPECT_FALSE(form.songview2OLEDropMode);
     fiveRowPlaylist();
-    form->songview_OLEStartDrag();
-    form->songview2.setListTag("group");
-    EXPECT_TRUE(form->songview2OLEDropMode);
-    form->songview2_OLEStartDrag();
-    EXPECT_FALSE(form->songview2OLEDropMode);
+    form.songview_OLEStartDrag();
+    form.songview2.setListTag("group");
+    EXPECT_TRUE(form.songview2OLEDropMode);
+    form.songview2_OLEStartDrag();
+    EXPECT_FALSE(form.songview2OLEDropMode);
 }
 
 // Dragging over a row highlights it; empty space highlights nothing.
 TEST_F(DragDrop, DragOverHighlightsRowUnderPointer) {
     fiveRowPlaylist();
-    form->songview2_OLEDragOver(2);
-    EXPECT_EQ(form->songview2.dropHighlight(), form->songview2.at(2));
-    form->songview2_OLEDragOver(-1);
-    EXPECT_EQ(form->songview2.dropHighlight(), nullptr);
-    form->songview2_OLEDragOver(3);
-    form->songview2_OLEDragOver(5);
-    EXPECT_EQ(form->songview2.dropHighlight(), nullptr);
+    form.songview2_OLEDragOver(2);
+    EXPECT_EQ(form.songview2.dropHighlight(), form.songview2.at(2));
+    form.songview2_OLEDragOver(-1);
+    EXPECT_EQ(form.songview2.dropHighlight(), nullptr);
+    form.songview2_OLEDragOver(3);
+    form.songview2_OLEDragOver(5);
+    EXPECT_EQ(form.songview2.dropHighlight(), nullptr);
 }
 
 // A copy drop appends the dragged songs after the last row, numbered on, and their lines to the file;
@@ -123,16 +123,16 @@ TEST_F(DragDrop, DragOverHighlightsRowUnderPointer) {
 TEST_F(DragDrop, CopyDropAppendsRowsAndLines) {
     fillLibrary({"A", "B", "C"});
     showPlaylist("Mix", {"B", "C"});
-    form->songview_OLEStartDrag();
-    form->songview2_OLEDragOver(0);
-    form->songview2_OLEDragDrop(std::string("1,3,1,"), Form1::kDropEffectCopy);
+    form.songview_OLEStartDrag();
+    form.songview2_OLEDragOver(0);
+    form.songview2_OLEDragDrop(std::string("1,3,1,"), Form1::kDropEffectCopy);
 
     EXPECT_TRUE(platform.boxes.empty());
-    EXPECT_EQ(names(form->songview2), (std::vector<std::string>{"B", "C", "A", "C", "A"}));
-    EXPECT_EQ(numbering(form->songview2),
+    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"B", "C", "A", "C", "A"}));
+    EXPECT_EQ(numbering(form.songview2),
               (std::vector<std::string>{"Key0 001", "Key1 002", "Key2 003", "Key3 004", "Key4 005"}));
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"B", "C", "A", "C", "A"}));
-    EXPECT_EQ(form->songview2.dropHighlight(), nullptr);
+    EXPECT_EQ(form.songview2.dropHighlight(), nullptr);
 }
 
 // A dragged song whose file has gone gets no row, but its line still goes into the file.
@@ -140,10 +140,10 @@ TEST_F(DragDrop, CopyDropOfMissingSongAppendsLineOnly) {
     fillLibrary({"A", "B"});
     showPlaylist("Mix", {"B"});
     std::filesystem::remove(songPath("A"));
-    form->songview_OLEStartDrag();
-    form->songview2_OLEDragDrop(std::string("1,2,"), Form1::kDropEffectCopy);
-    EXPECT_EQ(names(form->songview2), (std::vector<std::string>{"B", "B"}));
-    EXPECT_EQ(numbering(form->songview2), (std::vector<std::string>{"Key0 001", "Key1 002"}));
+    form.songview_OLEStartDrag();
+    form.songview2_OLEDragDrop(std::string("1,2,"), Form1::kDropEffectCopy);
+    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"B", "B"}));
+    EXPECT_EQ(numbering(form.songview2), (std::vector<std::string>{"Key0 001", "Key1 002"}));
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"B", "A", "B"}));
 }
 
@@ -152,8 +152,8 @@ TEST_F(DragDrop, CopyDropEndsAnUnfinishedLastLine) {
     fillLibrary({"A", "B"});
     showPlaylist("Mix", {"B"});
     writeFile(playlistPath("Mix"), songPath("B"));
-    form->songview_OLEStartDrag();
-    form->songview2_OLEDragDrop(std::string("1,"), Form1::kDropEffectCopy);
+    form.songview_OLEStartDrag();
+    form.songview2_OLEDragDrop(std::string("1,"), Form1::kDropEffectCopy);
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"B", "A"}));
 }
 
@@ -173,19 +173,19 @@ class RefusedDrop : public DragDrop, public testing::WithParamInterface<RefusedC
 TEST_P(RefusedDrop, ShowsMessageAndChangesNothing) {
     fillLibrary({"A", "B", "C"});
     showPlaylist("Mix", {"A", "B", "C"});
-    selectPositions(form->songview2, {1});
-    form->songview2.setCurrent(form->songview2.at(0));
-    form->songview2_OLEStartDrag();
-    form->songview2_OLEDragOver(2);
-    form->songview2_OLEDragDrop(GetParam().text, GetParam().effect);
+    selectPositions(form.songview2, {1});
+    form.songview2.setCurrent(form.songview2.at(0));
+    form.songview2_OLEStartDrag();
+    form.songview2_OLEDragOver(2);
+    form.songview2_OLEDragDrop(GetParam().text, GetParam().effect);
 
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text, kRefused);
     EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Information);
     EXPECT_EQ(platform.boxes[0].title, "Tunedeck");
-    EXPECT_EQ(names(form->songview2), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A", "B", "C"}));
-    EXPECT_EQ(form->songview2.dropHighlight(), nullptr);
+    EXPECT_EQ(form.songview2.dropHighlight(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,25 +202,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DragDrop, ClosedGateIgnoresDrops) {
     fillLibrary({"A"});
     showPlaylist("Mix", {"A"});
-    form->songview2.setSortKey(0);
-    form->songview_OLEStartDrag();
-    form->songview2_OLEDragOver(0);
-    form->songview2_OLEDragDrop(std::string("1,"), Form1::kDropEffectCopy);
+    form.songview2.setSortKey(0);
+    form.songview_OLEStartDrag();
+    form.songview2_OLEDragOver(0);
+    form.songview2_OLEDragDrop(std::string("1,"), Form1::kDropEffectCopy);
     EXPECT_TRUE(platform.boxes.empty());
-    EXPECT_EQ(form->songview2.count(), 1);
+    EXPECT_EQ(form.songview2.count(), 1);
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A"}));
-    EXPECT_EQ(form->songview2.dropHighlight(), nullptr);
+    EXPECT_EQ(form.songview2.dropHighlight(), nullptr);
 }
 
 // A gate left open by an earlier drag lets no text into songview2 once it shows a group.
 TEST_F(DragDrop, OpenGateRefusesDropOntoGroup) {
     fillLibrary({"A"});
     showPlaylist("Mix", {"A"});
-    form->songview_OLEStartDrag();
+    form.songview_OLEStartDrag();
     showGroup({"A"}, "");
-    form->songview2_OLEDragDrop(std::string("1,"), Form1::kDropEffectCopy);
+    form.songview2_OLEDragDrop(std::string("1,"), Form1::kDropEffectCopy);
     EXPECT_EQ(platform.texts(), std::vector<std::string>{kRefused});
-    EXPECT_EQ(form->songview2.count(), 1);
+    EXPECT_EQ(form.songview2.count(), 1);
 }
 
 // A playlist file that cannot be appended to shows the paste message and adds no row.
@@ -230,15 +230,15 @@ TEST_F(DragDrop, CopyDropIntoUnwritablePlaylistReports) {
     // A folder where the playlist file should be refuses the append, for root too.
     std::filesystem::remove(playlistPath("Mix"));
     std::filesystem::create_directory(playlistPath("Mix"));
-    form->songview_OLEStartDrag();
-    form->songview2_OLEDragDrop(std::string("2,"), Form1::kDropEffectCopy);
+    form.songview_OLEStartDrag();
+    form.songview2_OLEDragDrop(std::string("2,"), Form1::kDropEffectCopy);
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(
         platform.boxes[0].text,
         "The following error occured while pasting your song(s): 'Is a directory'\r\rPlease make sure the "
         "playlist you are pasting the song(s) into exists and is not write protected.");
     EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(names(form->songview2), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"A"}));
 }
 
 namespace {
@@ -261,26 +261,26 @@ class MoveDrop : public DragDrop, public testing::WithParamInterface<MoveCase> {
 TEST_P(MoveDrop, ReordersRenumbersAndRewrites) {
     const MoveCase& c = GetParam();
     fiveRowPlaylist();
-    selectPositions(form->songview2, c.selected);
-    form->songview2.setCurrent(form->songview2.at(c.focus - 1));
-    EXPECT_EQ(form->songview2_OLEStartDrag(), Form1::kDropEffectMove);
-    form->songview2_OLEDragOver(c.target - 1);
-    form->songview2_OLEDragDrop(form->songview2_OLESetData(), Form1::kDropEffectMove);
+    selectPositions(form.songview2, c.selected);
+    form.songview2.setCurrent(form.songview2.at(c.focus - 1));
+    EXPECT_EQ(form.songview2_OLEStartDrag(), Form1::kDropEffectMove);
+    form.songview2_OLEDragOver(c.target - 1);
+    form.songview2_OLEDragDrop(form.songview2_OLESetData(), Form1::kDropEffectMove);
 
     EXPECT_TRUE(platform.boxes.empty()) << c.what;
-    EXPECT_EQ(names(form->songview2), c.order) << c.what;
-    EXPECT_EQ(numbering(form->songview2),
+    EXPECT_EQ(names(form.songview2), c.order) << c.what;
+    EXPECT_EQ(numbering(form.songview2),
               (std::vector<std::string>{"Key0 001", "Key1 002", "Key2 003", "Key3 004", "Key4 005"}))
         << c.what;
     std::vector<std::string> selected;
-    for (const SongRow* row : form->songview2.selectedRows())
+    for (const SongRow* row : form.songview2.selectedRows())
         selected.push_back(row->text);
     EXPECT_EQ(selected, c.selectedAfter) << c.what;
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor(c.order)) << c.what;
-    EXPECT_EQ(form->songview2.dropHighlight(), nullptr);
-    EXPECT_TRUE(form->songview2.sorted());
-    EXPECT_EQ(form->songview2.sortKey(), 1);
-    EXPECT_EQ(form->songview2.sortOrder(), 0);
+    EXPECT_EQ(form.songview2.dropHighlight(), nullptr);
+    EXPECT_TRUE(form.songview2.sorted());
+    EXPECT_EQ(form.songview2.sortKey(), 1);
+    EXPECT_EQ(form.songview2.sortOrder(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -298,12 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DragDrop, MoveDropOverEmptySpaceChangesNothing) {
     fiveRowPlaylist();
     writeFile(playlistPath("Mix"), "untouched");
-    selectPositions(form->songview2, {1});
-    form->songview2.setCurrent(form->songview2.at(0));
-    form->songview2_OLEStartDrag();
-    form->songview2_OLEDragOver(-1);
-    form->songview2_OLEDragDrop(std::string("1,"), Form1::kDropEffectMove);
-    EXPECT_EQ(names(form->songview2), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+    selectPositions(form.songview2, {1});
+    form.songview2.setCurrent(form.songview2.at(0));
+    form.songview2_OLEStartDrag();
+    form.songview2_OLEDragOver(-1);
+    form.songview2_OLEDragDrop(std::string("1,"), Form1::kDropEffectMove);
+    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
     EXPECT_EQ(readFile(playlistPath("Mix")), "untouched");
     EXPECT_TRUE(platform.boxes.empty());
 }
@@ -313,14 +313,14 @@ TEST_F(DragDrop, MoveDropRewriteFailureReports) {
     fiveRowPlaylist();
     std::filesystem::remove(playlistPath("Mix"));
     std::filesystem::create_directory(playlistPath("Mix"));
-    selectPositions(form->songview2, {1});
-    form->songview2.setCurrent(form->songview2.at(0));
-    form->songview2_OLEStartDrag();
-    form->songview2_OLEDragOver(2);
-    form->songview2_OLEDragDrop(std::string("1,"), Form1::kDropEffectMove);
+    selectPositions(form.songview2, {1});
+    form.songview2.setCurrent(form.songview2.at(0));
+    form.songview2_OLEStartDrag();
+    form.songview2_OLEDragOver(2);
+    form.songview2_OLEDragDrop(std::string("1,"), Form1::kDropEffectMove);
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text.rfind("The following error occured while pasting your song(s): '", 0),
               0u);
-    EXPECT_EQ(names(form->songview2), (std::vector<std::string>{"B", "C", "A", "D", "E"}));
-    EXPECT_EQ(form->songview2.dropHighlight(), nullptr);
+    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"B", "C", "A", "D", "E"}));
+    EXPECT_EQ(form.songview2.dropHighlight(), nullptr);
 }

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "Form1.h"
-
-#include "FakePlatform.h"
-#include "Mp3Maker.h"
-#include "TempDir.h"
+#include "LibraryFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +11,7 @@
 namespace tunedeck::test {
 
 // A small library on disk: songs under music/, playlists under playlists/, and a Form1 over them.
-struct EditingFixture : testing::Test {
-    TempDir dir;
-    FakePlatform platform;
-    std::unique_ptr<Form1> form;
-
-    EditingFixture() {
-        platform.programDir = dir.file("bin");
-        std::filesystem::create_directories(platform.programDir);
-        std::filesystem::create_directories(dir.file("music"));
-        std::filesystem::create_directories(dir.file("playlists"));
-        form = std::make_unique<Form1>(platform);
-        form->musicFilesDir = dir.file("music");
-        form->playlistDir = dir.file("playlists");
-    }
-
+struct EditingFixture : LibraryFixture {
     std::string songPath(const std::string& name, const std::string& category = "") const {
         return dir.str() + "/music" + category + "/" + name + ".mp3";
     }
@@ -46,9 +28,8 @@ struct EditingFixture : testing::Test {
     void fillLibrary(const std::vector<std::string>& names, const std::string& category = "") {
         for (const std::string& name : names) {
             makeSong(name, category);
-            int n = form->songview.count();
-            ASSERT_NE(form->addItem(name + ".mp3", category, form->songview, true, false, n, nullptr),
-                      nullptr);
+            int n = form.songview.count();
+            ASSERT_NE(form.addItem(name + ".mp3", category, form.songview, true, false, n, nullptr), nullptr);
         }
     }
 
@@ -63,27 +44,27 @@ struct EditingFixture : testing::Test {
         }
         writeFile(playlistPath(playlist), text);
         const std::string path = playlistPath(playlist);
-        TreeNode* node = form->playlistview.find(path);
+        TreeNode* node = form.playlistview.find(path);
         if (!node) {
-            node = form->playlistview.add(nullptr, path, playlist, 0);
+            node = form.playlistview.add(nullptr, path, playlist, 0);
             node->tag = "custom";
         }
-        form->playlistview.select(node);
-        form->songview2.clear();
-        form->songview2.setListTag(path);
-        form->loadPlaylist(path);
-        form->currentNode = node;
+        form.playlistview.select(node);
+        form.songview2.clear();
+        form.songview2.setListTag(path);
+        form.loadPlaylist(path);
+        form.currentNode = node;
     }
 
     // Shows the songs of a folder in songview2 as a group node would.
     void showGroup(const std::vector<std::string>& names, const std::string& category) {
-        form->songview2.clear();
-        form->songview2.setListTag("group");
+        form.songview2.clear();
+        form.songview2.setListTag("group");
         for (const std::string& name : names) {
             if (!std::filesystem::exists(songPath(name, category)))
                 makeSong(name, category);
-            int n = form->songview2.count();
-            form->addItem(name + ".mp3", category, form->songview2, false, true, n, nullptr);
+            int n = form.songview2.count();
+            form.addItem(name + ".mp3", category, form.songview2, false, true, n, nullptr);
         }
     }
 

@@ -25,11 +25,11 @@ struct RenameSong : EditingFixture {
     bool rename(Pane pane, const std::string& newName, std::string* shown = nullptr) {
         bool cancel = false;
         std::string text = newName;
-        form->focusControl = pane;
+        form.focusControl = pane;
         if (pane == Pane::songview)
-            form->songview_AfterLabelEdit(cancel, text);
+            form.songview_AfterLabelEdit(cancel, text);
         else
-            form->songview2_AfterLabelEdit(cancel, text);
+            form.songview2_AfterLabelEdit(cancel, text);
         if (shown)
             *shown = text;
         return !cancel;
@@ -41,14 +41,14 @@ struct RenameSong : EditingFixture {
 // Rename starts the in-place edit of the focused pane, and only where there is something to edit.
 TEST_F(RenameSong, RenameStartsEditOfFocusedPane) {
     fillLibrary({"A"});
-    form->itemrename_Click();
-    form->focusControl = Pane::songview2;
-    form->itemrename_Click(); // no current row there
-    form->focusControl = Pane::songview;
-    form->songview.setCurrent(form->songview.at(0));
-    form->itemrename_Click();
-    form->focusControl = Pane::playlistview;
-    form->itemrename_Click();
+    form.itemrename_Click();
+    form.focusControl = Pane::songview2;
+    form.itemrename_Click(); // no current row there
+    form.focusControl = Pane::songview;
+    form.songview.setCurrent(form.songview.at(0));
+    form.itemrename_Click();
+    form.focusControl = Pane::playlistview;
+    form.itemrename_Click();
     EXPECT_EQ(platform.labelEdits, (std::vector<Pane>{Pane::songview, Pane::playlistview}));
 }
 
@@ -57,7 +57,7 @@ TEST_F(RenameSong, RenameStartsEditOfFocusedPane) {
 TEST_F(RenameSong, FromSongviewRenamesFileAndRow) {
     fillLibrary({"Old", "Other"}, "/Jazz");
     showPlaylist("Mix", {"Old"}, "/Jazz");
-    form->songview.setCurrent(form->songview.at(0));
+    form.songview.setCurrent(form.songview.at(0));
     std::string shown;
     EXPECT_TRUE(rename(Pane::songview, "New", &shown));
     EXPECT_EQ(shown, "New");
@@ -68,12 +68,12 @@ TEST_F(RenameSong, FromSongviewRenamesFileAndRow) {
     EXPECT_EQ(platform.boxes[0].buttons, MsgButtons::YesNo);
     EXPECT_FALSE(fs::exists(songPath("Old", "/Jazz")));
     EXPECT_TRUE(fs::exists(songPath("New", "/Jazz")));
-    const SongRow* row = form->songview.at(0);
+    const SongRow* row = form.songview.at(0);
     EXPECT_EQ(row->text, "New");
     EXPECT_EQ(row->key(), lower(songPath("New", "/Jazz")));
-    EXPECT_EQ(form->songview.find(lower(songPath("New", "/Jazz"))), row);
-    EXPECT_EQ(form->songview.find(lower(songPath("Old", "/Jazz"))), nullptr);
-    EXPECT_EQ(form->songview2.at(0)->text, "Old");
+    EXPECT_EQ(form.songview.find(lower(songPath("New", "/Jazz"))), row);
+    EXPECT_EQ(form.songview.find(lower(songPath("Old", "/Jazz"))), nullptr);
+    EXPECT_EQ(form.songview2.at(0)->text, "Old");
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"Old"}, "/Jazz"));
 }
 
@@ -83,15 +83,15 @@ TEST_F(RenameSong, FromPlaylistRewritesIt) {
     fillLibrary({"A", "Old", "C"});
     showPlaylist("Other", {"Old"});
     showPlaylist("Mix", {"A", "Old", "C"});
-    form->songview2.setCurrent(form->songview2.at(1));
+    form.songview2.setCurrent(form.songview2.at(1));
     std::string shown;
     EXPECT_TRUE(rename(Pane::songview2, "New", &shown));
     EXPECT_EQ(shown, "New");
     EXPECT_EQ(platform.texts(), std::vector<std::string>{kWarning});
     EXPECT_TRUE(fs::exists(songPath("New")));
-    EXPECT_EQ(form->songview2.at(1)->text, "New");
-    EXPECT_EQ(numbering(form->songview2), (std::vector<std::string>{"Key0 001", "Key1 002", "Key2 003"}));
-    const SongRow* library = form->songview.find(lower(songPath("New")));
+    EXPECT_EQ(form.songview2.at(1)->text, "New");
+    EXPECT_EQ(numbering(form.songview2), (std::vector<std::string>{"Key0 001", "Key1 002", "Key2 003"}));
+    const SongRow* library = form.songview.find(lower(songPath("New")));
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(library->text, "New");
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A", "New", "C"}));
@@ -103,39 +103,39 @@ TEST_F(RenameSong, FromPlaylistRewritesIt) {
 TEST_F(RenameSong, FromGroupWritesNoPlaylist) {
     showPlaylist("Mix", {"Old"}, "/Rock");
     showGroup({"Old"}, "/Rock");
-    form->songview2.setCurrent(form->songview2.at(0));
+    form.songview2.setCurrent(form.songview2.at(0));
     EXPECT_TRUE(rename(Pane::songview2, "New"));
     EXPECT_TRUE(fs::exists(songPath("New", "/Rock")));
-    EXPECT_EQ(form->songview2.at(0)->text, "New");
+    EXPECT_EQ(form.songview2.at(0)->text, "New");
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"Old"}, "/Rock"));
 }
 
 // After a rename in songview, a second rename from a refilled songview2 still finds the songview row.
 TEST_F(RenameSong, SecondRenameFindsRenamedRow) {
     fillLibrary({"One"});
-    form->songview.setCurrent(form->songview.at(0));
+    form.songview.setCurrent(form.songview.at(0));
     ASSERT_TRUE(rename(Pane::songview, "Two"));
     showGroup({"Two"}, "");
-    form->songview2.setCurrent(form->songview2.at(0));
+    form.songview2.setCurrent(form.songview2.at(0));
     ASSERT_TRUE(rename(Pane::songview2, "Three"));
-    EXPECT_EQ(form->songview.at(0)->text, "Three");
-    EXPECT_EQ(form->songview.at(0)->key(), lower(songPath("Three")));
+    EXPECT_EQ(form.songview.at(0)->text, "Three");
+    EXPECT_EQ(form.songview.at(0)->key(), lower(songPath("Three")));
 }
 
 // Answering No in either list keeps the old name, the file and the playlist.
 TEST_F(RenameSong, NoChangesNothing) {
     fillLibrary({"Old"});
     showPlaylist("Mix", {"Old"});
-    form->songview.setCurrent(form->songview.at(0));
-    form->songview2.setCurrent(form->songview2.at(0));
+    form.songview.setCurrent(form.songview.at(0));
+    form.songview2.setCurrent(form.songview2.at(0));
     for (Pane pane : {Pane::songview, Pane::songview2}) {
         platform.answers.push_back(MsgResult::No);
         EXPECT_FALSE(rename(pane, "New"));
     }
     EXPECT_TRUE(fs::exists(songPath("Old")));
     EXPECT_FALSE(fs::exists(songPath("New")));
-    EXPECT_EQ(form->songview.at(0)->text, "Old");
-    EXPECT_EQ(form->songview2.at(0)->text, "Old");
+    EXPECT_EQ(form.songview.at(0)->text, "Old");
+    EXPECT_EQ(form.songview2.at(0)->text, "Old");
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"Old"}));
     EXPECT_EQ(platform.boxes.size(), 2u);
 }
@@ -158,8 +158,8 @@ TEST_P(RefusedRename, KeepsFilesAndName) {
     fillLibrary({"Old", "Taken"}, "/Pop");
     fs::create_directories(dir.file("music/Pop/sub"));
     showPlaylist("Mix", {"Old"}, "/Pop");
-    form->songview.setCurrent(form->songview.at(0));
-    form->songview2.setCurrent(form->songview2.at(0));
+    form.songview.setCurrent(form.songview.at(0));
+    form.songview2.setCurrent(form.songview2.at(0));
     const std::string taken = readFile(songPath("Taken", "/Pop"));
     EXPECT_FALSE(rename(c.pane, c.name));
 
@@ -180,8 +180,8 @@ TEST_P(RefusedRename, KeepsFilesAndName) {
     EXPECT_EQ(readFile(songPath("Taken", "/Pop")), taken);
     EXPECT_EQ(fs::directory_iterator(dir.file("music/Pop/sub")), fs::directory_iterator());
     EXPECT_FALSE(fs::exists(dir.file("x.mp3")));
-    EXPECT_EQ(form->songview.at(0)->text, "Old");
-    EXPECT_EQ(form->songview2.at(0)->text, "Old");
+    EXPECT_EQ(form.songview.at(0)->text, "Old");
+    EXPECT_EQ(form.songview2.at(0)->text, "Old");
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"Old"}, "/Pop"));
 }
 
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 // before the file is touched.
 TEST_F(RenameSong, CaseTwinOfAnotherSongIsRefused) {
     fillLibrary({"Old", "Taken"});
-    form->songview.setCurrent(form->songview.at(0));
+    form.songview.setCurrent(form.songview.at(0));
     EXPECT_FALSE(rename(Pane::songview, "TAKEN"));
     EXPECT_TRUE(fs::exists(songPath("Old")));
     EXPECT_FALSE(fs::exists(songPath("TAKEN")));
@@ -208,8 +208,8 @@ TEST_F(RenameSong, CaseTwinOfAnotherSongIsRefused) {
 TEST_F(RenameSong, MissingFileInSongviewOffersDelete) {
     fillLibrary({"Gone", "Kept"});
     fs::remove(songPath("Gone"));
-    form->songview.setCurrent(form->songview.at(0));
-    form->songview.setSelected(form->songview.at(0), true);
+    form.songview.setCurrent(form.songview.at(0));
+    form.songview.setSelected(form.songview.at(0), true);
     platform.answers = {MsgResult::Yes, MsgResult::No};
     EXPECT_FALSE(rename(Pane::songview, "New"));
     ASSERT_EQ(platform.boxes.size(), 3u);
@@ -218,7 +218,7 @@ TEST_F(RenameSong, MissingFileInSongviewOffersDelete) {
     EXPECT_EQ(platform.boxes[1].title, "Unable to rename song '" + songPath("Gone") + "'");
     EXPECT_EQ(platform.boxes[1].icon, MsgIcon::Exclamation);
     EXPECT_EQ(platform.boxes[2].text, "Are you sure you want to delete 'Gone'?");
-    EXPECT_EQ(form->songview.count(), 2);
+    EXPECT_EQ(form.songview.count(), 2);
     EXPECT_FALSE(fs::exists(songPath("New")));
 }
 
@@ -226,15 +226,15 @@ TEST_F(RenameSong, MissingFileInSongviewOffersDelete) {
 TEST_F(RenameSong, MissingFileInPlaylistOffersRemoval) {
     showPlaylist("Mix", {"A", "Gone"});
     fs::remove(songPath("Gone"));
-    form->songview2.setCurrent(form->songview2.at(1));
-    form->songview2.setSelected(form->songview2.at(1), true);
+    form.songview2.setCurrent(form.songview2.at(1));
+    form.songview2.setSelected(form.songview2.at(1), true);
     EXPECT_FALSE(rename(Pane::songview2, "New"));
     ASSERT_EQ(platform.boxes.size(), 3u);
     EXPECT_EQ(platform.boxes[1].text,
               "The song 'Gone.mp3' does not exist.  It will be removed from the playlist 'Mix'");
     EXPECT_EQ(platform.boxes[1].title, "Unable to rename song '" + songPath("Gone") + "'");
     EXPECT_EQ(platform.boxes[2].text, "Are you sure you want to remove 'Gone' from your Playlist 'Mix'?");
-    EXPECT_EQ(names(form->songview2), std::vector<std::string>{"A"});
+    EXPECT_EQ(names(form.songview2), std::vector<std::string>{"A"});
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A"}));
 }
 
@@ -242,12 +242,12 @@ TEST_F(RenameSong, MissingFileInPlaylistOffersRemoval) {
 TEST_F(RenameSong, MissingFileInGroupKeepsName) {
     showGroup({"Gone"}, "/Rock");
     fs::remove(songPath("Gone", "/Rock"));
-    form->songview2.setCurrent(form->songview2.at(0));
-    form->songview2.setSelected(form->songview2.at(0), true);
+    form.songview2.setCurrent(form.songview2.at(0));
+    form.songview2.setSelected(form.songview2.at(0), true);
     EXPECT_FALSE(rename(Pane::songview2, "New"));
     EXPECT_EQ(platform.texts(),
               (std::vector<std::string>{kWarning, "An error occured renaming the song "
                                                   "'Gone.mp3'.  Please verify that the file "
                                                   "exists."}));
-    EXPECT_EQ(form->songview2.count(), 1);
+    EXPECT_EQ(form.songview2.count(), 1);
 }

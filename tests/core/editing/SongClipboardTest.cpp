@@ -23,17 +23,17 @@ struct SongClipboard : EditingFixture {
 // the clipboard held.
 TEST_F(SongClipboard, CopyTakesSelectedRowsAndDeselects) {
     fillLibrary({"A", "B", "C", "D"}, "/Jazz");
-    form->clipNames = {"old"};
-    form->clipTags = {""};
-    form->clipIsCut = true;
-    form->focusControl = Pane::songview;
-    selectPositions(form->songview, {4, 2});
-    form->itemcopy_Click();
-    EXPECT_TRUE(form->clipboardFull);
-    EXPECT_FALSE(form->clipIsCut);
-    EXPECT_EQ(form->clipNames, (std::vector<std::string>{"B", "D"}));
-    EXPECT_EQ(form->clipTags, (std::vector<std::string>{"/Jazz", "/Jazz"}));
-    EXPECT_EQ(form->songview.selectedCount(), 0);
+    form.clipNames = {"old"};
+    form.clipTags = {""};
+    form.clipIsCut = true;
+    form.focusControl = Pane::songview;
+    selectPositions(form.songview, {4, 2});
+    form.itemcopy_Click();
+    EXPECT_TRUE(form.clipboardFull);
+    EXPECT_FALSE(form.clipIsCut);
+    EXPECT_EQ(form.clipNames, (std::vector<std::string>{"B", "D"}));
+    EXPECT_EQ(form.clipTags, (std::vector<std::string>{"/Jazz", "/Jazz"}));
+    EXPECT_EQ(form.songview.selectedCount(), 0);
 }
 
 // Copy or Cut with nothing selected leaves the clipboard empty.
@@ -41,16 +41,16 @@ TEST_F(SongClipboard, NothingSelectedEmptiesClipboard) {
     fillLibrary({"A"});
     showPlaylist("Mix", {"A"});
     for (Pane pane : {Pane::songview, Pane::songview2}) {
-        form->clipNames = {"A"};
-        form->clipTags = {""};
-        form->clipboardFull = true;
-        form->focusControl = pane;
+        form.clipNames = {"A"};
+        form.clipTags = {""};
+        form.clipboardFull = true;
+        form.focusControl = pane;
         if (pane == Pane::songview)
-            form->itemcopy_Click();
+            form.itemcopy_Click();
         else
-            form->itemcut_Click();
-        EXPECT_FALSE(form->clipboardFull);
-        EXPECT_TRUE(form->clipNames.empty());
+            form.itemcut_Click();
+        EXPECT_FALSE(form.clipboardFull);
+        EXPECT_TRUE(form.clipNames.empty());
     }
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A"}));
 }
@@ -58,15 +58,15 @@ TEST_F(SongClipboard, NothingSelectedEmptiesClipboard) {
 // On the tree, Copy leaves the clipboard as it was.
 TEST_F(SongClipboard, CopyOnTreeDoesNothing) {
     fillLibrary({"A"});
-    selectPositions(form->songview, {1});
-    form->clipNames = {"X"};
-    form->clipTags = {""};
-    form->clipboardFull = true;
-    form->focusControl = Pane::playlistview;
-    form->itemcopy_Click();
-    EXPECT_EQ(form->clipNames, std::vector<std::string>{"X"});
-    EXPECT_TRUE(form->clipboardFull);
-    EXPECT_EQ(form->songview.selectedCount(), 1);
+    selectPositions(form.songview, {1});
+    form.clipNames = {"X"};
+    form.clipTags = {""};
+    form.clipboardFull = true;
+    form.focusControl = Pane::playlistview;
+    form.itemcopy_Click();
+    EXPECT_EQ(form.clipNames, std::vector<std::string>{"X"});
+    EXPECT_TRUE(form.clipboardFull);
+    EXPECT_EQ(form.songview.selectedCount(), 1);
 }
 
 // Copied songs pasted with no selected row go after the last row, each time Paste runs, and stay in the
@@ -74,56 +74,56 @@ TEST_F(SongClipboard, CopyOnTreeDoesNothing) {
 TEST_F(SongClipboard, CopyThenPasteAppendsAgainAndAgain) {
     fillLibrary({"A", "B", "C"});
     showPlaylist("Mix", {"B"});
-    form->focusControl = Pane::songview;
-    selectPositions(form->songview, {1, 2, 3});
-    form->itemcopy_Click();
-    form->focusControl = Pane::songview2;
-    form->itempaste_Click();
-    form->itempaste_Click();
+    form.focusControl = Pane::songview;
+    selectPositions(form.songview, {1, 2, 3});
+    form.itemcopy_Click();
+    form.focusControl = Pane::songview2;
+    form.itempaste_Click();
+    form.itempaste_Click();
     EXPECT_TRUE(platform.boxes.empty());
-    EXPECT_EQ(names(form->songview2), (std::vector<std::string>{"B", "A", "B", "C", "A", "B", "C"}));
-    EXPECT_EQ(numbering(form->songview2).back(), "Key6 007");
+    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"B", "A", "B", "C", "A", "B", "C"}));
+    EXPECT_EQ(numbering(form.songview2).back(), "Key6 007");
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"B", "A", "B", "C", "A", "B", "C"}));
-    EXPECT_TRUE(form->clipboardFull);
+    EXPECT_TRUE(form.clipboardFull);
 }
 
 // Cut of rows 2 and 4 renumbers the rest and rewrites the file; pasting before the selected first row
 // inserts them there, moves the others on, rewrites the file and empties the clipboard.
 TEST_F(SongClipboard, CutThenPasteBeforeSelectedRow) {
     showPlaylist("Mix", {"A", "B", "C", "D", "E"});
-    form->focusControl = Pane::songview2;
-    selectPositions(form->songview2, {2, 4});
-    form->itemcut_Click();
-    EXPECT_TRUE(form->clipIsCut);
-    EXPECT_EQ(form->clipNames, (std::vector<std::string>{"B", "D"}));
-    EXPECT_EQ(names(form->songview2), (std::vector<std::string>{"A", "C", "E"}));
-    EXPECT_EQ(numbering(form->songview2), (std::vector<std::string>{"Key0 001", "Key1 002", "Key2 003"}));
+    form.focusControl = Pane::songview2;
+    selectPositions(form.songview2, {2, 4});
+    form.itemcut_Click();
+    EXPECT_TRUE(form.clipIsCut);
+    EXPECT_EQ(form.clipNames, (std::vector<std::string>{"B", "D"}));
+    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"A", "C", "E"}));
+    EXPECT_EQ(numbering(form.songview2), (std::vector<std::string>{"Key0 001", "Key1 002", "Key2 003"}));
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A", "C", "E"}));
 
-    selectPositions(form->songview2, {1});
-    form->songview2.setCurrent(form->songview2.at(0));
-    form->itempaste_Click();
+    selectPositions(form.songview2, {1});
+    form.songview2.setCurrent(form.songview2.at(0));
+    form.itempaste_Click();
     EXPECT_TRUE(platform.boxes.empty());
-    EXPECT_EQ(names(form->songview2), (std::vector<std::string>{"B", "D", "A", "C", "E"}));
-    EXPECT_EQ(numbering(form->songview2),
+    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"B", "D", "A", "C", "E"}));
+    EXPECT_EQ(numbering(form.songview2),
               (std::vector<std::string>{"Key0 001", "Key1 002", "Key2 003", "Key3 004", "Key4 005"}));
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"B", "D", "A", "C", "E"}));
-    EXPECT_FALSE(form->clipboardFull);
-    EXPECT_TRUE(form->clipNames.empty());
-    EXPECT_TRUE(form->clipTags.empty());
+    EXPECT_FALSE(form.clipboardFull);
+    EXPECT_TRUE(form.clipNames.empty());
+    EXPECT_TRUE(form.clipTags.empty());
 }
 
 // A current row that is not selected makes Paste append, not insert.
 TEST_F(SongClipboard, UnselectedCurrentRowAppends) {
     showPlaylist("Mix", {"A", "B"});
-    form->clipNames = {"C"};
-    form->clipTags = {""};
-    form->clipboardFull = true;
+    form.clipNames = {"C"};
+    form.clipTags = {""};
+    form.clipboardFull = true;
     makeSong("C");
-    form->focusControl = Pane::playlistview;
-    form->songview2.setCurrent(form->songview2.at(0));
-    form->itempaste_Click();
-    EXPECT_EQ(names(form->songview2), (std::vector<std::string>{"A", "B", "C"}));
+    form.focusControl = Pane::playlistview;
+    form.songview2.setCurrent(form.songview2.at(0));
+    form.itempaste_Click();
+    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A", "B", "C"}));
 }
 
@@ -133,20 +133,20 @@ TEST_F(SongClipboard, VanishedSongLeavesNoGap) {
         showPlaylist("Mix", {"A", "B"});
         makeSong("X");
         makeSong("Y");
-        form->clipNames = {"X", "Gone", "Y"};
-        form->clipTags = {"", "", ""};
-        form->clipboardFull = true;
-        form->focusControl = Pane::songview2;
-        form->songview2.clearSelection();
+        form.clipNames = {"X", "Gone", "Y"};
+        form.clipTags = {"", "", ""};
+        form.clipboardFull = true;
+        form.focusControl = Pane::songview2;
+        form.songview2.clearSelection();
         if (insert) {
-            selectPositions(form->songview2, {2});
-            form->songview2.setCurrent(form->songview2.at(1));
+            selectPositions(form.songview2, {2});
+            form.songview2.setCurrent(form.songview2.at(1));
         }
-        form->itempaste_Click();
+        form.itempaste_Click();
         const std::vector<std::string> expected = insert ? std::vector<std::string>{"A", "X", "Y", "B"}
                                                          : std::vector<std::string>{"A", "B", "X", "Y"};
-        EXPECT_EQ(names(form->songview2), expected) << insert;
-        EXPECT_EQ(numbering(form->songview2),
+        EXPECT_EQ(names(form.songview2), expected) << insert;
+        EXPECT_EQ(numbering(form.songview2),
                   (std::vector<std::string>{"Key0 001", "Key1 002", "Key2 003", "Key3 004"}))
             << insert;
         EXPECT_EQ(readFile(playlistPath("Mix")), linesFor(expected)) << insert;
@@ -175,14 +175,14 @@ TEST_P(PasteIdle, ChangesNothing) {
     showPlaylist("Mix", {"A", "B"});
     if (c.group)
         showGroup({"A", "B"}, "");
-    form->songview2.setSortKey(c.sortKey);
-    form->songview2.setSortOrder(c.sortOrder);
-    form->clipNames = {"A"};
-    form->clipTags = {""};
-    form->clipboardFull = c.full;
-    form->focusControl = c.focus;
-    form->itempaste_Click();
-    EXPECT_EQ(form->songview2.count(), 2) << c.what;
+    form.songview2.setSortKey(c.sortKey);
+    form.songview2.setSortOrder(c.sortOrder);
+    form.clipNames = {"A"};
+    form.clipTags = {""};
+    form.clipboardFull = c.full;
+    form.focusControl = c.focus;
+    form.itempaste_Click();
+    EXPECT_EQ(form.songview2.count(), 2) << c.what;
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A", "B"})) << c.what;
     EXPECT_TRUE(platform.boxes.empty()) << c.what;
 }
@@ -197,17 +197,17 @@ INSTANTIATE_TEST_SUITE_P(States, PasteIdle,
 // Cut acts only on songview2 showing a playlist while it has the focus.
 TEST_F(SongClipboard, CutOnlyInFocusedPlaylist) {
     showPlaylist("Mix", {"A", "B"});
-    selectPositions(form->songview2, {1});
-    form->focusControl = Pane::songview;
-    form->itemcut_Click();
-    EXPECT_EQ(form->songview2.count(), 2);
-    EXPECT_FALSE(form->clipboardFull);
+    selectPositions(form.songview2, {1});
+    form.focusControl = Pane::songview;
+    form.itemcut_Click();
+    EXPECT_EQ(form.songview2.count(), 2);
+    EXPECT_FALSE(form.clipboardFull);
     showGroup({"A", "B"}, "");
-    selectPositions(form->songview2, {1});
-    form->focusControl = Pane::songview2;
-    form->itemcut_Click();
-    EXPECT_EQ(form->songview2.count(), 2);
-    EXPECT_FALSE(form->clipboardFull);
+    selectPositions(form.songview2, {1});
+    form.focusControl = Pane::songview2;
+    form.itemcut_Click();
+    EXPECT_EQ(form.songview2.count(), 2);
+    EXPECT_FALSE(form.clipboardFull);
 }
 
 // A playlist file that cannot be appended to stops Paste before any row and keeps the clipboard.
@@ -215,19 +215,19 @@ TEST_F(SongClipboard, PasteIntoUnwritablePlaylistReports) {
     showPlaylist("Mix", {"A"});
     std::filesystem::remove(playlistPath("Mix"));
     std::filesystem::create_directory(playlistPath("Mix"));
-    form->clipNames = {"A"};
-    form->clipTags = {""};
-    form->clipboardFull = true;
-    form->clipIsCut = true;
-    form->focusControl = Pane::songview2;
-    form->itempaste_Click();
+    form.clipNames = {"A"};
+    form.clipTags = {""};
+    form.clipboardFull = true;
+    form.clipIsCut = true;
+    form.focusControl = Pane::songview2;
+    form.itempaste_Click();
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text,
               kPasteFailure + "Is a directory'\r\rPlease make sure the playlist you are pasting the "
                               "song(s) into exists and is not write protected.");
     EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(form->songview2.count(), 1);
-    EXPECT_TRUE(form->clipboardFull);
+    EXPECT_EQ(form.songview2.count(), 1);
+    EXPECT_TRUE(form.clipboardFull);
 }
 
 // A failed rewrite during Cut shows the paste message with "cutting"; the cut rows are in the clipboard.
@@ -235,30 +235,30 @@ TEST_F(SongClipboard, CutRewriteFailureReports) {
     showPlaylist("Mix", {"A", "B"});
     std::filesystem::remove(playlistPath("Mix"));
     std::filesystem::create_directory(playlistPath("Mix"));
-    selectPositions(form->songview2, {1});
-    form->focusControl = Pane::songview2;
-    form->itemcut_Click();
+    selectPositions(form.songview2, {1});
+    form.focusControl = Pane::songview2;
+    form.itemcut_Click();
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text.rfind("The following error occured while cutting your song(s): '", 0),
               0u);
-    EXPECT_EQ(names(form->songview2), std::vector<std::string>{"B"});
-    EXPECT_EQ(form->clipNames, std::vector<std::string>{"A"});
-    EXPECT_TRUE(form->clipboardFull);
+    EXPECT_EQ(names(form.songview2), std::vector<std::string>{"B"});
+    EXPECT_EQ(form.clipNames, std::vector<std::string>{"A"});
+    EXPECT_TRUE(form.clipboardFull);
 }
 
 // Select All then Invert Selection leaves nothing selected; Invert flips each row; the tree is left alone.
 TEST_F(SongClipboard, SelectAllAndInvert) {
     fillLibrary({"A", "B", "C"});
-    form->focusControl = Pane::songview;
-    form->itemselectall_Click();
-    EXPECT_EQ(form->songview.selectedCount(), 3);
-    form->iteminvertselection_Click();
-    EXPECT_EQ(form->songview.selectedCount(), 0);
-    selectPositions(form->songview, {2});
-    form->iteminvertselection_Click();
-    EXPECT_EQ(selectedNames(form->songview), (std::vector<std::string>{"A", "C"}));
-    form->focusControl = Pane::playlistview;
-    form->itemselectall_Click();
-    form->iteminvertselection_Click();
-    EXPECT_EQ(selectedNames(form->songview), (std::vector<std::string>{"A", "C"}));
+    form.focusControl = Pane::songview;
+    form.itemselectall_Click();
+    EXPECT_EQ(form.songview.selectedCount(), 3);
+    form.iteminvertselection_Click();
+    EXPECT_EQ(form.songview.selectedCount(), 0);
+    selectPositions(form.songview, {2});
+    form.iteminvertselection_Click();
+    EXPECT_EQ(selectedNames(form.songview), (std::vector<std::string>{"A", "C"}));
+    form.focusControl = Pane::playlistview;
+    form.itemselectall_Click();
+    form.iteminvertselection_Click();
+    EXPECT_EQ(selectedNames(form.songview), (std::vector<std::string>{"A", "C"}));
 }
