@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "LibraryFixture.h"
 
 #include <algorithm>
@@ -215,21 +216,15 @@ TEST_F(LibraryScan, UnlistableFolderCountsAsEmpty) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
         std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
     ASSERT_EQ(::chmod((form.musicFilesDir + "/closed").c_str(), 0), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = inChild([&] {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
+            return false;
         form.buildTree();
-        const bool ok = texts(form.songview) == std::vector<std::string>{"a"} &&
-                        nodes("Level1") == std::vector<std::string>{"closed=/closed", "open=/open"} &&
-                        platform.boxes.empty();
-        ::_exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return texts(form.songview) == std::vector<std::string>{"a"} &&
+               nodes("Level1") == std::vector<std::string>{"closed=/closed", "open=/open"} &&
+               platform.boxes.empty();
+    });
+    EXPECT_EQ(status, 0);
 }
 
 // Refresh empties the lists and the tree and builds them again from the directories as they are now.

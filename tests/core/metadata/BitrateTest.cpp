@@ -1,4 +1,5 @@
 #include "metadata/Bitrate.h"
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "platform/AppError.h"
 
@@ -67,19 +68,16 @@ TEST(Bitrate, UnreadableFileThrows) {
     // A pipe fails at once rather than waiting for a writer (checked in a child that an alarm ends).
     const std::string pipe = dir.file("pipe.mp3");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const int status = test::inChild([&] {
         alarm(10);
         try {
             detectBitrate(pipe, 96);
         } catch (const AppError&) {
-            _exit(0);
+            return true;
         }
-        _exit(1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return false;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "metadata/Id3Tag.h"
+#include "ChildProcess.h"
 #include "FakePlatform.h"
 #include "Mp3Maker.h"
 #include "TempDir.h"
@@ -79,16 +80,6 @@ void expectOneFailureBox(const test::FakePlatform& platform, const std::string& 
     EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(platform.boxes[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(platform.boxes[0].title, "Tunedeck");
-}
-
-// Runs `body` in a child process and returns its exit status (0 when the body returned true).
-int inChild(const std::function<bool()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body() ? 0 : 1);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 // --- Reading ---------------------------------------------------------------------------------------
@@ -214,7 +205,7 @@ TEST(ReadTag, PipeDoesNotWaitForAWriter) {
     test::TempDir dir;
     const std::string path = dir.file("pipe.mp3");
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-    const int status = inChild([&] {
+    const int status = test::inChild([&] {
         alarm(10);
         TagInfo tag;
         test::FakePlatform platform;
@@ -431,7 +422,7 @@ TEST(TagWrites, ReadOnlyFileGetsTheMessage) {
     test::writeFile(path, before);
     std::filesystem::permissions(path, std::filesystem::perms(0644));
 
-    const int status = inChild([&] {
+    const int status = test::inChild([&] {
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
             return false;
         test::FakePlatform platform;
@@ -451,12 +442,8 @@ TEST(TagWrites, FailedAppendIsUndone) {
     const std::string before = audio(1000);
     test::writeFile(path, before);
 
-    for (rlim_t limit : {rlim_t{1000}, rlim_t{1050}}) {
-        const int status = inChild([&] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit fsize{limit, limit};
-            if (setrlimit(RLIMIT_FSIZE, &fsize) != 0)
-                return false;
+    for (long limit : {1000L, 1050L}) {
+        const int status = test::underFileSizeLimit(limit, [&] {
             test::FakePlatform platform;
             return !writeTag(platform, path, {"New", "", "", "", "", 1, 0}) &&
                    platform.texts() == std::vector{savingMessage(path)};

@@ -1,4 +1,5 @@
 #include "playlists/CommandFiles.h"
+#include "ChildProcess.h"
 #include "platform/FileOps.h"
 
 #include "FakePlatform.h"
@@ -45,16 +46,13 @@ TEST(WriteFileAtomically, FailureKeepsTheOldFile) {
     TempDir dir;
     const std::string path = dir.file("Party.m3u");
     writeFile(path, "old line\r\n");
-    auto attempt = [&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = underFileSizeLimit(4096, [&] {
         const int error = errorOf([&] { writeFileAtomically(path, std::string(100000, 'x')); });
         const bool intact =
             readFile(path) == "old line\r\n" && entries(dir) == std::vector<std::string>{"Party.m3u"};
-        _exit(error == EFBIG && intact ? 0 : 1);
-    };
-    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+        return error == EFBIG && intact;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 // A folder standing where the file should be refuses the write and is left alone.

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "CommandFixture.h"
 
 #include <csignal>
@@ -182,19 +183,16 @@ TEST_F(MakePlaylist, FromTheLowerListWritesItsSelection) {
 TEST_F(MakePlaylist, FailedWriteIsReported) {
     focus(Pane::songview);
     form.songview.selectAll();
-    auto attempt = [&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{10, 10};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    // In a child process: a tiny file-size limit makes the write fail, for root as well.
+    const int status = underFileSizeLimit(10, [&] {
         form.itemplaylist_Click();
         const bool reported = platform.boxes.size() == 1 &&
                               platform.boxes[0].text.rfind("The following error occured: '", 0) == 0 &&
                               platform.boxes[0].icon == MsgIcon::Exclamation;
         const bool kept = node(made()) != nullptr && readFile(made()).empty();
-        _exit(reported && kept ? 0 : 1);
-    };
-    // In a child process: a tiny file-size limit makes the write fail, for root as well.
-    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+        return reported && kept;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "LibraryFixture.h"
 #include "platform/AppError.h"
 
@@ -258,24 +259,15 @@ TEST_F(PlaylistFile, FailedSaveLeavesTheOldFile) {
     const std::string old = std::string(3000, 'o') + "\r\n";
     const std::string path = list("Big.m3u", old);
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        int code = 1;
+    const int status = underFileSizeLimit(4096, [&] {
         try {
             form.saveList(path, form.songview2);
         } catch (const AppError& e) {
-            code = e.number() == EFBIG ? 0 : 2;
+            return e.number() == EFBIG;
         }
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return false;
+    });
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(path), old);
     EXPECT_EQ(filesIn(form.playlistDir), std::vector<std::string>{"Big.m3u"});
 

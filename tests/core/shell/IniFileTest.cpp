@@ -1,4 +1,5 @@
 #include "shell/IniFile.h"
+#include "ChildProcess.h"
 #include "platform/AtomicFile.h"
 
 #include "platform/AppError.h"
@@ -163,24 +164,15 @@ TEST(AtomicFile, ShortWriteLeavesOldFileIntact) {
     const std::string old = "[Options]\r\nCaption=Old\r\n";
     writeFile(path, old);
 
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{8, 8};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        int code = 1;
+    const int status = test::underFileSizeLimit(8, [&] {
         try {
             writeFileAtomically(path, std::string(4096, 'x'));
         } catch (const AppError& e) {
-            code = e.number() == EFBIG ? 0 : 2;
+            return e.number() == EFBIG;
         }
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no failure reported, 2: wrong failure number";
+        return false;
+    });
+    EXPECT_EQ(status, 0) << "1: no failure reported or a wrong failure number";
     EXPECT_EQ(readFile(path), old);
     EXPECT_EQ(folderEntries(dir.str()), std::vector<std::string>{"tunedeck.ini"});
 }
