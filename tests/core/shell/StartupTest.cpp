@@ -56,13 +56,6 @@ struct Startup : testing::Test {
     std::string ini() const { return dir.file("bin/tunedeck.ini"); }
 
     // Until the options dialog is built its entry point shows nothing, and only the rest can be checked.
-    bool optionsDialogBuilt() {
-        FakePlatform probe;
-        Form1 form(probe);
-        form.showOptionsDialog();
-        return probe.optionsShown == 1;
-    }
-
     std::unique_ptr<Form1> load() {
         auto form = std::make_unique<Form1>(platform);
         platform.form = form.get();
@@ -104,11 +97,9 @@ TEST_F(Startup, FirstStartUsesDefaults) {
     EXPECT_EQ(platform.atShow[0].panel1, "Loading...");
     EXPECT_TRUE(form->panes.panesVisible);
     EXPECT_EQ(platform.busyDepth, 0);
-    if (optionsDialogBuilt()) {
-        ASSERT_EQ(platform.atOptions.size(), 1u);
-        EXPECT_TRUE(platform.atOptions[0].panesVisible);
-        EXPECT_EQ(platform.atOptions[0].busyDepth, 0);
-    }
+    ASSERT_EQ(platform.atOptions.size(), 1u);
+    EXPECT_TRUE(platform.atOptions[0].panesVisible);
+    EXPECT_EQ(platform.atOptions[0].busyDepth, 0);
     EXPECT_GE(platform.doEventsCalls, 6);
     EXPECT_FALSE(std::filesystem::exists(ini()));
 }
@@ -142,8 +133,6 @@ class FirstStart : public Startup, public testing::WithParamInterface<SetupCase>
 
 // Only a "Setup" of exactly "no", or none at all, opens the options dialog.
 TEST_P(FirstStart, OpensOptionsOnlyForExactlyNo) {
-    if (!optionsDialogBuilt())
-        GTEST_SKIP() << "the options dialog is not built yet";
     writeFile(ini(), GetParam().file);
     load();
     EXPECT_EQ(platform.optionsShown, GetParam().opensOptions ? 1 : 0);
