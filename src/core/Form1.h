@@ -6,6 +6,7 @@
 #include "models/StatusBar.h"
 #include "models/TreeView.h"
 #include "platform/Platform.h"
+#include "playlists/PlaylistDocument.h"
 
 #include <optional>
 #include <string>
@@ -116,6 +117,8 @@ public:
     void updatePanel2(bool isPlaylist);
 
     // ---- Playlists: files and sorting ----------------------------------------------------------------
+    // The parts of the file songview2 shows that no row carries; loadPlaylist fills it, saveList uses it.
+    PlaylistDocument shownPlaylist;
     void loadPlaylist(const std::string& path);
     bool saveList(const std::string& filename, ListView& list);
     // The line a row gets in a playlist file, without its line end.

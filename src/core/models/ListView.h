@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,16 @@ namespace tunedeck {
 
 class ListView;
 
+// What a playlist row was read from, so that writing the playlist back gives the other player's bytes again:
+// the lines kept before the row (comments, blank lines, songs not shown, outside lines), ending with the
+// row's own "#EXTINF" lines, and the row's own line, each with its line end.
+struct SourceLines {
+    std::string before;
+    std::string line;          // empty for a row the program added: it gets a line of its own making
+    std::uint64_t song = 0;    // which song the line was read as (see playlists::songHash)
+    std::uint32_t ownInfo = 0; // bytes at the end of `before` that go and move with the row
+};
+
 // One item of a report-view list: a song. The text is the song name, the tag its category path; the key is
 // unique within its list. Sub-items count from 1 after the text.
 class SongRow {
@@ -24,6 +35,8 @@ public:
     std::string text;
     std::string tag;
     int icon = 1;
+    // Only for rows of a playlist read from its file; the library list keeps none.
+    std::unique_ptr<SourceLines> source;
 
     const std::string& key() const { return key_; }
     bool selected() const { return selected_; }
@@ -152,6 +165,12 @@ public:
     void beginUpdate();
     void endUpdate();
 
+    // Told of the rows that are about to leave the list through remove or removeIf, in displayed order,
+    // while every row is still there.
+    void setRemovalHook(std::function<void(const std::vector<SongRow*>&)> hook) {
+        removalHook_ = std::move(hook);
+    }
+
     void addObserver(ListObserver* observer);
     void removeObserver(ListObserver* observer);
 
@@ -170,6 +189,7 @@ private:
     std::unordered_map<std::string_view, SongRow*> index_;
     std::vector<ListObserver*> observers_;
     Collator collator_;
+    std::function<void(const std::vector<SongRow*>&)> removalHook_;
     SongRow* current_ = nullptr;
     SongRow* dropHighlight_ = nullptr;
     std::string tag_;

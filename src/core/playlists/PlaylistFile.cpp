@@ -1,6 +1,8 @@
 #include "Form1.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
+#include "playlists/PlaylistDocument.h"
+#include "playlists/PlaylistLines.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,51 +17,7 @@ namespace tunedeck {
 namespace {
 
 constexpr int kElementNotFound = 35601;
-
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i];
-        char b = prefix[i];
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z')
-            b = static_cast<char>(b - 'A' + 'a');
-        if (a != b)
-            return false;
-    }
-    return true;
-}
-
-// A "." or ".." piece could lead out of the songs directory.
-bool hasDotSegment(const std::string& path) {
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::size_t n = end - start;
-        if ((n == 1 || n == 2) && path.compare(start, n, std::string(n, '.')) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// p for the key itemKey(p) makes ("Key0", "Key12"), -1 for any other key.
-int keyPosition(const std::string& key) {
-    if (key.size() < 4 || key.size() > 13 || key.compare(0, 3, "Key") != 0 ||
-        (key[3] == '0' && key.size() > 4))
-        return -1;
-    long long p = 0;
-    for (std::size_t i = 3; i < key.size(); ++i) {
-        if (key[i] < '0' || key[i] > '9')
-            return -1;
-        p = p * 10 + (key[i] - '0');
-    }
-    return p > 2147483647 ? -1 : static_cast<int>(p);
-}
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 class Fd {
 public:
@@ -71,19 +29,45 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
 
 private:
     int fd_;
 };
 
+// Opens a playlist for reading without blocking on a pipe; -1 with errno set on failure.
+int openPlaylist(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+// Reads the whole file; returns 0 or the errno of a failed read (what was read stays in `bytes`).
+int readAll(int fd, std::string& bytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool endsWithMp3NoCase(std::string_view entry) {
+    if (entry.size() <= 4)
+        return false;
+    const std::string_view end = entry.substr(entry.size() - 4);
+    return end[0] == '.' && (end[1] | 0x20) == 'm' && (end[2] | 0x20) == 'p' && end[3] == '3';
+}
+
 } // namespace
 
 void Form1::loadPlaylist(const std::string& path) {
+    shownPlaylist = PlaylistDocument{};
     if (!fileExists(path)) {
         message("The playlist '" + path + "' does not exist.  It will be removed from the list of playlists.",
                 MsgButtons::Ok, MsgIcon::Exclamation, "Unable to open playlist");
@@ -94,7 +78,7 @@ void Form1::loadPlaylist(const std::string& path) {
     songview2.setSortKey(1);
     songview2.setSortOrder(0);
 
-    Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    Fd file(openPlaylist(path));
     if (file.get() < 0) {
         const int error = errno;
         songview2.setSorted(true);
@@ -102,67 +86,91 @@ void Form1::loadPlaylist(const std::string& path) {
                 MsgIcon::Exclamation);
         return;
     }
+    std::string bytes;
+    const int readError = readAll(file.get(), bytes);
 
-    const std::string& dir = musicFilesDir;
+    PlaylistDocument& doc = shownPlaylist;
+    doc.path = path;
+    doc.readError = readError;
+    std::string_view rest = bytes;
+    if (rest.substr(0, kBom.size()) == kBom) {
+        doc.bom = true;
+        rest.remove_prefix(kBom.size());
+    }
+    doc.lineEnd = std::string(playlists::dominantLineEnd(rest));
+
+    const std::string folder(playlists::folderOf(path));
+    const std::string songsDir = playlists::foldPath(musicFilesDir);
     int n = 0;
     bool outside = false;
-    auto handleLine = [&](const std::string& line) {
-        // A NUL would cut the path short, so such a line cannot name a song.
-        if (line.size() <= dir.size() || line[dir.size()] != '/' || !startsWithNoCase(line, dir) ||
-            line.find('\0') != std::string::npos) {
-            outside = true;
-            return;
-        }
-        const std::string rest = line.substr(dir.size());
-        if (hasDotSegment(rest)) {
-            outside = true;
-            return;
-        }
-        const std::size_t last = rest.rfind('/');
-        std::string entry = rest.substr(last + 1);
-        if (entry.empty())
-            return;
-        const int before = songview2.count();
-        addItem(entry, rest.substr(0, last), songview2, false, true, n, nullptr);
-        // A row that addItem made but could not finish still holds position n.
-        if (songview2.count() > before)
-            ++n;
-    };
+    // Lines that make no row wait here for the row that follows them; infoStart is where the run of
+    // "#EXTINF" lines right before the next entry begins.
+    std::string pending;
+    std::size_t infoStart = 0;
+    std::string resolved;
+    bool first = true;
 
-    int readError = 0;
-    {
-        // Rows arrive in file order: adding them unsorted and arranging once gives the same order.
-        songview2.beginUpdate();
-        std::string line;
-        bool afterCr = false;
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                readError = errno;
-            if (got <= 0)
-                break;
-            for (ssize_t i = 0; i < got; ++i) {
-                const char c = buffer[i];
-                if (c == '\n' && afterCr) {
-                    afterCr = false;
-                    continue;
-                }
-                afterCr = c == '\r';
-                if (c == '\r' || c == '\n') {
-                    handleLine(line);
-                    line.clear();
-                } else {
-                    line += c;
-                }
-            }
+    // Rows arrive in file order: adding them unsorted and arranging once gives the same order.
+    songview2.beginUpdate();
+    while (!rest.empty()) {
+        const playlists::RawLine line = playlists::nextLine(rest);
+        if (first && playlists::isHeader(line.text)) {
+            first = false;
+            doc.head = std::string(line.whole());
+            continue;
         }
-        if (!line.empty())
-            handleLine(line);
-        songview2.endUpdate();
+        first = false;
+        auto keep = [&] {
+            pending += line.whole();
+            if (!playlists::isEntryInfo(line.text))
+                infoStart = pending.size();
+        };
+        const playlists::LineForm form = playlists::resolveLine(line.text, folder, resolved);
+        std::string_view inside;
+        if (form == playlists::LineForm::None || !playlists::pathInside(resolved, songsDir, inside)) {
+            if (form != playlists::LineForm::None || !playlists::isCommentOrBlank(line.text))
+                outside = true;
+            keep();
+            continue;
+        }
+        const std::size_t slash = inside.rfind('/');
+        if (slash == std::string_view::npos) {
+            keep(); // the songs directory itself
+            continue;
+        }
+        const std::string category(inside.substr(0, slash));
+        const std::string entry(inside.substr(slash + 1));
+        // The row's song file must be the very file the line names, ending included.
+        if (!endsWithMp3NoCase(entry)) {
+            keep();
+            continue;
+        }
+        const std::string name = entry.substr(0, entry.size() - 4);
+        const std::string songFile = songFileName(name, category);
+        if (songFile.compare(songFile.size() - 4, 4, entry, entry.size() - 4, 4) != 0) {
+            keep();
+            continue;
+        }
+        const int before = songview2.count();
+        addItem(entry, category, songview2, false, true, n, nullptr);
+        // A row that addItem made but could not finish still holds position n. Sorting is off: it is last.
+        if (songview2.count() == before) {
+            keep();
+            continue;
+        }
+        SongRow* row = songview2.at(songview2.count() - 1);
+        auto source = std::make_unique<SourceLines>();
+        source->ownInfo = static_cast<std::uint32_t>(pending.size() - infoStart);
+        source->before = std::move(pending);
+        source->line = std::string(line.whole());
+        source->song = playlists::songHash(category, name);
+        row->source = std::move(source);
+        pending.clear();
+        infoStart = 0;
+        ++n;
     }
+    doc.trailing = std::move(pending);
+    songview2.endUpdate();
     songview2.setSorted(true);
 
     if (readError != 0)
@@ -181,15 +189,60 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     // Each row goes to the place its key names; one pass over the rows instead of a lookup per place.
     std::vector<const SongRow*> byPosition(static_cast<std::size_t>(list.count()), nullptr);
     for (const SongRow* row : list.rows()) {
-        const int p = keyPosition(row->key());
+        const int p = playlists::keyPosition(row->key());
         if (p >= 0 && p < list.count())
             byPosition[static_cast<std::size_t>(p)] = row;
     }
-    std::string data;
-    data.reserve(byPosition.size() * (musicFilesDir.size() + 64));
-    for (const SongRow* row : byPosition) {
+    for (const SongRow* row : byPosition)
         if (!row)
             throw AppError(kElementNotFound, "Element not found");
+
+    // The lines read from the file come back only into that same file: a copy elsewhere (temp.m3u) has
+    // its relative lines and comments meaning nothing there.
+    const PlaylistDocument* doc =
+        &list == &songview2 && !shownPlaylist.path.empty() && shownPlaylist.path == filename ? &shownPlaylist
+                                                                                             : nullptr;
+    if (doc && doc->readError != 0)
+        throw AppError::fromErrno(doc->readError);
+    const std::string_view lineEnd = doc ? std::string_view(doc->lineEnd) : std::string_view("\r\n");
+    const std::string folder = doc ? std::string(playlists::folderOf(doc->path)) : std::string();
+
+    std::string data;
+    data.reserve(byPosition.size() * (musicFilesDir.size() + 64));
+    std::size_t start = 0;
+    if (doc) {
+        if (doc->bom) {
+            data += kBom;
+            start = data.size();
+        }
+        data += doc->head;
+    }
+    auto lineStart = [&] {
+        if (data.size() > start && data.back() != '\n' && data.back() != '\r')
+            data += lineEnd;
+    };
+    std::string resolved;
+    for (const SongRow* row : byPosition) {
+        const SourceLines* source = doc ? row->source.get() : nullptr;
+        if (source) {
+            playlists::appendPiece(data, source->before, lineEnd, start);
+            if (!source->line.empty()) {
+                if (playlists::songHash(row->tag, row->text) == source->song) {
+                    playlists::appendPiece(data, source->line, lineEnd, start);
+                    continue;
+                }
+                // The row names another file now (a renamed song): the line keeps its form and line end.
+                std::string_view bytes = source->line;
+                const playlists::RawLine old = playlists::nextLine(bytes);
+                const playlists::LineForm form = playlists::resolveLine(old.text, folder, resolved);
+                std::string text = playlists::rewriteLine(
+                    old.text, form, resolved, playlists::foldPath(songFileName(row->text, row->tag)), folder);
+                text += old.end;
+                playlists::appendPiece(data, text, lineEnd, start);
+                continue;
+            }
+        }
+        lineStart();
         if (useShortFilenames || !songFileEndings.empty()) {
             data += playlistLine(*row);
         } else {
@@ -200,8 +253,12 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
             data += row->text;
             data += ".mp3";
         }
-        data += "\r\n";
+        if (data.size() > start && data.back() == '\r' && lineEnd[0] == '\n')
+            data += '\n'; // an empty short-name line after a lone CR must not join it into one CR LF
+        data += lineEnd;
     }
+    if (doc)
+        playlists::appendPiece(data, doc->trailing, lineEnd, start);
     writeFileAtomically(filename, data);
     return true;
 }
@@ -213,5 +270,51 @@ std::string Form1::playlistLine(const SongRow& row) const {
         return {};
     return path;
 }
+
+namespace playlists {
+
+bool renameSongInFile(const std::string& playlist, const std::string& oldPath, const std::string& newPath) {
+    Fd file(openPlaylist(playlist));
+    if (file.get() < 0)
+        throw AppError::fromErrno(errno);
+    std::string bytes;
+    if (const int error = readAll(file.get(), bytes); error != 0)
+        throw AppError::fromErrno(error);
+    // Most playlists do not name the song: a line naming it holds its file name, or is a URL that may
+    // spell the name with escapes.
+    const std::string_view oldName = oldPath.substr(oldPath.rfind('/') + 1);
+    const bool mayEscape =
+        bytes.find("file:") != std::string::npos || bytes.find("FILE:") != std::string::npos;
+    if (bytes.find(oldName) == std::string::npos && !mayEscape)
+        return false;
+
+    const std::string folder(folderOf(playlist));
+    std::string out;
+    out.reserve(bytes.size() + 64);
+    std::string_view rest = bytes;
+    if (rest.substr(0, kBom.size()) == kBom) {
+        out += kBom;
+        rest.remove_prefix(kBom.size());
+    }
+    std::string resolved;
+    bool changed = false;
+    while (!rest.empty()) {
+        const RawLine line = nextLine(rest);
+        const bool candidate = line.text.find(oldName) != std::string_view::npos || mayEscape;
+        const LineForm form = candidate ? resolveLine(line.text, folder, resolved) : LineForm::None;
+        if (form == LineForm::None || resolved != oldPath) {
+            out += line.whole();
+            continue;
+        }
+        out += rewriteLine(line.text, form, oldPath, newPath, folder);
+        out += line.end;
+        changed = true;
+    }
+    if (changed)
+        writeFileAtomically(playlist, out);
+    return changed;
+}
+
+} // namespace playlists
 
 } // namespace tunedeck

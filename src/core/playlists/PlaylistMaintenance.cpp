@@ -34,7 +34,12 @@ void Form1::playlistview_AfterLabelEdit(bool& cancel, const std::string& newStri
     const std::size_t slash = oldPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : oldPath.substr(0, slash + 1);
     const std::string oldFile = slash == std::string::npos ? oldPath : oldPath.substr(slash + 1);
-    const std::string newPath = folder + newString + ".m3u";
+    // The file keeps its own extension (".m3u8", ".M3U"): the node's text is the name before it.
+    const std::string extension =
+        oldFile.size() > node->text.size() && oldFile.compare(0, node->text.size(), node->text) == 0
+            ? oldFile.substr(node->text.size())
+            : std::string(".m3u");
+    const std::string newPath = folder + newString + extension;
 
     auto refuse = [&] {
         cancel = true;
@@ -74,6 +79,8 @@ void Form1::playlistview_AfterLabelEdit(bool& cancel, const std::string& newStri
     playlistview.nodeChanged(node);
     if (songview2.listTag() == oldPath)
         songview2.setListTag(newPath);
+    if (shownPlaylist.path == oldPath)
+        shownPlaylist.path = newPath;
     cancel = false;
 }
 

@@ -1,0 +1,82 @@
+#include "playlists/PlaylistDocument.h"
+
+#include "playlists/PlaylistLines.h"
+
+#include <unordered_set>
+
+namespace tunedeck::playlists {
+
+int keyPosition(const std::string& key) {
+    if (key.size() < 4 || key.size() > 13 || key.compare(0, 3, "Key") != 0 ||
+        (key[3] == '0' && key.size() > 4))
+        return -1;
+    long long p = 0;
+    for (std::size_t i = 3; i < key.size(); ++i) {
+        if (key[i] < '0' || key[i] > '9')
+            return -1;
+        p = p * 10 + (key[i] - '0');
+    }
+    return p > 2147483647 ? -1 : static_cast<int>(p);
+}
+
+void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& leaving) {
+    bool anyKept = false;
+    for (const SongRow* row : leaving)
+        if (row->source && row->source->before.size() > row->source->ownInfo)
+            anyKept = true;
+    if (!anyKept)
+        return;
+    // Playlist order is key order; a row without a position key (none while a command runs) goes last.
+    std::vector<SongRow*> order(static_cast<std::size_t>(list.count()), nullptr);
+    std::vector<SongRow*> unplaced;
+    for (SongRow* row : list.rows()) {
+        const int p = keyPosition(row->key());
+        if (p >= 0 && p < list.count() && !order[static_cast<std::size_t>(p)])
+            order[static_cast<std::size_t>(p)] = row;
+        else
+            unplaced.push_back(row);
+    }
+    std::erase(order, nullptr);
+    order.insert(order.end(), unplaced.begin(), unplaced.end());
+
+    const std::unordered_set<const SongRow*> gone(leaving.begin(), leaving.end());
+    std::string carry;
+    for (SongRow* row : order) {
+        if (gone.count(row) != 0) {
+            if (row->source) {
+                const std::string& before = row->source->before;
+                appendPiece(carry, std::string_view(before).substr(0, before.size() - row->source->ownInfo),
+                            doc.lineEnd);
+            }
+            continue;
+        }
+        if (carry.empty())
+            continue;
+        if (!row->source)
+            row->source = std::make_unique<SourceLines>();
+        appendPiece(carry, row->source->before, doc.lineEnd);
+        row->source->before = std::move(carry);
+        carry.clear();
+    }
+    if (!carry.empty()) {
+        appendPiece(carry, doc.trailing, doc.lineEnd);
+        doc.trailing = std::move(carry);
+    }
+}
+
+void adoptTrailing(PlaylistDocument& doc, SongRow& row) {
+    if (doc.trailing.empty())
+        return;
+    if (!row.source)
+        row.source = std::make_unique<SourceLines>();
+    std::string before = std::move(doc.trailing);
+    appendPiece(before, row.source->before, doc.lineEnd);
+    row.source->before = std::move(before);
+    doc.trailing.clear();
+}
+
+void keepAppendedLine(PlaylistDocument& doc, const std::string& line) {
+    appendPiece(doc.trailing, line + doc.lineEnd, doc.lineEnd);
+}
+
+} // namespace tunedeck::playlists

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "models/ListView.h"
+
+#include <string>
+#include <vector>
+
+namespace tunedeck {
+
+// What of the playlist file songview2 shows belongs to no row: the byte-order mark, the "#EXTM3U" header,
+// the lines kept after the last row and the line end most of the file's lines use. Rows carry the rest
+// (SongRow::source), so that removing, moving and inserting rows takes their lines along.
+struct PlaylistDocument {
+    std::string path; // the file this was read from; "" when songview2 shows no playlist read from a file
+    bool bom = false;
+    std::string head;
+    std::string trailing;
+    std::string lineEnd = "\r\n";
+    int readError =
+        0; // errno when the file could not be read to its end: writing it back would lose the rest
+};
+
+namespace playlists {
+
+// p for the key itemKey(p) makes ("Key0", "Key12"), -1 for any other key.
+int keyPosition(const std::string& key);
+
+// Rows about to leave `list` hand their kept lines, less their own "#EXTINF" lines, to the row that follows
+// each in playlist order, or to the end of the file.
+void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& leaving);
+
+// A row appended at the end of the playlist comes after the lines kept at the end of the file.
+void adoptTrailing(PlaylistDocument& doc, SongRow& row);
+
+// A line appended to the file that made no row (its song is gone) is kept at the end.
+void keepAppendedLine(PlaylistDocument& doc, const std::string& line);
+
+// Rewrites, atomically, the lines of the playlist file at `playlist` that name the song file `oldPath` so
+// that they name `newPath` (both as foldPath spells them), each in its own form and with its own line end;
+// every other byte stays. Returns whether the file changed. Throws AppError on failure.
+bool renameSongInFile(const std::string& playlist, const std::string& oldPath, const std::string& newPath);
+
+} // namespace playlists
+} // namespace tunedeck
