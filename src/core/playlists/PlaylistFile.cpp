@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileOps.h"
 #include "playlists/PlaylistDocument.h"
 #include "playlists/PlaylistLines.h"
 
@@ -34,9 +35,9 @@ private:
     int fd_;
 };
 
-// Opens a playlist for reading without blocking on a pipe; -1 with errno set on failure.
+// Opens a playlist for reading without ever waiting on a pipe; -1 with errno set on failure.
 int openPlaylist(const std::string& path) {
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    return openRegularFile(path);
 }
 
 // Reads the whole file; returns 0 or the errno of a failed read (what was read stays in `bytes`).
