@@ -123,6 +123,9 @@ public:
     bool saveList(const std::string& filename, ListView& list);
     // The line a row gets in a playlist file, without its line end.
     std::string playlistLine(const SongRow& row) const;
+    // After a song's file was renamed: every personal playlist not on show that names the old file is
+    // rewritten to name the new one, one file at a time; those that cannot be are reported once, by name.
+    void renameInPlaylists(const std::string& oldPath, const std::string& newPath);
 
     void sortColumns(ListView& list, int index);
     void songview_ColumnClick(int position);

@@ -18,12 +18,16 @@ class ListView;
 
 // What a playlist row was read from, so that writing the playlist back gives the other player's bytes again:
 // the lines kept before the row (comments, blank lines, songs not shown, outside lines), ending with the
-// row's own "#EXTINF" lines, and the row's own line, each with its line end.
+// row's own "#EXTINF" lines, then the row's own line, each with its line end. One string for both keeps a
+// save of a long playlist to one visit of memory per row.
 struct SourceLines {
-    std::string before;
-    std::string line;          // empty for a row the program added: it gets a line of its own making
-    std::uint64_t song = 0;    // which song the line was read as (see playlists::songHash)
-    std::uint32_t ownInfo = 0; // bytes at the end of `before` that go and move with the row
+    std::string bytes;
+    std::uint32_t lineStart = 0; // where the row's own line begins; at the end for a row the program added
+    std::uint32_t ownInfo = 0;   // bytes right before lineStart that go and move with the row
+    std::uint64_t song = 0;      // which song the line was read as (see playlists::songHash)
+
+    std::string_view before() const { return std::string_view(bytes).substr(0, lineStart); }
+    std::string_view line() const { return std::string_view(bytes).substr(lineStart); }
 };
 
 // One item of a report-view list: a song. The text is the song name, the tag its category path; the key is

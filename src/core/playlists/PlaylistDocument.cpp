@@ -6,6 +6,22 @@
 
 namespace tunedeck::playlists {
 
+namespace {
+
+// Puts kept lines in front of those a row already has.
+void putBefore(SongRow& row, std::string lines, std::string_view lineEnd) {
+    if (!row.source)
+        row.source = std::make_unique<SourceLines>();
+    SourceLines& source = *row.source;
+    appendPiece(lines, source.before(), lineEnd);
+    const std::size_t lineStart = lines.size();
+    lines += source.line();
+    source.bytes = std::move(lines);
+    source.lineStart = static_cast<std::uint32_t>(lineStart);
+}
+
+} // namespace
+
 int keyPosition(const std::string& key) {
     if (key.size() < 4 || key.size() > 13 || key.compare(0, 3, "Key") != 0 ||
         (key[3] == '0' && key.size() > 4))
@@ -22,7 +38,7 @@ int keyPosition(const std::string& key) {
 void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& leaving) {
     bool anyKept = false;
     for (const SongRow* row : leaving)
-        if (row->source && row->source->before.size() > row->source->ownInfo)
+        if (row->source && row->source->lineStart > row->source->ownInfo)
             anyKept = true;
     if (!anyKept)
         return;
@@ -44,18 +60,14 @@ void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vect
     for (SongRow* row : order) {
         if (gone.count(row) != 0) {
             if (row->source) {
-                const std::string& before = row->source->before;
-                appendPiece(carry, std::string_view(before).substr(0, before.size() - row->source->ownInfo),
-                            doc.lineEnd);
+                const SourceLines& lines = *row->source;
+                appendPiece(carry, lines.before().substr(0, lines.lineStart - lines.ownInfo), doc.lineEnd);
             }
             continue;
         }
         if (carry.empty())
             continue;
-        if (!row->source)
-            row->source = std::make_unique<SourceLines>();
-        appendPiece(carry, row->source->before, doc.lineEnd);
-        row->source->before = std::move(carry);
+        putBefore(*row, std::move(carry), doc.lineEnd);
         carry.clear();
     }
     if (!carry.empty()) {
@@ -67,11 +79,7 @@ void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vect
 void adoptTrailing(PlaylistDocument& doc, SongRow& row) {
     if (doc.trailing.empty())
         return;
-    if (!row.source)
-        row.source = std::make_unique<SourceLines>();
-    std::string before = std::move(doc.trailing);
-    appendPiece(before, row.source->before, doc.lineEnd);
-    row.source->before = std::move(before);
+    putBefore(row, std::move(doc.trailing), doc.lineEnd);
     doc.trailing.clear();
 }
 

@@ -16,8 +16,9 @@ struct PlaylistDocument {
     std::string head;
     std::string trailing;
     std::string lineEnd = "\r\n";
-    int readError =
-        0; // errno when the file could not be read to its end: writing it back would lose the rest
+    std::size_t size = 0; // of the file as read: about what writing it back takes
+    // errno when the file could not be read to its end: writing it back would lose the rest.
+    int readError = 0;
 };
 
 namespace playlists {

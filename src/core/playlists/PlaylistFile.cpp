@@ -58,6 +58,14 @@ int readAll(int fd, std::string& bytes) {
     }
 }
 
+void prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 bool endsWithMp3NoCase(std::string_view entry) {
     if (entry.size() <= 4)
         return false;
@@ -93,6 +101,7 @@ void Form1::loadPlaylist(const std::string& path) {
     PlaylistDocument& doc = shownPlaylist;
     doc.path = path;
     doc.readError = readError;
+    doc.size = bytes.size();
     std::string_view rest = bytes;
     if (rest.substr(0, kBom.size()) == kBom) {
         doc.bom = true;
@@ -162,8 +171,9 @@ void Form1::loadPlaylist(const std::string& path) {
         SongRow* row = songview2.at(songview2.count() - 1);
         auto source = std::make_unique<SourceLines>();
         source->ownInfo = static_cast<std::uint32_t>(pending.size() - infoStart);
-        source->before = std::move(pending);
-        source->line = std::string(line.whole());
+        source->lineStart = static_cast<std::uint32_t>(pending.size());
+        source->bytes = std::move(pending);
+        source->bytes += line.whole();
         source->song = playlists::songHash(category, name);
         row->source = std::move(source);
         pending.clear();
@@ -187,9 +197,22 @@ void Form1::loadPlaylist(const std::string& path) {
 }
 
 bool Form1::saveList(const std::string& filename, ListView& list) {
-    // Each row goes to the place its key names; one pass over the rows instead of a lookup per place.
-    std::vector<const SongRow*> byPosition(static_cast<std::size_t>(list.count()), nullptr);
-    for (const SongRow* row : list.rows()) {
+    // The lines read from the file come back only into that same file: a copy elsewhere (temp.m3u) has
+    // its relative lines and comments meaning nothing there.
+    const PlaylistDocument* doc =
+        &list == &songview2 && !shownPlaylist.path.empty() && shownPlaylist.path == filename ? &shownPlaylist
+                                                                                             : nullptr;
+    if (doc && doc->readError != 0)
+        throw AppError::fromErrno(doc->readError);
+
+    // Each row goes to the place its key names; one pass over the rows instead of a lookup per place. Rows
+    // lie scattered in memory, so each is fetched a little ahead of its use.
+    const std::vector<SongRow*>& rows = list.rows();
+    std::vector<const SongRow*> byPosition(rows.size(), nullptr);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + 16 < rows.size())
+            prefetch(&rows[i + 16]->key());
+        const SongRow* row = rows[i];
         const int p = playlists::keyPosition(row->key());
         if (p >= 0 && p < list.count())
             byPosition[static_cast<std::size_t>(p)] = row;
@@ -198,18 +221,11 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
         if (!row)
             throw AppError(kElementNotFound, "Element not found");
 
-    // The lines read from the file come back only into that same file: a copy elsewhere (temp.m3u) has
-    // its relative lines and comments meaning nothing there.
-    const PlaylistDocument* doc =
-        &list == &songview2 && !shownPlaylist.path.empty() && shownPlaylist.path == filename ? &shownPlaylist
-                                                                                             : nullptr;
-    if (doc && doc->readError != 0)
-        throw AppError::fromErrno(doc->readError);
     const std::string_view lineEnd = doc ? std::string_view(doc->lineEnd) : std::string_view("\r\n");
     const std::string folder = doc ? std::string(playlists::folderOf(doc->path)) : std::string();
 
     std::string data;
-    data.reserve(byPosition.size() * (musicFilesDir.size() + 64));
+    data.reserve((doc ? doc->size : 0) + byPosition.size() * (musicFilesDir.size() + 48));
     std::size_t start = 0;
     if (doc) {
         if (doc->bom) {
@@ -223,17 +239,28 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
             data += lineEnd;
     };
     std::string resolved;
-    for (const SongRow* row : byPosition) {
+    for (std::size_t i = 0; i < byPosition.size(); ++i) {
+        const SongRow* row = byPosition[i];
         const SourceLines* source = doc ? row->source.get() : nullptr;
+        // Three steps ahead: the row, then its lines' record, then their bytes.
+        if (i + 24 < byPosition.size()) {
+            prefetch(&byPosition[i + 24]->text);
+            prefetch(&byPosition[i + 24]->source);
+        }
+        if (doc && i + 16 < byPosition.size())
+            prefetch(byPosition[i + 16]->source.get());
+        if (doc && i + 8 < byPosition.size())
+            if (const SourceLines* ahead = byPosition[i + 8]->source.get())
+                prefetch(ahead->bytes.data());
         if (source) {
-            playlists::appendPiece(data, source->before, lineEnd, start);
-            if (!source->line.empty()) {
+            playlists::appendPiece(data, source->before(), lineEnd, start);
+            if (!source->line().empty()) {
                 if (playlists::songHash(row->tag, row->text) == source->song) {
-                    playlists::appendPiece(data, source->line, lineEnd, start);
+                    playlists::appendPiece(data, source->line(), lineEnd, start);
                     continue;
                 }
                 // The row names another file now (a renamed song): the line keeps its form and line end.
-                std::string_view bytes = source->line;
+                std::string_view bytes = source->line();
                 const playlists::RawLine old = playlists::nextLine(bytes);
                 const playlists::LineForm form = playlists::resolveLine(old.text, folder, resolved);
                 std::string text = playlists::rewriteLine(

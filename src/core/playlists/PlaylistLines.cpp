@@ -1,6 +1,7 @@
 #include "playlists/PlaylistLines.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace tunedeck::playlists {
@@ -168,12 +169,12 @@ bool isEntryInfo(std::string_view text) {
     return text.substr(0, 4) == "#EXT" && !isHeader(text);
 }
 
-std::string foldPath(std::string_view path) {
-    const bool absolute = !path.empty() && path[0] == '/';
-    // Built as "/a/b" either way; a relative result loses its first "/" at the end.
-    std::string out;
-    out.reserve(path.size() + 1);
-    std::size_t floor = 0; // what ".." cannot take away: the leading "/.." pieces of a relative path
+namespace {
+
+// Folds `path` into `out` ("" to start with), in pieces: a relative line is folded on from its
+// playlist's folder without joining the two first. `floor` is how much of `out` ".." cannot take away
+// (the leading "/.." pieces of a relative path). `out` is spelt "/a/b" either way until finishFold.
+void foldInto(std::string& out, std::string_view path, bool absolute, std::size_t& floor) {
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find('/', start);
@@ -195,10 +196,26 @@ std::string foldPath(std::string_view path) {
         out += '/';
         out += piece;
     }
-    if (absolute)
-        return out.empty() ? std::string("/") : out;
-    if (!out.empty())
+}
+
+void finishFold(std::string& out, bool absolute) {
+    if (absolute) {
+        if (out.empty())
+            out = "/";
+    } else if (!out.empty()) {
         out.erase(0, 1);
+    }
+}
+
+} // namespace
+
+std::string foldPath(std::string_view path) {
+    const bool absolute = !path.empty() && path[0] == '/';
+    std::string out;
+    out.reserve(path.size() + 1);
+    std::size_t floor = 0;
+    foldInto(out, path, absolute, floor);
+    finishFold(out, absolute);
     return out;
 }
 
@@ -214,21 +231,21 @@ LineForm resolveLine(std::string_view text, std::string_view folder, std::string
         const std::string decoded = percentDecode(encoded);
         if (decoded.find('\0') != std::string::npos)
             return LineForm::None;
-        path = foldPath(decoded);
+        std::size_t floor = 0;
+        foldInto(path, decoded, true, floor);
+        finishFold(path, true);
         return LineForm::FileUrl;
     }
     if (hasUrlScheme(text))
         return LineForm::None;
-    if (text[0] == '/') {
-        path = foldPath(text);
+    const bool absolute = text[0] == '/' || (!folder.empty() && folder[0] == '/');
+    std::size_t floor = 0;
+    if (text[0] != '/')
+        foldInto(path, folder, absolute, floor);
+    foldInto(path, text, absolute, floor);
+    finishFold(path, absolute);
+    if (text[0] == '/')
         return LineForm::Absolute;
-    }
-    std::string joined;
-    joined.reserve(folder.size() + 1 + text.size());
-    joined += folder;
-    joined += '/';
-    joined += text;
-    path = foldPath(joined);
     return LineForm::Relative;
 }
 
@@ -316,18 +333,9 @@ std::string_view folderOf(std::string_view path) {
 }
 
 std::uint64_t songHash(std::string_view category, std::string_view name) {
-    std::uint64_t h = 14695981039346656037ull;
-    auto mix = [&h](std::string_view s) {
-        for (const char c : s) {
-            h ^= static_cast<unsigned char>(c);
-            h *= 1099511628211ull;
-        }
-    };
-    // A name holds no "/", so the joined text tells the two parts apart.
-    mix(category);
-    mix("/");
-    mix(name);
-    return h;
+    // Only compared within one run, so the library's own string hash does.
+    const std::hash<std::string_view> hash;
+    return hash(category) * 0x9E3779B97F4A7C15ull ^ hash(name);
 }
 
 } // namespace tunedeck::playlists
