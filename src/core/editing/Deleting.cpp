@@ -36,8 +36,8 @@ void deletePlaylist(Form1& form) {
                  "Confirm Playlist Delete"))
         return;
     const std::string path = node->key();
-    if (Form1::fileExists(path))
-        discardFile(form.platform, path);
+    if (Form1::fileExists(path) && !discardFile(form.platform, path))
+        return;
     form.playlistview.remove(node);
     form.currentNode = nullptr;
     form.songview2.clear();
@@ -64,8 +64,8 @@ void deleteSongs(Form1& form, const std::vector<SongRow*>& rows) {
     try {
         for (SongRow* row : rows) {
             const std::string path = form.songFileName(*row);
-            if (Form1::fileExists(path))
-                discardFile(form.platform, path);
+            if (Form1::fileExists(path) && !discardFile(form.platform, path))
+                continue;
             done.insert(row);
         }
     } catch (...) {
