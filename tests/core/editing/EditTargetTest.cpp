@@ -236,6 +236,9 @@ TEST_P(EditTargets, WriteTheShownPlaylistOnly) {
     }
     EXPECT_EQ(after[c.situation.written], expected);
     EXPECT_EQ(form.songview2.listTag(), lists + "/" + c.situation.written);
+    const std::string panel = form.StatusBar1.panelText(2);
+    EXPECT_NE(panel.find(" in '" + fs::path(c.situation.written).stem().string() + "' ("), std::string::npos)
+        << panel;
 }
 
 std::vector<Case> allCases() {
