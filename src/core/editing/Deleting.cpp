@@ -37,8 +37,8 @@ void deletePlaylist(Form1& form) {
                  "Confirm Playlist Delete"))
         return;
     const std::string path = node->key();
-    if (Form1::fileExists(path))
-        discardFile(form.platform, path);
+    if (Form1::fileExists(path) && !discardFile(form.platform, path))
+        return;
     // songview2 is emptied below: the node it showed, which the keyboard may have left for this one, must
     // not stay marked as shown, or a click could never open it again.
     if (TreeNode* shown = form.currentNode; shown != nullptr && !shown->hasChildren())
@@ -69,8 +69,8 @@ void deleteSongs(Form1& form, const std::vector<SongRow*>& rows) {
     try {
         for (SongRow* row : rows) {
             const std::string path = form.songFileName(row->text, row->tag);
-            if (Form1::fileExists(path))
-                discardFile(form.platform, path);
+            if (Form1::fileExists(path) && !discardFile(form.platform, path))
+                continue;
             done.insert(row);
         }
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileOps.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -94,7 +95,7 @@ void Form1::loadPlaylist(const std::string& path) {
     songview2.setSortKey(1);
     songview2.setSortOrder(0);
 
-    Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    Fd file(openRegularFile(path));
     if (file.get() < 0) {
         const int error = errno;
         songview2.setSorted(true);
