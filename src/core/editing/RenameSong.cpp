@@ -144,7 +144,7 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
     if (!showsPlaylist())
         return;
     try {
-        saveList(editing::namedPlaylistFile(*this), songview2);
+        saveList(editing::shownPlaylistFile(*this), songview2);
     } catch (const std::exception&) {
         // The file already has its new name, so the rows keep it too.
         failed();

@@ -50,7 +50,8 @@ void Form1::itemcopy_Click() {
 }
 
 void Form1::itemcut_Click() {
-    if (focusControl != Pane::songview2 || !showsPlaylist())
+    const std::string playlist = editing::shownPlaylistFile(*this);
+    if (focusControl != Pane::songview2 || playlist.empty())
         return;
     clipIsCut = true;
     const std::vector<SongRow*> taken = clipSelected(*this, songview2);
@@ -63,7 +64,7 @@ void Form1::itemcut_Click() {
     songview2.removeIf([&](const SongRow& row) { return gone.count(&row) != 0; });
     try {
         renumberItems();
-        saveList(editing::namedPlaylistFile(*this), songview2);
+        saveList(playlist, songview2);
     } catch (const std::exception& e) {
         message(editing::pasteFailureText("cutting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
     }
@@ -75,7 +76,7 @@ void Form1::itempaste_Click() {
     if (!clipboardFull || focusControl == Pane::songview || !editing::arrangedByOrder(*this))
         return;
     const int n = static_cast<int>(clipNames.size());
-    const std::string playlist = songview2.listTag();
+    const std::string playlist = editing::shownPlaylistFile(*this);
     try {
         SongRow* current = songview2.current();
         if (current && current->selected()) {
