@@ -113,7 +113,8 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
             failed();
             return;
         }
-        const TreeNode* node = playlistview.selectedItem();
+        // The playlist shown, which the keyboard may have left selected elsewhere in the tree.
+        const TreeNode* node = playlistview.find(songview2.listTag());
         message("The song '" + oldFile + "' does not exist.  It will be removed from the playlist '" +
                     (node ? node->text : std::string()) + "'",
                 MsgButtons::Ok, MsgIcon::Exclamation, "Unable to rename song '" + oldPath + "'");
