@@ -68,7 +68,7 @@ void deleteSongs(Form1& form, const std::vector<SongRow*>& rows) {
     std::unordered_set<const SongRow*> done;
     try {
         for (SongRow* row : rows) {
-            const std::string path = form.songFileName(row->text, row->tag);
+            const std::string path = form.songFileName(*row);
             if (Form1::fileExists(path) && !discardFile(form.platform, path))
                 continue;
             done.insert(row);

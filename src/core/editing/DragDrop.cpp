@@ -95,7 +95,7 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
             PlaylistAppender file(playlist);
             for (int p : positions) {
                 const SongRow& row = *songview.at(p);
-                addItem(row.text + ".mp3", row.tag, songview2, false, true, songview2.count(), nullptr);
+                addItem(row.fileName(), row.tag, songview2, false, true, songview2.count(), nullptr);
                 // The line goes in even when the song's file is gone and no row was made.
                 file.appendLine(playlistLine(row));
             }

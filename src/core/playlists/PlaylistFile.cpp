@@ -191,7 +191,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     for (const SongRow* row : byPosition) {
         if (!row)
             throw AppError(kElementNotFound, "Element not found");
-        if (useShortFilenames || !songFileEndings.empty()) {
+        if (useShortFilenames) {
             data += playlistLine(*row);
         } else {
             // songFileName written in place: no string made per line.
@@ -199,7 +199,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
             data += row->tag;
             data += '/';
             data += row->text;
-            data += ".mp3";
+            data += row->ending;
         }
         data += "\r\n";
     }
@@ -208,7 +208,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
 }
 
 std::string Form1::playlistLine(const SongRow& row) const {
-    std::string path = songFileName(row.text, row.tag);
+    std::string path = songFileName(row);
     // No short names here: the "short form" is the path itself, and empty for a file that is gone.
     if (useShortFilenames && !fileExists(path))
         return {};
