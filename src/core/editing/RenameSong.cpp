@@ -21,23 +21,10 @@ bool confirmRename(Form1& form) {
            MsgResult::Yes;
 }
 
-// A name the song file can take: a plain name in its folder, and no line break or other control byte, which
-// would break the file's line in every playlist that names it.
-bool validSongName(const std::string& name) {
-    if (!isPlainFileName(name))
-        return false;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            return false;
-    }
-    return true;
-}
-
 // Renames the song file of a row within its folder, keeping the file's own ending. Refuses, before touching
 // any file, a name that is not a valid song name and one whose songview key another row already holds.
 void renameSongFile(Form1& form, const SongRow& row, const std::string& newName, const SongRow* songviewRow) {
-    if (!validSongName(newName))
+    if (!isTypedFileName(newName))
         throw AppError(EINVAL, "Invalid file name");
     const std::string newPath = form.songFileName(newName, row.tag, row.ending);
     const SongRow* holder = form.songview.find(newPath);
