@@ -66,6 +66,10 @@ std::optional<KeyLine> keyLine(std::string_view line) {
 
 } // namespace
 
+bool IniFile::sameName(std::string_view a, std::string_view b) {
+    return equalsIgnoringCase(a, b);
+}
+
 IniFile IniFile::load(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

@@ -27,6 +27,8 @@ public:
     void setValue(const std::string& section, const std::string& key, const std::string& value);
 
     std::string text() const;
+    // Whether two section or key names are the same name for this file: ASCII letter case aside.
+    static bool sameName(std::string_view a, std::string_view b);
     // Writes the whole file through writeFileAtomically; throws AppError.
     void save(const std::string& path) const;
 

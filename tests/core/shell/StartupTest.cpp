@@ -346,3 +346,40 @@ TEST_F(Startup, ExitClosesTheWindow) {
     EXPECT_EQ(platform.closeRequests, 1);
     EXPECT_FALSE(std::filesystem::exists(ini()));
 }
+
+namespace {
+
+class LongFolders : public Startup, public testing::WithParamInterface<std::size_t> {};
+
+// A path of `length` characters under `base`, made of folder names no longer than a file system allows.
+std::string deepFolder(const std::string& base, std::size_t length, char letter) {
+    std::string path = base;
+    while (path.size() + 101 < length)
+        path += "/" + std::string(100, letter);
+    path += "/" + std::string(length - path.size() - 1, letter);
+    return path;
+}
+
+} // namespace
+
+// Folder paths longer than the 254 characters a caption keeps are read whole at start-up and written back
+// whole at shutdown; a caption as long is cut to 254.
+TEST_P(LongFolders, StayWholeThroughARestart) {
+    const std::string songs = deepFolder(dir.file("s"), GetParam(), 'm');
+    const std::string lists = deepFolder(dir.file("p"), GetParam(), 'l');
+    ASSERT_EQ(songs.size(), GetParam());
+    const std::string caption(GetParam(), 'c');
+    writeFile(ini(), "[Options]\r\nSetup=Yes\r\nCaption=" + caption + "\r\nSongs Directory=" + songs +
+                         "\r\nPlaylist Directory=" + lists + "\r\n");
+    auto form = load();
+    EXPECT_EQ(form->musicFilesDir, songs);
+    EXPECT_EQ(form->playlistDir, lists);
+    EXPECT_EQ(form->window.caption, std::string(254, 'c'));
+    form->Form_Unload();
+    const std::string text = readFile(ini());
+    EXPECT_NE(text.find("\r\nSongs Directory=" + songs + "\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nPlaylist Directory=" + lists + "\r\n"), std::string::npos);
+    EXPECT_EQ(load()->musicFilesDir, songs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongFolders, testing::Values(255u, 1001u, 4000u));
