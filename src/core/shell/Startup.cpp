@@ -111,6 +111,7 @@ bool Form1::Form_Load() {
 void Form1::Form_Unload() {
     // One rewrite for the whole shutdown: a failure keeps the old file whole instead of half updated.
     IniFile file = IniFile::load(settingsPath);
+    const std::string before = file.text();
     file.setValue("Options", "Setup", "Yes");
     file.setValue("Mpeg3", "UseTag", booleanText(useTag));
     file.setValue("Mpeg3", "Bitrate", std::to_string(bitRate));
@@ -128,6 +129,10 @@ void Form1::Form_Unload() {
         file.setValue("Window", "Left", numberText(window.left));
         file.setValue("Window", "Top", numberText(window.top));
     }
+    // The session's end and the program's may both ask for the shutdown; a second one with nothing new
+    // leaves the file alone.
+    if (file.text() == before)
+        return;
     try {
         file.save(settingsPath);
     } catch (const AppError&) {

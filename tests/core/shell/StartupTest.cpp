@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace tunedeck;
 using tunedeck::test::FakePlatform;
@@ -339,6 +340,28 @@ TEST_F(Startup, SplitAndStateSurviveARestart) {
     auto form = load();
     EXPECT_EQ(form->window.state, WindowState::Maximized);
     EXPECT_EQ(form->window.width, 9990);
+}
+
+// A second shutdown with nothing new leaves the file as the first one wrote it, not even replaced; one
+// with a change replaces it.
+TEST_F(Startup, ShutdownWithNothingNewLeavesTheFile) {
+    auto form = load();
+    form->Form_Unload();
+    const auto fileId = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat(ini().c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const ino_t first = fileId();
+    const std::string written = readFile(ini());
+    form->Form_Unload();
+    EXPECT_EQ(fileId(), first);
+    EXPECT_EQ(readFile(ini()), written);
+
+    form->window.caption = "Other";
+    form->Form_Unload();
+    EXPECT_NE(fileId(), first);
+    EXPECT_NE(readFile(ini()).find("Caption=Other\n"), std::string::npos);
 }
 
 // A shutdown whose file cannot be replaced reports nothing and leaves what stands there.
