@@ -43,10 +43,17 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
     centralWidget()->setAutoFillBackground(true);
     buildPanes();
     buildStatusBar();
+    // A menu, or a shortcut, acts on what the tree shows: a node the keyboard just moved to opens first.
     menus_ = new MenuBinder(
         form_.menu, menuBar(), this,
-        [this](const std::string& name, int index) { handle([&] { form_.menu_Click(name, index); }); },
-        [this](const std::string& name) { handle([&] { form_.menu_AboutToShow(name); }); });
+        [this](const std::string& name, int index) {
+            playlistview_->openRestingNode();
+            handle([&] { form_.menu_Click(name, index); });
+        },
+        [this](const std::string& name) {
+            playlistview_->openRestingNode();
+            handle([&] { form_.menu_AboutToShow(name); });
+        });
     setMinimumSize(toPixelsX(kMinimumTwips), toPixelsY(kMinimumTwips));
     wireGestures();
     listenToModels();

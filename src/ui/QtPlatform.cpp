@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
@@ -209,7 +208,7 @@ void QtPlatform::setFocus(tunedeck::Pane pane) {
 }
 
 bool QtPlatform::moveToTrash(const std::string& path) {
-    return QFile::moveToTrash(QString::fromStdString(path));
+    return tunedeck::gio::moveToTrash(path);
 }
 
 void QtPlatform::startLabelEdit(tunedeck::Pane pane) {

@@ -138,14 +138,12 @@ struct FolderWalk {
             if (kind != Kind::File || !endsWithNoCase(name, length, ".mp3"))
                 continue;
             songName.assign(name, length - 4);
-            if (std::memcmp(name + length - 4, ".mp3", 4) != 0)
-                form.songFileEndings[category + "/" + songName] = name + length - 4;
-            else if (!form.songFileEndings.empty())
-                form.songFileEndings.erase(category + "/" + songName);
             catalogue::probeSong(dirfd, name, wantTag, facts);
+            // The row keeps the name's own ending, so a.mp3 and a.MP3 stay two songs.
+            const std::string_view ending(name + length - 4, 4);
             if (facts.found)
-                catalogue::makeRow(form, songName, category, list, setKey, includeOrder, itemnumber, nullptr,
-                                   form.songFileName(songName, category), facts);
+                catalogue::makeRow(form, songName, ending, category, list, setKey, includeOrder, itemnumber,
+                                   nullptr, form.songFileName(songName, category, ending), facts);
             ++itemnumber;
             tick();
         }
@@ -245,7 +243,6 @@ void Form1::itemrefresh_Click() {
     playlistview.clear();
     currentNode = nullptr;
     songview2.setListTag("");
-    songFileEndings.clear();
     platform.doEvents();
     buildTree();
     updatePanel1();

@@ -117,8 +117,8 @@ void frmProperties::fillSong() {
     genreList.assign(form_.genreNames.begin(), form_.genreNames.end());
     selectGenre(kClassicRock);
 
-    const std::string file = form_.songFileName(row->text, row->tag);
-    lblfilename = row->text + ".mp3";
+    const std::string file = form_.songFileName(*row);
+    lblfilename = row->fileName();
     txtPath = folderPath(form_.musicFilesDir + row->tag);
 
     const long long bytes = fileLength(file);
@@ -247,7 +247,7 @@ void frmProperties::Command3_Click() {
 void frmProperties::cmdOK_Click() {
     SongRow* row = list_ ? list_->current() : nullptr;
     if (tagChanged && !playlist_ && row) {
-        const std::string file = form_.songFileName(row->text, row->tag);
+        const std::string file = form_.songFileName(*row);
         if (Check1) {
             TagInfo tag;
             tag.title = txtName2;
@@ -262,11 +262,11 @@ void frmProperties::cmdOK_Click() {
             removeTag(form_.platform, file);
         }
         if (list_ == &form_.songview) {
-            form_.addItem(row->text + ".mp3", row->tag, *list_, true, false, 0, row);
+            form_.addItem(row->fileName(), row->tag, *list_, true, false, 0, row);
         } else {
             // The row keeps its own playlist number: in an arranged list its place is not its number.
             const int number = keyNumber(*row);
-            form_.addItem(row->text + ".mp3", row->tag, *list_, false, true,
+            form_.addItem(row->fileName(), row->tag, *list_, false, true,
                           number >= 0 ? number : row->position(), row);
         }
         list_->setCurrent(row);

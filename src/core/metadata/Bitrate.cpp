@@ -1,6 +1,7 @@
 #include "metadata/Bitrate.h"
 
 #include "platform/AppError.h"
+#include "platform/FileOps.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,7 +11,7 @@ namespace tunedeck {
 
 int detectBitrate(const std::string& filename, int defaultBitrate) {
     // Not blocking: a pipe named like a song has no header to wait for.
-    const int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = openRegularFile(filename);
     if (fd < 0)
         throw AppError::fromErrno(errno);
     unsigned char head[3];

@@ -1,6 +1,7 @@
 #include "shell/IniFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileOps.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -71,7 +72,7 @@ bool IniFile::sameName(std::string_view a, std::string_view b) {
 }
 
 IniFile IniFile::load(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openRegularFile(path);
     if (fd < 0)
         return {};
     std::string text;

@@ -31,9 +31,9 @@ TEST_F(RootFolder, RowsNameTheirRealFiles) {
     form.playlistview_NodeClick(jazz);
     ASSERT_EQ(form.songview2.count(), 2);
     for (const SongRow* row : form.songview2.rows()) {
-        const std::string file = form.songFileName(row->text, row->tag);
+        const std::string file = form.songFileName(*row);
         EXPECT_EQ(file, dir.file("music/" + std::string(row->tag == jazz->tag ? "Jazz/" : "Jazz/Quartet/") +
-                                 row->text + ".mp3"));
+                                 row->fileName()));
         EXPECT_TRUE(Form1::fileExists(file)) << file;
     }
     EXPECT_TRUE(platform.boxes.empty());
