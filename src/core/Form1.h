@@ -84,6 +84,11 @@ public:
     void imgSplitter2_MouseUp(int x, int y);
     bool movingSplitter = false;
     bool movingSplitter2 = false;
+    // The split read at start-up may come from a larger screen: it is fitted to the client area once, at
+    // the first layout with the panes shown (a window opened minimised waits for its restore).
+    bool splitToFit = false;
+    // Brings the split within the bounds a splitter drag keeps in this client area; true when it moved.
+    bool fitSplit();
 
     // Every menu item's click goes through here (name and control-array index), and every menu that is
     // about to open.

@@ -1,5 +1,6 @@
 #include "Form1.h"
 #include "catalogue/SongRows.h"
+#include "platform/FolderPath.h"
 
 #include <chrono>
 #include <cstring>
@@ -171,7 +172,7 @@ struct FolderWalk {
         const bool wasSorted = list.sorted();
         list.setSorted(false);
         bool seen = false;
-        const int fd = enter(form.musicFilesDir + category, seen);
+        const int fd = enter(folderPath(form.musicFilesDir + category), seen);
         if (fd >= 0)
             walk(category, depth, fd);
         list.setSorted(wasSorted);

@@ -4,6 +4,7 @@
 #include "metadata/Bitrate.h"
 #include "metadata/Id3Tag.h"
 #include "platform/AppError.h"
+#include "platform/FolderPath.h"
 
 #include <cctype>
 #include <cerrno>
@@ -102,7 +103,7 @@ void frmProperties::fillPlaylist() {
     selectedTab = kGeneralTab;
     lblfilename = (node ? node->text : std::string()) + ".m3u";
     txtType = "Mpeg Layer 3 Playlist";
-    txtPath = form_.playlistDir;
+    txtPath = folderPath(form_.playlistDir);
     txtSize = std::to_string(form_.songview2.count()) + " song(s)";
     detailLabelsVisible = false;
 }
@@ -118,7 +119,7 @@ void frmProperties::fillSong() {
 
     const std::string file = form_.songFileName(*row);
     lblfilename = row->fileName();
-    txtPath = form_.musicFilesDir + row->tag;
+    txtPath = folderPath(form_.musicFilesDir + row->tag);
 
     const long long bytes = fileLength(file);
     txtSize = sizeText(bytes, form_.platform.thousandsSeparator());
