@@ -6,8 +6,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <set>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -62,6 +64,28 @@ Kind kindOf(int dirfd, const dirent* entry) {
     }
 }
 
+// The kernel's own file systems hold no music, only views of running processes and devices: /proc/N/cwd
+// would list the library a second time under a process number. A walk from the root passes them over.
+bool isKernelView(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (fs.f_type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case BPF_FS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class UpdateGuard {
 public:
     explicit UpdateGuard(ListView& list) : list_(list) { list_.beginUpdate(); }
@@ -106,7 +130,7 @@ struct FolderWalk {
         if (fd < 0)
             return -1;
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !visited.emplace(st.st_dev, st.st_ino).second) {
+        if (::fstat(fd, &st) != 0 || isKernelView(fd) || !visited.emplace(st.st_dev, st.st_ino).second) {
             ::close(fd);
             seen = true;
             return -1;

@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 #include "dialogs/frmProperties.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace tunedeck;
@@ -63,4 +64,16 @@ TEST_F(RootFolder, PropertiesShowTheRoot) {
     frmProperties playlist(form);
     playlist.Form_Load();
     EXPECT_EQ(playlist.txtPath, "/");
+}
+
+// A walk from the root passes over the kernel's views: /proc/N/cwd would list the library again under a
+// process number.
+TEST_F(RootFolder, KernelViewsAreNotWalked) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.file("music/Jazz"));
+    TreeNode* proc = form.playlistview.add(nullptr, "", "proc", 5);
+    proc->tag = "/proc";
+    form.playlistview_NodeClick(proc);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(form.songview2.count(), 0);
 }
