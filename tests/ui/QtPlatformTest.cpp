@@ -4,6 +4,7 @@
 #include "UiTest.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
@@ -88,6 +89,27 @@ TEST_F(QtPlatformTest, MessageBoxShowsTheTextAndAnswersWithTheButton) {
     EXPECT_EQ(platform.messageBox("Gone", MsgButtons::Ok, MsgIcon::Exclamation, "Tunedeck"), MsgResult::Ok);
     EXPECT_EQ(seenIcon, QMessageBox::Warning);
     EXPECT_EQ(buttons, 1);
+}
+
+// A message names songs as they are called: text that looks like markup is shown as typed.
+TEST_F(QtPlatformTest, MessageBoxShowsMarkupAsTyped) {
+    const QString name = "Live <b>at</b> Home &amp; <br>away";
+    Qt::TextFormat format = Qt::AutoText;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        format = box->textFormat();
+        // What the user reads is the label's text as the label renders it.
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            if (label->text().contains("Live"))
+                shown = label->textFormat() == Qt::PlainText ? label->text() : QString();
+        box->button(QMessageBox::Ok)->click();
+    });
+    platform.messageBox("Cannot delete '" + name.toStdString() + "'", MsgButtons::Ok, MsgIcon::Exclamation,
+                        "Tunedeck");
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, "Cannot delete '" + name + "'");
 }
 
 // The busy pointer nests: it goes only when every command that asked for it is done, and an extra

@@ -9,6 +9,10 @@ namespace tunedeck {
 // not "." or "..", and free of path separators and NUL characters.
 bool isPlainFileName(const std::string& name);
 
+// A plain file name that also holds no line break or other control byte: such a name would break the line
+// that names the file in a playlist, and no one means to type one.
+bool isTypedFileName(const std::string& name);
+
 // Renames a file without ever replacing one that already stands at `to`. Throws AppError (EEXIST when
 // the name is taken).
 void renameNoReplace(const std::string& from, const std::string& to);

@@ -150,14 +150,8 @@ void Form1::loadPlaylist(const std::string& path) {
         }
         const std::string category(inside.substr(0, slash));
         const std::string entry(inside.substr(slash + 1));
-        // The row's song file must be the very file the line names, ending included.
+        // Only an MP3 file is a song; addItem opens the very file the line names, ending included.
         if (!endsWithMp3NoCase(entry)) {
-            keep();
-            continue;
-        }
-        const std::string name = entry.substr(0, entry.size() - 4);
-        const std::string songFile = songFileName(name, category);
-        if (songFile.compare(songFile.size() - 4, 4, entry, entry.size() - 4, 4) != 0) {
             keep();
             continue;
         }
@@ -174,7 +168,7 @@ void Form1::loadPlaylist(const std::string& path) {
         source->lineStart = static_cast<std::uint32_t>(pending.size());
         source->bytes = std::move(pending);
         source->bytes += line.whole();
-        source->song = playlists::songHash(category, name);
+        source->song = playlists::songHash(category, row->text);
         row->source = std::move(source);
         pending.clear();
         infoStart = 0;
@@ -263,15 +257,15 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
                 std::string_view bytes = source->line();
                 const playlists::RawLine old = playlists::nextLine(bytes);
                 const playlists::LineForm form = playlists::resolveLine(old.text, folder, resolved);
-                std::string text = playlists::rewriteLine(
-                    old.text, form, resolved, playlists::foldPath(songFileName(row->text, row->tag)), folder);
+                std::string text = playlists::rewriteLine(old.text, form, resolved,
+                                                          playlists::foldPath(songFileName(*row)), folder);
                 text += old.end;
                 playlists::appendPiece(data, text, lineEnd, start);
                 continue;
             }
         }
         lineStart();
-        if (useShortFilenames || !songFileEndings.empty()) {
+        if (useShortFilenames) {
             data += playlistLine(*row);
         } else {
             // songFileName written in place: no string made per line.
@@ -279,7 +273,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
             data += row->tag;
             data += '/';
             data += row->text;
-            data += ".mp3";
+            data += row->ending;
         }
         if (data.size() > start && data.back() == '\r' && lineEnd[0] == '\n')
             data += '\n'; // an empty short-name line after a lone CR must not join it into one CR LF
@@ -292,7 +286,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
 }
 
 std::string Form1::playlistLine(const SongRow& row) const {
-    std::string path = songFileName(row.text, row.tag);
+    std::string path = songFileName(row);
     // No short names here: the "short form" is the path itself, and empty for a file that is gone.
     if (useShortFilenames && !fileExists(path))
         return {};

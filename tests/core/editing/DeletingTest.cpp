@@ -282,6 +282,29 @@ TEST_F(Deleting, DeletingAnUnshownPlaylistReopensTheShownOne) {
     EXPECT_THAT(names(form.songview2), ElementsAre("E"));
 }
 
+// Deleting a playlist the keyboard moved to, while one further on is shown, leaves no node marked as shown
+// but the one opened next: the one shown before opens again at a click.
+TEST_F(Deleting, DeletingAnUnshownPlaylistLeavesNoStaleShownNode) {
+    const std::string zed = playlist("Zed", {"Rock/D.mp3"});
+    TreeNode* last = form.playlistview.add(node("custom"), zed, "Zed", 0);
+    last->tag = "custom";
+    click(last);
+    TreeNode* first = node("custom")->children().front().get();
+    form.playlistview.select(first); // moved to, not opened
+    const std::string gone = first->key();
+
+    form.itemdelete_Click();
+
+    ASSERT_EQ(node(gone), nullptr);
+    TreeNode* opened = form.playlistview.selectedItem();
+    ASSERT_NE(opened, last);
+    for (const auto& child : node("custom")->children())
+        EXPECT_EQ(child->expanded(), child.get() == opened) << child->text;
+    click(last);
+    EXPECT_EQ(form.songview2.listTag(), zed);
+    EXPECT_THAT(names(form.songview2), ElementsAre("D"));
+}
+
 // Removing rows names the playlist they are removed from, even when the selection has moved on.
 TEST_F(Deleting, RemovalNamesTheShownPlaylist) {
     form.playlistview.select(playlistNode("Quiet")); // moved to, not opened
