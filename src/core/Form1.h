@@ -130,9 +130,12 @@ public:
     bool saveList(const std::string& filename, ListView& list);
     // The line a row gets in a playlist file, without its line end.
     std::string playlistLine(const SongRow& row) const;
-    // After a song's file was renamed: every personal playlist not on show that names the old file is
-    // rewritten to name the new one, one file at a time; those that cannot be are reported once, by name.
-    void renameInPlaylists(const std::string& oldPath, const std::string& newPath);
+    // After a song's file was renamed from oldPath to newPath (newName its new song name): the rows of the
+    // playlist on show that name it take the new name (and the file is written when `writeShown`), and
+    // every other personal playlist that names it is rewritten, one file at a time. Those that cannot be
+    // written are reported once, by name, after all.
+    void renameInPlaylists(const std::string& oldPath, const std::string& newPath, const std::string& newName,
+                           bool writeShown);
 
     void sortColumns(ListView& list, int index);
     void songview_ColumnClick(int position);

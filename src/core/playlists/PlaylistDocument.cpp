@@ -76,15 +76,31 @@ void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vect
     }
 }
 
-void adoptTrailing(PlaylistDocument& doc, SongRow& row) {
-    if (doc.trailing.empty())
+void appended(PlaylistDocument& doc, const std::string& file, ListView& list, int rowsBefore,
+              const std::string& line) {
+    if (doc.path.empty() || doc.path != file)
         return;
-    putBefore(row, std::move(doc.trailing), doc.lineEnd);
+    if (list.count() == rowsBefore) {
+        appendPiece(doc.trailing, line + doc.lineEnd, doc.lineEnd);
+        return;
+    }
+    SongRow* row = list.find("Key" + std::to_string(rowsBefore));
+    if (row == nullptr || doc.trailing.empty())
+        return;
+    putBefore(*row, std::move(doc.trailing), doc.lineEnd);
     doc.trailing.clear();
 }
 
-void keepAppendedLine(PlaylistDocument& doc, const std::string& line) {
-    appendPiece(doc.trailing, line + doc.lineEnd, doc.lineEnd);
+void keepRowLines(PlaylistDocument& doc, SongRow& row, const std::string& programLine) {
+    if (!row.source)
+        row.source = std::make_unique<SourceLines>();
+    SourceLines& source = *row.source;
+    if (source.line().empty()) {
+        appendPiece(source.bytes, programLine, doc.lineEnd);
+        source.bytes += doc.lineEnd;
+    }
+    source.lineStart = static_cast<std::uint32_t>(source.bytes.size());
+    source.ownInfo = 0;
 }
 
 } // namespace tunedeck::playlists

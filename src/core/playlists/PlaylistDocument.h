@@ -30,11 +30,15 @@ int keyPosition(const std::string& key);
 // each in playlist order, or to the end of the file.
 void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& leaving);
 
-// A row appended at the end of the playlist comes after the lines kept at the end of the file.
-void adoptTrailing(PlaylistDocument& doc, SongRow& row);
+// After `line` was appended to the file `file` and addItem was called for its song with `rowsBefore` rows
+// in `list`: the new row comes after the lines kept at the end of the file, and a line that made no row
+// (its song is gone) is kept at the end. Nothing happens when `doc` is not that file's.
+void appended(PlaylistDocument& doc, const std::string& file, ListView& list, int rowsBefore,
+              const std::string& line);
 
-// A line appended to the file that made no row (its song is gone) is kept at the end.
-void keepAppendedLine(PlaylistDocument& doc, const std::string& line);
+// A row about to leave the list whose line must stay in the file (its song has vanished): its line and
+// "#EXTINF" lines become kept lines. `programLine` is the line a row the program added would get.
+void keepRowLines(PlaylistDocument& doc, SongRow& row, const std::string& programLine);
 
 // Rewrites, atomically, the lines of the playlist file at `playlist` that name the song file `oldPath` so
 // that they name `newPath` (both as foldPath spells them), each in its own form and with its own line end;

@@ -8,24 +8,44 @@
 
 namespace tunedeck {
 
-void Form1::renameInPlaylists(const std::string& oldPath, const std::string& newPath) {
+void Form1::renameInPlaylists(const std::string& oldPath, const std::string& newPath,
+                              const std::string& newName, bool writeShown) {
+    std::string failures;
+    auto failed = [&](const std::string& name, const std::exception& e) {
+        if (!failures.empty())
+            failures += "; ";
+        failures += name + ": " + e.what();
+    };
+    // The playlist on show is written from its rows, so every row of the song takes the new name.
+    const std::string shown = showsPlaylist() ? songview2.listTag() : std::string();
+    if (!shown.empty()) {
+        bool changed = false;
+        for (SongRow* row : songview2.rows())
+            if (songFileName(*row) == oldPath) {
+                row->text = newName;
+                songview2.rowChanged(row);
+                changed = true;
+            }
+        if (changed && writeShown) {
+            try {
+                saveList(shown, songview2);
+            } catch (const std::exception& e) {
+                const TreeNode* node = playlistview.find(shown);
+                failed(node ? node->text : shown, e);
+            }
+        }
+    }
     const std::string from = playlists::foldPath(oldPath);
     const std::string to = playlists::foldPath(newPath);
-    // The playlist on show is written from its rows by the rename itself.
-    const std::string shown = showsPlaylist() ? songview2.listTag() : std::string();
-    std::string failures;
-    const TreeNode* personal = playlistview.find("custom");
-    if (!personal)
-        return;
-    for (const auto& node : personal->children()) {
-        if (node->tag != "custom" || node->key() == shown)
-            continue;
-        try {
-            playlists::renameSongInFile(node->key(), from, to);
-        } catch (const std::exception& e) {
-            if (!failures.empty())
-                failures += "; ";
-            failures += node->text + ": " + e.what();
+    if (const TreeNode* personal = playlistview.find("custom")) {
+        for (const auto& node : personal->children()) {
+            if (node->tag != "custom" || node->key() == shown)
+                continue;
+            try {
+                playlists::renameSongInFile(node->key(), from, to);
+            } catch (const std::exception& e) {
+                failed(node->text, e);
+            }
         }
     }
     if (!failures.empty())

@@ -260,6 +260,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n../music/Rock/c.mp3\n# made by another player\n../music/Jazz/My Song.mp3\n"
                    "../music/Jazz/gone.mp3\n",
                    {"c", "My Song"}},
+        PlayerFile{"RelativePaste",
+                   kRelative,
+                   {"My Song", "c"},
+                   false,
+                   Edit::PasteAtEnd,
+                   "a",
+                   kRelative + "$M/a.mp3\n",
+                   {"My Song", "c", "a"}},
         PlayerFile{"RelativeCopyDrop",
                    kRelative,
                    {"My Song", "c"},
@@ -342,7 +350,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "$M/Jazz/../a.mp3\r\n../music/./Jazz//b.mp3\r\nfile://$M/Jazz/%2e%2e/Rock/Renamed.mp3\r\n",
                    {"a", "b", "Renamed"}},
         PlayerFile{"Empty", "", {}, false, Edit::Nothing, "", "", {}},
-        PlayerFile{"OnlyComments", "#EXTM3U\n#EXTINF:1,x\n\n", {}, false, Edit::Nothing, "", "", {}}),
+        PlayerFile{"OnlyComments", "#EXTM3U\n#EXTINF:1,x\n\n", {}, false, Edit::Nothing, "", "", {}},
+        PlayerFile{"OnlyCommentsPaste",
+                   "#EXTM3U\n#EXTINF:1,x\n\n",
+                   {},
+                   false,
+                   Edit::PasteAtEnd,
+                   "a",
+                   "#EXTM3U\n#EXTINF:1,x\n\n$M/a.mp3\n",
+                   {"a"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The songs directory is compared exactly: the same path in other letters is another folder, whose
