@@ -304,7 +304,7 @@ bool renameSongInFile(const std::string& playlist, const std::string& oldPath, c
         throw AppError::fromErrno(error);
     // Most playlists do not name the song: a line naming it holds its file name, or is a URL that may
     // spell the name with escapes.
-    const std::string_view oldName = oldPath.substr(oldPath.rfind('/') + 1);
+    const std::string_view oldName = std::string_view(oldPath).substr(oldPath.rfind('/') + 1);
     const bool mayEscape =
         bytes.find("file:") != std::string::npos || bytes.find("FILE:") != std::string::npos;
     if (bytes.find(oldName) == std::string::npos && !mayEscape)
