@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-enum class Edit { Nothing, Cut, MoveToTop, PasteAtEnd, CopyDrop, Rename };
+enum class Edit { Nothing, Cut, Remove, MoveToTop, PasteAtEnd, PasteBefore, CopyDrop, Rename };
 
 struct PlayerFile;
 void PrintTo(const PlayerFile& file, std::ostream* os);
@@ -81,6 +81,21 @@ protected:
             focus(Pane::songview2);
             select(form.songview2, {name});
             form.itemcut_Click();
+            break;
+        case Edit::Remove:
+            focus(Pane::songview2);
+            select(form.songview2, {name});
+            form.itemdelete_Click();
+            break;
+        case Edit::PasteBefore:
+            focus(Pane::songview);
+            select(form.songview, {name});
+            form.itemcopy_Click();
+            focus(Pane::songview2);
+            form.songview2.clearSelection();
+            form.songview2.setSelected(form.songview2.at(1), true);
+            form.songview2.setCurrent(form.songview2.at(1));
+            form.itempaste_Click();
             break;
         case Edit::MoveToTop: {
             focus(Pane::songview2);
@@ -153,7 +168,7 @@ TEST_P(OtherPlayers, KeepsWhatItDoesNotShow) {
     platform.boxes.clear();
     edit(c.edit, c.song);
     for (const auto& box : platform.boxes)
-        EXPECT_TRUE(box.text.rfind("Warning: ", 0) == 0) << box.text;
+        EXPECT_EQ(box.icon, MsgIcon::Question) << box.text;
     const bool edited = c.edit != Edit::Nothing;
     EXPECT_EQ(readFile(path), expand(edited ? c.after : c.bytes));
     EXPECT_EQ(names(form.songview2), edited ? c.rowsAfter : c.rows);
@@ -251,6 +266,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "c",
                    "# made by another player\n../music/Jazz/My Song.mp3\n\n../music/Jazz/gone.mp3\n",
                    {"My Song"}},
+        PlayerFile{"RelativeRemove",
+                   kRelative,
+                   {"My Song", "c"},
+                   false,
+                   Edit::Remove,
+                   "My Song",
+                   "# made by another player\n\n../music/Rock/c.mp3\n../music/Jazz/gone.mp3\n",
+                   {"c"}},
         PlayerFile{"RelativeMove",
                    kRelative,
                    {"My Song", "c"},
@@ -304,6 +327,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "b",
                    kUrls + "\r\n$M/Jazz/b.mp3\r\n",
                    {"My Song", "a", "c", "b"}},
+        // A song pasted before a row gets a line of the program's own; the row keeps what stood before it.
+        PlayerFile{"UrlsPasteBefore",
+                   kUrls,
+                   {"My Song", "a", "c"},
+                   false,
+                   Edit::PasteBefore,
+                   "b",
+                   kBom + "file://$M/Jazz/My%20Song.mp3\r\n$M/Jazz/b.mp3\r\nfile://localhost$M/"
+                          "a.mp3\r\nfile://$M/Rock/c.mp3",
+                   {"My Song", "b", "a", "c"}},
         PlayerFile{"UrlsRename",
                    kUrls,
                    {"My Song", "a", "c"},
@@ -360,6 +393,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "#EXTM3U\n#EXTINF:1,x\n\n$M/a.mp3\n",
                    {"a"}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A row whose song vanished before a rename leaves the list, but its lines stay in the file through the
+// next rewrite.
+TEST_F(OtherPlayers, VanishedSongKeepsItsLines) {
+    const std::string path = open(expand(kWinamp));
+    fs::remove(music + "/a.mp3");
+    focus(Pane::songview2);
+    form.songview2.setCurrent(row(form.songview2, "a"));
+    bool cancel = false;
+    std::string text = "Renamed";
+    form.songview2_AfterLabelEdit(cancel, text);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(names(form.songview2), std::vector<std::string>{"b"});
+    edit(Edit::Cut, "b");
+    EXPECT_EQ(readFile(path),
+              expand("#EXTM3U\r\n#EXTINF:100,Gone\r\n/media/usb/gone.mp3\r\n#EXTINF:150,A\r\n$M/a.mp3\r\n"));
+}
 
 // The songs directory is compared exactly: the same path in other letters is another folder, whose
 // files are outside lines.
