@@ -1,4 +1,5 @@
 #include "CommandFixture.h"
+#include "dialogs/frmProperties.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -451,6 +452,11 @@ TEST_F(OtherPlayers, Utf8PlaylistsArePlaylists) {
     EXPECT_TRUE(exists(lists + "/New P.m3u8"));
     EXPECT_TRUE(exists(lists + "/New M.M3U"));
     EXPECT_EQ(readFile(lists + "/New P.m3u8"), music + "/a.mp3\n");
+    click(node(lists + "/New P.m3u8"));
+    frmProperties properties(form);
+    properties.Form_Load();
+    EXPECT_EQ(properties.lblfilename, "New P.m3u8");
+    click(node(lists + "/New M.M3U"));
 
     // The renamed playlist shown is still written back whole.
     focus(Pane::songview2);
