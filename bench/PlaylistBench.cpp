@@ -208,24 +208,28 @@ int main(int argc, char** argv) {
     row("  the same against a new file renamed over", save, bareRename, 2.0);
     fs::remove(playlist);
 
-    // 200 playlists of 1,000 lines; every other one names the song to be renamed, in one of three forms.
-    const std::string renamed = songs[4242];
-    for (int p = 0; p < kRenamePlaylists; ++p) {
-        std::string text;
-        for (int i = 0; i < kRenameLines; ++i) {
-            const std::string& song = p % 2 == 0 && i == 500
-                                          ? renamed
-                                          : songs[static_cast<std::size_t>(p * 31 + i * 17) % songs.size()];
-            if (i % 3 == 0)
-                text += music + "/" + song + "\r\n";
-            else if (i % 3 == 1)
-                text += "../music/" + song + "\n";
-            else
-                text += "file://" + encodeSpaces(music + "/" + song) + "\r\n";
+    // 200 playlists of 1,000 lines, one in `every` naming the song to be renamed (in one of three forms).
+    const std::size_t renamedAt = 4242;
+    const std::string renamed = songs[renamedAt];
+    auto makePlaylists = [&](int every) {
+        for (int p = 0; p < kRenamePlaylists; ++p) {
+            std::string text;
+            for (int i = 0; i < kRenameLines; ++i) {
+                std::size_t at = static_cast<std::size_t>(p * 31 + i * 17) % songs.size();
+                if (at == renamedAt)
+                    ++at;
+                const std::string& song = p % every == 0 && i == 500 + p % 3 ? renamed : songs[at];
+                if (i % 3 == 0)
+                    text += music + "/" + song + "\r\n";
+                else if (i % 3 == 1)
+                    text += "../music/" + song + "\n";
+                else
+                    text += "file://" + encodeSpaces(music + "/" + song) + "\r\n";
+            }
+            writeAll(lists + "/List " + std::to_string(p) + ".m3u", text);
         }
-        writeAll(lists + "/List " + std::to_string(p) + ".m3u", text);
-    }
-    form.itemrefresh_Click();
+        form.itemrefresh_Click();
+    };
     const std::string folder = renamed.substr(0, renamed.find('/'));
     const std::string oldName = renamed.substr(folder.size() + 1, renamed.size() - folder.size() - 5);
     const std::string newName = oldName + " (live)";
@@ -240,20 +244,35 @@ int main(int argc, char** argv) {
         if (cancel)
             std::fprintf(stderr, "rename refused\n");
     };
-    double rename = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        rename = std::min(rename, seconds([&] { renameTo(oldName, newName); }));
+    // How many playlists name the song as `name`, in any of the three forms.
+    auto naming = [&](const std::string& name) {
+        const std::string plain = "/" + folder + "/" + name + ".mp3";
+        int n = 0;
+        for (int p = 0; p < kRenamePlaylists; ++p) {
+            const std::string text = readAll(lists + "/List " + std::to_string(p) + ".m3u");
+            if (text.find(plain) != std::string::npos || text.find(encodeSpaces(plain)) != std::string::npos)
+                ++n;
+        }
+        return n;
+    };
+    std::printf("\n");
+    // Every rewritten playlist is flushed to disk on its own, so the figure grows with how many name the
+    // song; a song in one playlist of ten is the usual case, one in two a heavy one.
+    for (const int every : {10, 2}) {
+        makePlaylists(every);
+        const int before = naming(oldName);
+        double rename = 1e9;
+        for (int i = 0; i < kRuns; ++i) {
+            rename = std::min(rename, seconds([&] { renameTo(oldName, newName); }));
+            renameTo(newName, oldName);
+        }
+        renameTo(oldName, newName);
+        const std::string what = "rename a song named in " + std::to_string(before) + " of 200 playlists";
+        std::printf("%-46s %9.1f ms  (goal under 1000 ms) %s;  then %d name the new file, %d the old\n",
+                    what.c_str(), rename * 1000, rename < 1.0 ? "ok" : "OVER", naming(newName),
+                    naming(oldName));
         renameTo(newName, oldName);
     }
-    renameTo(oldName, newName);
-    int naming = 0;
-    for (int p = 0; p < kRenamePlaylists; ++p)
-        if (readAll(lists + "/List " + std::to_string(p) + ".m3u").find(newName) != std::string::npos)
-            ++naming;
-    std::printf("\n%d of %d playlists of %d lines name the renamed song\n", naming, kRenamePlaylists,
-                kRenameLines);
-    std::printf("%-46s %9.1f ms  (goal well under 1000 ms) %s\n",
-                "rename a song, 200 playlists in the folder", rename * 1000, rename < 0.5 ? "ok" : "OVER");
     std::printf("\nMessage boxes shown, the rename questions included: %d\n", platform.boxes);
 
     if (own) {

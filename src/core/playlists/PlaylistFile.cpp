@@ -302,35 +302,32 @@ bool renameSongInFile(const std::string& playlist, const std::string& oldPath, c
     std::string bytes;
     if (const int error = readAll(file.get(), bytes); error != 0)
         throw AppError::fromErrno(error);
-    // Most playlists do not name the song: a line naming it holds its file name, or is a URL that may
-    // spell the name with escapes.
     const std::string_view oldName = std::string_view(oldPath).substr(oldPath.rfind('/') + 1);
-    const bool mayEscape =
-        bytes.find("file:") != std::string::npos || bytes.find("FILE:") != std::string::npos;
-    if (bytes.find(oldName) == std::string::npos && !mayEscape)
-        return false;
-
     const std::string folder(folderOf(playlist));
-    std::string out;
-    out.reserve(bytes.size() + 64);
     std::string_view rest = bytes;
-    if (rest.substr(0, kBom.size()) == kBom) {
-        out += kBom;
+    if (rest.substr(0, kBom.size()) == kBom)
         rest.remove_prefix(kBom.size());
-    }
+    // The new text is made only from the first line that changes: most playlists do not name the song.
+    std::string out;
     std::string resolved;
     bool changed = false;
     while (!rest.empty()) {
+        const std::size_t at = bytes.size() - rest.size();
         const RawLine line = nextLine(rest);
-        const bool candidate = line.text.find(oldName) != std::string_view::npos || mayEscape;
-        const LineForm form = candidate ? resolveLine(line.text, folder, resolved) : LineForm::None;
+        const LineForm form =
+            mayName(line.text, oldName) ? resolveLine(line.text, folder, resolved) : LineForm::None;
         if (form == LineForm::None || resolved != oldPath) {
-            out += line.whole();
+            if (changed)
+                out += line.whole();
             continue;
+        }
+        if (!changed) {
+            out.reserve(bytes.size() + 64);
+            out.assign(bytes, 0, at);
+            changed = true;
         }
         out += rewriteLine(line.text, form, oldPath, newPath, folder);
         out += line.end;
-        changed = true;
     }
     if (changed)
         writeFileAtomically(playlist, out);

@@ -290,6 +290,16 @@ std::string rewriteLine(std::string_view text, LineForm form, std::string_view o
     }
 }
 
+bool mayName(std::string_view text, std::string_view fileName) {
+    const std::string_view last = lastPiece(text);
+    if (last.empty() || last == "." || last == "..")
+        return true;
+    if (last == fileName)
+        return true;
+    return last.find('%') != std::string_view::npos && startsWithNoCase(text, "file:") &&
+           percentDecode(last) == fileName;
+}
+
 std::string_view dominantLineEnd(std::string_view bytes) {
     std::size_t crlf = 0, lf = 0, cr = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -49,6 +49,10 @@ bool pathInside(std::string_view path, std::string_view dir, std::string_view& r
 std::string rewriteLine(std::string_view text, LineForm form, std::string_view oldPath,
                         std::string_view newPath, std::string_view folder);
 
+// Whether a line can name a file called `fileName`: its last piece (unescaped in a URL) is that name, or a
+// "." or ".." that leaves it open. A quick test before resolving the line.
+bool mayName(std::string_view text, std::string_view fileName);
+
 // The line end most lines of a file use; CR LF when there are none.
 std::string_view dominantLineEnd(std::string_view bytes);
 
