@@ -1,0 +1,105 @@
+#include "metadata/FileBytes.h"
+
+#include "platform/AppError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tunedeck {
+
+namespace {
+
+// Most tags' text frames and the first frame of most songs lie within this much.
+constexpr std::size_t kChunk = 4096;
+
+// Reads what there is of `size` bytes at `offset` into `out`; the count, or -1 with errno set.
+long long readAt(int fd, char* out, std::size_t size, long long offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long long>(done);
+}
+
+} // namespace
+
+FileBytes::FileBytes(const std::string& filename) : owned_(true) {
+    fd_ = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd_ < 0)
+        throw AppError::fromErrno(errno);
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd_, &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        error = EINVAL; // a pipe or device has no song in it
+    if (error != 0) {
+        ::close(fd_);
+        throw AppError::fromErrno(error);
+    }
+    size_ = static_cast<long long>(st.st_size);
+}
+
+FileBytes::FileBytes(int fd, long long size) : fd_(fd), size_(size) {}
+
+FileBytes::~FileBytes() {
+    if (owned_)
+        ::close(fd_);
+}
+
+void FileBytes::fill(long long pos, std::size_t n) {
+    const long long left = std::max(0LL, size_ - pos);
+    buffer_.resize(
+        static_cast<std::size_t>(std::min<long long>(static_cast<long long>(std::max(n, kChunk)), left)));
+    start_ = pos;
+    if (buffer_.empty())
+        return;
+    const long long got = readAt(fd_, buffer_.data(), buffer_.size(), pos);
+    if (got < 0) {
+        const int error = errno;
+        buffer_.clear();
+        throw AppError::fromErrno(error);
+    }
+    // A file that shrank since its size was taken simply ends sooner.
+    buffer_.resize(static_cast<std::size_t>(got));
+}
+
+std::string_view FileBytes::at(long long pos, std::size_t n) {
+    if (pos < 0 || pos >= size_)
+        return {};
+    const long long end = std::min(size_, pos + static_cast<long long>(n));
+    if (pos < start_ || end > start_ + static_cast<long long>(buffer_.size()))
+        fill(pos, static_cast<std::size_t>(end - pos));
+    const std::string_view held(buffer_);
+    return held.substr(
+        static_cast<std::size_t>(std::min<long long>(pos - start_, static_cast<long long>(held.size()))),
+        static_cast<std::size_t>(end - pos));
+}
+
+bool FileBytes::copy(long long pos, char* out, std::size_t n) {
+    if (pos < 0 || pos + static_cast<long long>(n) > size_)
+        return false;
+    if (pos >= start_ && pos + static_cast<long long>(n) <= start_ + static_cast<long long>(buffer_.size())) {
+        std::memcpy(out, buffer_.data() + (pos - start_), n);
+        return true;
+    }
+    const long long got = readAt(fd_, out, n, pos);
+    if (got < 0)
+        throw AppError::fromErrno(errno);
+    return got == static_cast<long long>(n);
+}
+
+} // namespace tunedeck
