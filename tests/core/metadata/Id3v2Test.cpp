@@ -1,0 +1,2 @@
+#include "metadata/Id3v2.h"
+#include <gtest/gtest.h>
