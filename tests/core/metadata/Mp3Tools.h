@@ -195,8 +195,10 @@ inline std::string utf16(const std::u16string& s, bool bigEndian, bool bom) {
     return out;
 }
 
-// `count` frames of the header `h` (four bytes) whose bodies are zero, each `length` bytes long.
-inline std::string frames(const std::string& h, std::size_t length, int count) {
+// `count` frames of the header `h` whose bodies are zero, each `length` bytes long. A header given as a
+// literal ending in a zero byte loses it, so a short one is filled up with zeros.
+inline std::string frames(std::string h, std::size_t length, int count) {
+    h.resize(4, '\0');
     std::string out;
     for (int i = 0; i < count; ++i) {
         std::string f(length, '\0');
