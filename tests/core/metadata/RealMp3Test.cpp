@@ -207,3 +207,55 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 } // namespace
+
+namespace {
+
+// What no tagger here writes, made by hand (2.2, unsynchronisation, extended headers, frame flags), reads
+// as TagLib reads it. (TagLib takes 2.3's extended header size as counting itself, against the standard's
+// "excludes itself", so that case stands with the other hand-made ones only.)
+TEST(HandMadeTags, ReadAsTagLibReadsThem) {
+    auto v3 = [](const std::string& id, const std::string& data, unsigned format = 0) {
+        return mp3::frame(3, id, data, format);
+    };
+    auto v4 = [](const std::string& id, const std::string& data, unsigned format = 0) {
+        return mp3::frame(4, id, data, format);
+    };
+    const std::string artist16 = mp3::text(1, mp3::utf16(u"\u00FFrik \u00D8st", false, true));
+    const std::pair<const char*, std::string> cases[] = {
+        {"V22", mp3::tag(2, 0,
+                         mp3::frame(2, "TP1", artist16) + mp3::frame(2, "TAL", mp3::text(0, "Live")) +
+                             mp3::frame(2, "TCO", mp3::text(0, "(8)")) +
+                             mp3::frame(2, "TT2", mp3::text(0, "Blue")))},
+        {"UnsynchronisedV23",
+         mp3::tag(3, 0x80,
+                  mp3::unsynchronise(v3("TPE1", artist16) + v3("TALB", mp3::text(0, "\xFF\xE0 Live")) +
+                                     v3("TCON", mp3::text(0, "Jazz"))))},
+        {"UnsynchronisedV24", mp3::tag(4, 0x80,
+                                       mp3::frame(4, "TPE1", mp3::unsynchronise(artist16), 0x02) +
+                                           v4("TALB", mp3::text(3, "Live")))},
+        {"ExtendedHeaderV24", mp3::tag(4, 0x40,
+                                       mp3::syncsafe(6) + std::string("\x01\x00", 2) + v4("TPE1", artist16) +
+                                           v4("TCON", mp3::text(3, "Electronic")))},
+        {"DataLengthIndicator",
+         mp3::tag(4, 0,
+                  v4("TPE1", mp3::syncsafe(static_cast<std::uint32_t>(artist16.size())) + artist16, 0x01))},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        const std::string path = dir.file("song.mp3");
+        test::writeFile(path, bytes + mp3::frames(std::string("\xFF\xFB\x90\x00", 4), 417, 5));
+        Id3v2Tag read;
+        ASSERT_TRUE(readId3v2(path, read));
+        EXPECT_EQ(read.artist, "\u00FFrik \u00D8st");
+        TagLib::MPEG::File file(path.c_str());
+        ASSERT_TRUE(file.hasID3v2Tag());
+        const TagLib::ID3v2::Tag* theirs = file.ID3v2Tag();
+        EXPECT_EQ(fromUtf8(read.title), theirs->title());
+        EXPECT_EQ(fromUtf8(read.artist), theirs->artist());
+        EXPECT_EQ(fromUtf8(read.album), theirs->album());
+        EXPECT_EQ(fromUtf8(read.genreName), theirs->genre());
+    }
+}
+
+} // namespace
