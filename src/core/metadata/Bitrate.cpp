@@ -3,6 +3,7 @@
 #include "metadata/FileBytes.h"
 #include "metadata/Id3v2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -14,6 +15,8 @@ namespace {
 // How far past the ID3v2 tag the first frame is looked for.
 constexpr std::size_t kSearch = 64 * 1024;
 constexpr long long kId3v1Size = 128;
+// Above the highest bitrate of any layer, with room for a stream of odd frames.
+constexpr double kMaxAverage = 1000;
 
 enum Version { kMpeg25 = 0, kMpeg2 = 2, kMpeg1 = 3 };
 
@@ -170,13 +173,16 @@ AudioInfo detectAudio(const std::string& filename, int defaultBitrate) {
         info.fromFrames = true;
         const std::string first(file.at(at, static_cast<std::size_t>(frame.length)));
         if (const std::uint32_t frames = vbrFrames(frame, first); frames > 0) {
-            info.seconds = static_cast<double>(frames) * frame.samples / frame.sampleRate;
+            const double seconds = static_cast<double>(frames) * frame.samples / frame.sampleRate;
             // The header frame carries no sound: the average is over the frames it counts.
-            const long long audio = end - at - frame.length;
-            info.bitrate = static_cast<int>(
-                std::lround(static_cast<double>(audio > 0 ? audio : 0) * 8 / 1000 / info.seconds));
-            if (info.bitrate > 0)
+            const long long audio = std::max(0LL, end - at - frame.length);
+            const double average = static_cast<double>(audio) * 8 / 1000 / seconds;
+            // A count that makes no bitrate a stream can have is no count.
+            if (average >= 0.5 && average <= kMaxAverage) {
+                info.seconds = seconds;
+                info.bitrate = static_cast<int>(std::lround(average));
                 return info;
+            }
         }
         info.bitrate = frame.bitrate;
         info.seconds = static_cast<double>(end - at) * 8 / 1000 / frame.bitrate;
