@@ -13,9 +13,6 @@ namespace tunedeck {
 
 namespace {
 
-// Most tags' text frames and the first frame of most songs lie within this much.
-constexpr std::size_t kChunk = 4096;
-
 // Reads what there is of `size` bytes at `offset` into `out`; the count, or -1 with errno set.
 long long readAt(int fd, char* out, std::size_t size, long long offset) {
     std::size_t done = 0;
@@ -62,38 +59,43 @@ FileBytes::~FileBytes() {
 
 void FileBytes::fill(long long pos, std::size_t n) {
     const long long left = std::max(0LL, size_ - pos);
-    buffer_.resize(
-        static_cast<std::size_t>(std::min<long long>(static_cast<long long>(std::max(n, kChunk)), left)));
-    start_ = pos;
-    if (buffer_.empty())
-        return;
-    const long long got = readAt(fd_, buffer_.data(), buffer_.size(), pos);
-    if (got < 0) {
-        const int error = errno;
-        buffer_.clear();
-        throw AppError::fromErrno(error);
+    const auto want =
+        static_cast<std::size_t>(std::min<long long>(static_cast<long long>(std::max(n, kChunk)), left));
+    char* into = small_.data();
+    if (want > small_.size()) {
+        large_.resize(want);
+        into = large_.data();
     }
+    start_ = pos;
+    held_ = into;
+    heldSize_ = 0;
+    if (want == 0)
+        return;
+    const long long got = readAt(fd_, into, want, pos);
+    if (got < 0)
+        throw AppError::fromErrno(errno);
     // A file that shrank since its size was taken simply ends sooner.
-    buffer_.resize(static_cast<std::size_t>(got));
+    heldSize_ = static_cast<std::size_t>(got);
 }
 
 std::string_view FileBytes::at(long long pos, std::size_t n) {
     if (pos < 0 || pos >= size_)
         return {};
     const long long end = std::min(size_, pos + static_cast<long long>(n));
-    if (pos < start_ || end > start_ + static_cast<long long>(buffer_.size()))
+    if (!held_ || pos < start_ || end > start_ + static_cast<long long>(heldSize_))
         fill(pos, static_cast<std::size_t>(end - pos));
-    const std::string_view held(buffer_);
-    return held.substr(
-        static_cast<std::size_t>(std::min<long long>(pos - start_, static_cast<long long>(held.size()))),
-        static_cast<std::size_t>(end - pos));
+    const std::string_view held(held_, heldSize_);
+    const auto from =
+        static_cast<std::size_t>(std::min<long long>(pos - start_, static_cast<long long>(held.size())));
+    return held.substr(from, static_cast<std::size_t>(end - pos));
 }
 
 bool FileBytes::copy(long long pos, char* out, std::size_t n) {
     if (pos < 0 || pos + static_cast<long long>(n) > size_)
         return false;
-    if (pos >= start_ && pos + static_cast<long long>(n) <= start_ + static_cast<long long>(buffer_.size())) {
-        std::memcpy(out, buffer_.data() + (pos - start_), n);
+    if (held_ && pos >= start_ &&
+        pos + static_cast<long long>(n) <= start_ + static_cast<long long>(heldSize_)) {
+        std::memcpy(out, held_ + (pos - start_), n);
         return true;
     }
     const long long got = readAt(fd_, out, n, pos);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ public:
     // Exactly `n` bytes at `pos` into `out`, leaving the buffer as it is; false past the end.
     bool copy(long long pos, char* out, std::size_t n);
 
+    // Most tags' text frames and the first frame of most songs lie within this much.
+    static constexpr std::size_t kChunk = 4096;
+
 private:
     void fill(long long pos, std::size_t n);
 
@@ -34,7 +38,11 @@ private:
     bool owned_ = false;
     long long size_ = 0;
     long long start_ = 0;
-    std::string buffer_;
+    // What was read last: in `small_` when it fits, so the usual file costs no allocation.
+    const char* held_ = nullptr;
+    std::size_t heldSize_ = 0;
+    std::array<char, kChunk> small_;
+    std::string large_;
 };
 
 } // namespace tunedeck
