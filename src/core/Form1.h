@@ -9,7 +9,7 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace tunedeck {
@@ -48,6 +48,8 @@ public:
     bool clipboardFull = false;
     std::vector<std::string> clipTags;
     std::vector<std::string> clipNames;
+    // Each name's file ending, beside clipNames (".mp3" where it has none).
+    std::vector<std::string> clipEndings;
     bool clipIsCut = false;
 
     // ---- Genre table -------------------------------------------------------------------------------
@@ -82,6 +84,11 @@ public:
     void imgSplitter2_MouseUp(int x, int y);
     bool movingSplitter = false;
     bool movingSplitter2 = false;
+    // The split read at start-up may come from a larger screen: it is fitted to the client area once, at
+    // the first layout with the panes shown (a window opened minimised waits for its restore).
+    bool splitToFit = false;
+    // Brings the split within the bounds a splitter drag keeps in this client area; true when it moved.
+    bool fitSplit();
 
     // Every menu item's click goes through here (name and control-array index), and every menu that is
     // about to open.
@@ -91,15 +98,15 @@ public:
     // ---- Song catalogue: rows, scan and tree, navigation and panels ---------------------------------
     SongRow* addItem(const std::string& entry, const std::string& category, ListView& list, bool setKey,
                      bool includeOrder, int itemnumber, SongRow* oldItem);
-    std::string songFileName(const std::string& name, const std::string& category) const;
+    // The full path of a song file: songs folder, category path, "/", name and ending, byte for byte.
+    std::string songFileName(std::string_view name, std::string_view category, std::string_view ending) const;
+    // The file a row stands for, with the row's own ending.
+    std::string songFileName(const SongRow& row) const;
     static bool fileExists(const std::string& filename);
     static std::string getTime(double time);
     static std::string getDisplayNumber(int number);
     static std::string itemKey(int itemnumber);
     std::string totalTime(const ListView& list, int column) const;
-    // Songs whose file ends in another letter case than ".mp3" (the file system tells them apart), by
-    // category path + "/" + name: songFileName names their files as they are. The scan fills it.
-    std::unordered_map<std::string, std::string> songFileEndings;
 
     void buildTree();
     void scanFolder(const std::string& category, int depth, ListView& list, bool makeNodes, bool setKey,

@@ -95,4 +95,10 @@ int openInTextEditor(const std::string& path) {
     return ok ? kStarted : codeFor(holder.error);
 }
 
+bool moveToTrash(const std::string& path) {
+    Ref<GFile> file(g_file_new_for_path(path.c_str()));
+    ErrorHolder holder;
+    return g_file_trash(file.get(), nullptr, &holder.error) != FALSE;
+}
+
 } // namespace tunedeck::gio

@@ -17,4 +17,9 @@ std::string textEditorExecutable();
 // Opens a file in the application associated with plain text.
 int openInTextEditor(const std::string& path);
 
+// Moves a file to the freedesktop trash with its entry (escaped original path, deletion date): the home
+// trash, or the trash of the file's own volume when it lies on another file system. The path is taken as
+// the file system's bytes. False when no trash can take the file; it then stays where it was.
+bool moveToTrash(const std::string& path);
+
 } // namespace tunedeck::gio

@@ -43,10 +43,17 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
     centralWidget()->setAutoFillBackground(true);
     buildPanes();
     buildStatusBar();
+    // A menu, or a shortcut, acts on what the tree shows: a node the keyboard just moved to opens first.
     menus_ = new MenuBinder(
         form_.menu, menuBar(), this,
-        [this](const std::string& name, int index) { handle([&] { form_.menu_Click(name, index); }); },
-        [this](const std::string& name) { handle([&] { form_.menu_AboutToShow(name); }); });
+        [this](const std::string& name, int index) {
+            playlistview_->openRestingNode();
+            handle([&] { form_.menu_Click(name, index); });
+        },
+        [this](const std::string& name) {
+            playlistview_->openRestingNode();
+            handle([&] { form_.menu_AboutToShow(name); });
+        });
     setMinimumSize(toPixelsX(kMinimumTwips), toPixelsY(kMinimumTwips));
     wireGestures();
     listenToModels();
@@ -62,11 +69,15 @@ QLabel* MainWindow::panel(int number) const {
 }
 
 template <class F> void MainWindow::handle(F&& f) {
+    ++handling_;
     try {
         f();
     } catch (const std::exception& e) {
         form_.message(e.what(), tunedeck::MsgButtons::Ok, tunedeck::MsgIcon::Critical);
     }
+    --handling_;
+    // An end asked for during a command waits for the command to finish.
+    endIfRequested();
 }
 
 int MainWindow::toPixelsX(double twips) const {
@@ -346,13 +357,60 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Close box and File > Exit both end here; the settings are written once.
-    if (!unloaded_) {
-        unloaded_ = true;
-        handle([&] { form_.Form_Unload(); });
-    }
+    // Close box, File > Exit and a request to end all come here.
+    unload();
     event->accept();
     QCoreApplication::quit();
+}
+
+void MainWindow::unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    handle([&] { form_.Form_Unload(); });
+}
+
+void MainWindow::commitSettings() {
+    // A shutdown that follows writes again only what changed since.
+    if (!unloaded_)
+        handle([&] { form_.Form_Unload(); });
+}
+
+void MainWindow::requestEnd() {
+    if (!endRequested_) {
+        endRequested_ = true;
+        // From now on every dialog that opens is cancelled as it shows.
+        qApp->installEventFilter(this);
+    }
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    // Every open dialog is cancelled: the commands that opened them go on as after Cancel, and the
+    // window closes once they are done.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
+        if (w != this && w->isVisible() && w->isModal())
+            w->close();
+    endIfRequested();
+}
+
+bool MainWindow::startRunning() {
+    running_ = true;
+    endIfRequested();
+    return !unloaded_;
+}
+
+void MainWindow::endIfRequested() {
+    if (endRequested_ && running_ && handling_ == 0 && !unloaded_ && !QApplication::activeModalWidget())
+        close();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != this && widget->isWindow() && widget->isModal())
+            QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::restoreAndActivate() {

@@ -46,7 +46,20 @@ public:
     void showPopupMenu();
     void startLabelEdit(tunedeck::Pane pane);
 
+    // The shutdown (Form_Unload), run once however the program ends: the close event, or the application
+    // quitting without one (the session manager may end it so).
+    void unload();
+    // The desktop session is ending: the settings are written now, for the session manager may end the
+    // program without another word. The window stays open, in case the logout is cancelled.
+    void commitSettings();
+    // The system asks the program to end (SIGTERM and the like): an open dialog or menu is cancelled, as
+    // is any that opens from now on, and the window closes the normal way once no command is running.
+    void requestEnd();
+    // Start-up is over; an end asked for meanwhile happens now. False when the window has closed.
+    bool startRunning();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -80,4 +93,8 @@ private:
     QRect requestedOuter_;
     bool frameKnown_ = false;
     bool unloaded_ = false;
+    bool running_ = false;
+    bool endRequested_ = false;
+    int handling_ = 0; // handlers running, nested ones counted
+    void endIfRequested();
 };

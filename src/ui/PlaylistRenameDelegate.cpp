@@ -1,6 +1,7 @@
 #include "PlaylistRenameDelegate.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <exception>
@@ -28,6 +29,18 @@ void PlaylistRenameDelegate::setModelData(QWidget* editor, QAbstractItemModel*, 
         // Never let a failure cross Qt's event handling.
         form_.message(e.what(), tunedeck::MsgButtons::Ok, tunedeck::MsgIcon::Exclamation);
     }
+}
+
+bool PlaylistRenameDelegate::eventFilter(QObject* object, QEvent* event) {
+    const bool handled = QStyledItemDelegate::eventFilter(object, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // The Enter that ends the edit stops at the editor: in the tree, Enter plays the node, whose file
+        // the rename is about to move.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return handled;
 }
 
 void PlaylistRenameDelegate::install(QAbstractItemView* tree, tunedeck::Form1& form) {

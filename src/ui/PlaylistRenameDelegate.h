@@ -17,6 +17,10 @@ public:
                           const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+public:
     // Puts the delegate on the tree and lets a click on the selected node's text, or F2, start an edit.
     static void install(QAbstractItemView* tree, tunedeck::Form1& form);
 

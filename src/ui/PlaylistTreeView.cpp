@@ -10,6 +10,31 @@
 
 using tunedeck::TreeNode;
 
+namespace {
+
+// Keys that only move the selection: the arrows, Home, End, the page keys and the letters of the
+// type-ahead search. Every other key runs or starts something, and must find the selection shown.
+bool movesOnly(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    default:
+        break;
+    }
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace() &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
 PlaylistTreeView::PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent)
     : QTreeView(parent), model_(new TreeModel(tree, this)) {
     setModel(model_);
@@ -20,6 +45,13 @@ PlaylistTreeView::PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
+
+    rest_.setSingleShot(true);
+    rest_.setInterval(kRestMs);
+    connect(&rest_, &QTimer::timeout, this, [this] {
+        if (TreeNode* node = model_->tree().selectedItem())
+            emit nodeClick(node);
+    });
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
@@ -60,8 +92,12 @@ PlaylistTreeView::PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent)
     connect(model_, &TreeModel::coreExpandedChanged, this, &PlaylistTreeView::applyExpanded);
     connect(model_, &TreeModel::coreEnsureVisible, this,
             [this](TreeNode* node) { scrollTo(model_->indexOf(node)); });
-    // After a reset or an insert under a flagged node, the view takes the flags the core holds.
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyAllExpanded({}); });
+    // After a reset or an insert under a flagged node, the view takes the flags the core holds. A node the
+    // keyboard chose in a tree that has since been rebuilt is no longer the user's choice.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        rest_.stop();
+        applyAllExpanded({});
+    });
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& under, int, int) {
         if (TreeNode* node = model_->nodeAt(under))
             applyExpanded(node);
@@ -100,7 +136,34 @@ void PlaylistTreeView::focusInEvent(QFocusEvent* event) {
         emit gotFocus();
 }
 
+void PlaylistTreeView::focusOutEvent(QFocusEvent* event) {
+    // Whatever the user turns to next (a list, a drag, a menu) acts on what the tree shows.
+    openRestingNode();
+    QTreeView::focusOutEvent(event);
+}
+
+void PlaylistTreeView::openRestingNode() {
+    if (!rest_.isActive())
+        return;
+    rest_.stop();
+    if (TreeNode* node = model_->tree().selectedItem())
+        emit nodeClick(node);
+}
+
 void PlaylistTreeView::keyPressEvent(QKeyEvent* event) {
+    // A key the name editor let through (the Enter that ends a rename) is the editor's, not the tree's.
+    if (state() == EditingState) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->accept();
+        else
+            QTreeView::keyPressEvent(event);
+        return;
+    }
+    const bool move = movesOnly(event);
+    const bool modifier = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control ||
+                          event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta;
+    if (!move && !modifier)
+        openRestingNode();
     const int code = legacyKeyCode(event->key());
     if (code)
         emit keyDown(code);
@@ -111,7 +174,16 @@ void PlaylistTreeView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const TreeNode* before = model_->tree().selectedItem();
     QTreeView::keyPressEvent(event);
+    if (move && model_->tree().selectedItem() != before)
+        rest_.start();
+}
+
+void PlaylistTreeView::mousePressEvent(QMouseEvent* event) {
+    // The click, or the button's release, opens the node it leaves selected.
+    rest_.stop();
+    QTreeView::mousePressEvent(event);
 }
 
 void PlaylistTreeView::mouseReleaseEvent(QMouseEvent* event) {

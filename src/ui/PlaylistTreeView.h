@@ -2,6 +2,7 @@
 
 #include "TreeModel.h"
 
+#include <QTimer>
 #include <QTreeView>
 
 // The group tree over the core TreeView. The selected node and the Expanded flags of branch nodes are
@@ -12,6 +13,14 @@ public:
     explicit PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent = nullptr);
 
     TreeModel* treeModel() const { return model_; }
+
+    // A node the keyboard moved to opens, as a click opens it, once the selection has rested this long;
+    // a held key passes over nodes without reading each one.
+    static constexpr int kRestMs = 200;
+    // Opens the node the keyboard moved to now, if it is still waiting: every command must see the tree's
+    // selection shown.
+    void openRestingNode();
+    bool nodeWaiting() const { return rest_.isActive(); }
 
 signals:
     void gotFocus();
@@ -26,7 +35,9 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -36,6 +47,7 @@ private:
     void applyAllExpanded(const QModelIndex& parent);
 
     TreeModel* model_;
+    QTimer rest_;
     bool syncing_ = false;
     // Inside a change of nodes, while Qt moves its own current index.
     int changing_ = 0;

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
@@ -78,6 +77,8 @@ MsgResult QtPlatform::messageBox(const std::string& text, MsgButtons buttons, Ms
         buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
     QWidget* owner = window_ && window_->isVisible() ? window_ : nullptr;
     QMessageBox box(qtIcon(icon), QString::fromStdString(title), body, choice, owner);
+    // Names come from the file system: "<b>" in a song's name is part of the name, not markup.
+    box.setTextFormat(Qt::PlainText);
     if (buttons == MsgButtons::YesNo) {
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
@@ -207,7 +208,7 @@ void QtPlatform::setFocus(tunedeck::Pane pane) {
 }
 
 bool QtPlatform::moveToTrash(const std::string& path) {
-    return QFile::moveToTrash(QString::fromStdString(path));
+    return tunedeck::gio::moveToTrash(path);
 }
 
 void QtPlatform::startLabelEdit(tunedeck::Pane pane) {

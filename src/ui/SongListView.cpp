@@ -156,6 +156,14 @@ void SongListView::focusInEvent(QFocusEvent* event) {
 }
 
 void SongListView::keyPressEvent(QKeyEvent* event) {
+    // A key the name editor let through (the Enter that ends a rename) is the editor's, not the list's.
+    if (state() == EditingState) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->accept();
+        else
+            QTreeView::keyPressEvent(event);
+        return;
+    }
     flushSelection();
     if (const int code = legacyKeyCode(event->key()))
         emit keyDown(code);

@@ -1,3 +1,4 @@
+#include "EndSignals.h"
 #include "Form1.h"
 #include "Icons.h"
 #include "MainWindow.h"
@@ -20,6 +21,14 @@ int main(int argc, char** argv) {
     tunedeck::Form1 form(platform);
     MainWindow window(form);
     platform.attach(&window);
+
+    // Logging out, a SIGTERM, Ctrl+C in a terminal or its closing: the settings are saved as at Exit.
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::received, &window, &MainWindow::requestEnd);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &MainWindow::commitSettings,
+                     Qt::DirectConnection);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &MainWindow::unload);
+
     try {
         // A second copy hands over to the first and ends here, having shown and written nothing.
         if (!form.Form_Load())
@@ -29,5 +38,8 @@ int main(int argc, char** argv) {
         form.message(e.what(), tunedeck::MsgButtons::Ok, tunedeck::MsgIcon::Critical);
         return 1;
     }
+    // Asked to end while starting: the window has closed, and no event loop would notice.
+    if (!window.startRunning())
+        return 0;
     return QApplication::exec();
 }

@@ -488,7 +488,7 @@ TEST_F(DialogsTest, PropertiesOkWritesTheTagAndRefreshesTheRow) {
     form.songview.setCurrent(row);
     form.songview.setSelected(row, true);
     focus(window.songview());
-    const std::string path = form.songFileName(row->text, row->tag);
+    const std::string path = form.songFileName(*row);
     platform.dialogScripts.push_back([&](QDialog* d) {
         auto* p = qobject_cast<PropertiesDialog*>(d);
         p->tabs()->setCurrentIndex(1);
@@ -535,7 +535,7 @@ TEST_F(DialogsTest, TypedGenreNameIsWritten) {
     form.songview.setCurrent(row);
     form.songview.setSelected(row, true);
     focus(window.songview());
-    const std::string path = form.songFileName(row->text, row->tag);
+    const std::string path = form.songFileName(*row);
     QString shown;
     platform.dialogScripts.push_back([&](QDialog* d) {
         auto* p = qobject_cast<PropertiesDialog*>(d);

@@ -1,5 +1,6 @@
 #include "ListModel.h"
 #include "UiTest.h"
+#include "catalogue/SongRows.h"
 
 #include <QBrush>
 #include <QIcon>
@@ -185,4 +186,39 @@ TEST_F(ListModelTest, CellsShowAlignmentPictureAndDropHighlight) {
     EXPECT_TRUE(model.data(model.index(1, 2), Qt::BackgroundRole).isValid());
     // The old row and the new one are repainted.
     EXPECT_EQ(changed.count(), 3);
+}
+
+// The editor starts from the name as the model shows it, and the core reads an edit that gives that text
+// back as unchanged: the two agree for every kind of byte that is not UTF-8.
+TEST_F(ListModelTest, ShowsNamesAsTheCoreReadsThemBack) {
+    const std::string names[] = {
+        "plain",
+        "caf\xC3\xA9",
+        "caf\xE9",
+        "\xE9\xE9",
+        "\xC3",
+        "\xC3(",
+        "\xE2\x82(",
+        "\xF0\x9F\x98",
+        "\xED\xA0\x80",
+        "\xC0\xAF",
+        "\xF4\x90\x80\x80",
+        "\xF8\x88\x80\x80\x80",
+        "\xEF\xBF\xBE",
+        "\x80x\xBF",
+        "\xEF\xBB\xBF"
+        "bom",
+        "x\xEF\xBB\xBF",
+        "\xEF\xBB(",
+        "\xF0\x90\x80\x80",
+        "\xFE\xFF",
+    };
+    for (const std::string& name : names)
+        add(name, "001");
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const std::string& bytes = list.at(r)->text;
+        EXPECT_EQ(model.data(model.index(r, 0), Qt::EditRole).toString().toStdString(),
+                  tunedeck::catalogue::shownText(bytes))
+            << ::testing::PrintToString(bytes);
+    }
 }

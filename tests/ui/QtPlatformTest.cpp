@@ -1,14 +1,20 @@
 #include "QtPlatform.h"
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "UiTest.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 
+#include <QDateTime>
+
+#include <cctype>
 #include <filesystem>
+#include <unistd.h>
 
 using tunedeck::MsgButtons;
 using tunedeck::MsgIcon;
@@ -85,6 +91,27 @@ TEST_F(QtPlatformTest, MessageBoxShowsTheTextAndAnswersWithTheButton) {
     EXPECT_EQ(buttons, 1);
 }
 
+// A message names songs as they are called: text that looks like markup is shown as typed.
+TEST_F(QtPlatformTest, MessageBoxShowsMarkupAsTyped) {
+    const QString name = "Live <b>at</b> Home &amp; <br>away";
+    Qt::TextFormat format = Qt::AutoText;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        format = box->textFormat();
+        // What the user reads is the label's text as the label renders it.
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            if (label->text().contains("Live"))
+                shown = label->textFormat() == Qt::PlainText ? label->text() : QString();
+        box->button(QMessageBox::Ok)->click();
+    });
+    platform.messageBox("Cannot delete '" + name.toStdString() + "'", MsgButtons::Ok, MsgIcon::Exclamation,
+                        "Tunedeck");
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, "Cannot delete '" + name + "'");
+}
+
 // The busy pointer nests: it goes only when every command that asked for it is done, and an extra
 // "not busy" does not take away a pointer someone else set.
 TEST_F(QtPlatformTest, BusyPointerNests) {
@@ -114,16 +141,112 @@ TEST_F(QtPlatformTest, DesktopFactsComeFromQt) {
     EXPECT_FALSE(platform.userConfigFolder().empty());
 }
 
-// A file moved to the trash leaves its folder; a missing file reports failure, and a hand-off of a missing
-// file reports it as missing.
-TEST_F(QtPlatformTest, TrashTakesAFileAndRefusesAMissingOne) {
+namespace {
+
+// The trash of a fresh home (no ~/.local/share yet), all inside a temporary folder; each use runs in a
+// child process, since GLib reads the environment once.
+class Trash : public QtPlatformTest {
+protected:
     tunedeck::test::TempDir dir;
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir.file("data")));
-    tunedeck::test::writeFile(dir.file("music/a.mp3"), "x");
-    EXPECT_TRUE(platform.moveToTrash(dir.file("music/a.mp3")));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("music/a.mp3")));
-    EXPECT_FALSE(platform.moveToTrash(dir.file("music/missing.mp3")));
-    qputenv("XDG_DATA_HOME", oldData);
+    std::string home = dir.file("home");
+    std::string dataHome = dir.file("home/.local/share");
+    std::string work = dir.file("work");
+
+    Trash() {
+        std::filesystem::create_directories(home);
+        std::filesystem::create_directories(work);
+    }
+
+    // Moves the file to the trash in a child whose home and data folder are the temporary ones and whose
+    // working folder is `work`; true when the trash took it.
+    bool trashInChild(const std::string& path, const std::string& data) {
+        const int status = tunedeck::test::inChild([&] {
+            if (::chdir(work.c_str()) != 0)
+                return false;
+            setenv("HOME", home.c_str(), 1);
+            setenv("XDG_DATA_HOME", data.c_str(), 1);
+            setenv("GIO_USE_VFS", "local", 1);
+            return platform.moveToTrash(path);
+        });
+        EXPECT_TRUE(status == 0 || status == 1) << status;
+        return status == 0;
+    }
+
+    std::vector<std::string> workEntries() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(work))
+            out.push_back(e.path().filename().string());
+        return out;
+    }
+};
+
+class TrashEntry : public Trash, public ::testing::WithParamInterface<const char*> {};
+
+std::string percentDecoded(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The value of `key=` in a .trashinfo file, or "" when missing.
+std::string infoValue(const std::string& info, const std::string& key) {
+    const std::string lead = "\n" + key + "=";
+    const std::size_t at = info.find(lead);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t start = at + lead.size();
+    return info.substr(start, info.find('\n', start) - start);
+}
+
+} // namespace
+
+// A song goes into the home trash with its freedesktop entry: the file under Trash/files by its own
+// bytes, and an entry whose Path is the original path URL-escaped (spaces, '%' and bytes that are not
+// UTF-8 included) with a DeletionDate. Nothing lands in the working folder.
+TEST_P(TrashEntry, FileAndEntryLandInTheHomeTrash) {
+    const std::string name = GetParam();
+    const std::string path = dir.file("music/" + name);
+    tunedeck::test::writeFile(path, "song bytes");
+
+    ASSERT_TRUE(trashInChild(path, dataHome));
+
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(tunedeck::test::readFile(dataHome + "/Trash/files/" + name), "song bytes");
+    const std::string info = tunedeck::test::readFile(dataHome + "/Trash/info/" + name + ".trashinfo");
+    ASSERT_EQ(info.rfind("[Trash Info]\n", 0), 0u) << info;
+    const std::string escaped = infoValue(info, "Path");
+    EXPECT_EQ(percentDecoded(escaped), path);
+    for (const char c : escaped)
+        EXPECT_TRUE(c > ' ' && c < 0x7f) << escaped;
+    const std::string date = infoValue(info, "DeletionDate");
+    EXPECT_TRUE(QDateTime::fromString(QString::fromStdString(date), Qt::ISODate).isValid()) << date;
+    EXPECT_TRUE(workEntries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TrashEntry,
+                         ::testing::Values("a.mp3", "Live at 100%25.mp3", "Caf\xe9 del Mar.mp3"));
+
+// A trash that cannot be made, or a missing file, is reported as refused: the file stays where it was and
+// no trash folder appears in the working folder.
+TEST_F(Trash, RefusalLeavesTheFileInPlace) {
+    const std::string path = dir.file("music/a.mp3");
+    tunedeck::test::writeFile(path, "x");
+    EXPECT_FALSE(trashInChild(path, "/dev/null/data"));
+    EXPECT_EQ(tunedeck::test::readFile(path), "x");
+    EXPECT_FALSE(trashInChild(dir.file("music/missing.mp3"), dataHome));
+    EXPECT_TRUE(workEntries().empty());
+}
+
+// A hand-off of a missing file reports it as missing.
+TEST_F(QtPlatformTest, HandOffOfAMissingFileGives2) {
+    tunedeck::test::TempDir dir;
     EXPECT_EQ(platform.shellOpen("open", dir.file("x.m3u")), 2);
 }

@@ -188,6 +188,63 @@ TEST_F(SongEditingTest, F2EditsTheNameAndRenames) {
     EXPECT_EQ(readFile(dir.file("playlists/Mix.m3u")), line("A") + line("Bee") + line("C"));
 }
 
+// Enter on a name's editor left as it opened renames nothing and asks nothing, even for a name that is not
+// UTF-8 and so shows with a replacement character.
+TEST_F(SongEditingTest, UnchangedEditRenamesNothing) {
+    const std::string raw = dir.file("music/caf\xE9.mp3");
+    tunedeck::sample::writeSilentMp3(raw, 4000);
+    form.itemrefresh_Click();
+    QCoreApplication::processEvents();
+    SongListView* view = window.songview();
+    const tunedeck::SongRow* row = form.songview.find(raw);
+    ASSERT_NE(row, nullptr);
+    for (const QString& name : {QString("A"), QString::fromUtf8("caf\uFFFD")}) {
+        int at = -1;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (view->model()->index(r, 0).data().toString() == name)
+                at = r;
+        ASSERT_GE(at, 0);
+        pick(view, at);
+        QTest::keyClick(view, Qt::Key_F2);
+        QLineEdit* editor = openEditor(view);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_TRUE(std::filesystem::exists(raw));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("music/A.mp3")));
+    EXPECT_EQ(form.songview.count(), 4);
+}
+
+// A rename whose song has vanished ends the edit and takes the row out of the list it was edited in, with
+// no Delete question, in either list.
+TEST_F(SongEditingTest, RenameOfAVanishedSongRemovesItsRow) {
+    std::filesystem::remove(dir.file("music/B.mp3"));
+    for (SongListView* view : {window.songview(), window.songview2()}) {
+        const int rows = view->model()->rowCount();
+        int at = -1;
+        for (int r = 0; r < rows; ++r)
+            if (view->model()->index(r, 0).data().toString() == "B")
+                at = r;
+        ASSERT_GE(at, 0);
+        pick(view, at);
+        QTest::keyClick(view, Qt::Key_F2);
+        QLineEdit* editor = openEditor(view);
+        ASSERT_NE(editor, nullptr);
+        editor->setText("Bee");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->model()->rowCount(), rows - 1);
+    }
+    ASSERT_EQ(platform.boxes.size(), 4u);
+    EXPECT_EQ(platform.boxes[2].text.rfind("Warning: If you rename a song", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("music/Bee.mp3")));
+    EXPECT_TRUE(platform.trashed.empty());
+    EXPECT_EQ(readFile(dir.file("playlists/Mix.m3u")), line("A") + line("B") + line("C"));
+}
+
 // Rename opens the same editor; Escape ends it without a question and the name stays.
 TEST_F(SongEditingTest, RenameOpensEditorAndEscapeKeepsName) {
     SongListView* view = window.songview();

@@ -1,12 +1,15 @@
 #include "Form1.h"
 #include "catalogue/SongRows.h"
+#include "platform/FolderPath.h"
 
 #include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <set>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -61,6 +64,28 @@ Kind kindOf(int dirfd, const dirent* entry) {
     }
 }
 
+// The kernel's own file systems hold no music, only views of running processes and devices: /proc/N/cwd
+// would list the library a second time under a process number. A walk from the root passes them over.
+bool isKernelView(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (fs.f_type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case BPF_FS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class UpdateGuard {
 public:
     explicit UpdateGuard(ListView& list) : list_(list) { list_.beginUpdate(); }
@@ -105,7 +130,7 @@ struct FolderWalk {
         if (fd < 0)
             return -1;
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !visited.emplace(st.st_dev, st.st_ino).second) {
+        if (::fstat(fd, &st) != 0 || isKernelView(fd) || !visited.emplace(st.st_dev, st.st_ino).second) {
             ::close(fd);
             seen = true;
             return -1;
@@ -137,14 +162,12 @@ struct FolderWalk {
             if (kind != Kind::File || !endsWithNoCase(name, length, ".mp3"))
                 continue;
             songName.assign(name, length - 4);
-            if (std::memcmp(name + length - 4, ".mp3", 4) != 0)
-                form.songFileEndings[category + "/" + songName] = name + length - 4;
-            else if (!form.songFileEndings.empty())
-                form.songFileEndings.erase(category + "/" + songName);
             catalogue::probeSong(dirfd, name, wantTag, facts);
+            // The row keeps the name's own ending, so a.mp3 and a.MP3 stay two songs.
+            const std::string_view ending(name + length - 4, 4);
             if (facts.found)
-                catalogue::makeRow(form, songName, category, list, setKey, includeOrder, itemnumber, nullptr,
-                                   form.songFileName(songName, category), facts);
+                catalogue::makeRow(form, songName, ending, category, list, setKey, includeOrder, itemnumber,
+                                   nullptr, form.songFileName(songName, category, ending), facts);
             ++itemnumber;
             tick();
         }
@@ -173,7 +196,7 @@ struct FolderWalk {
         const bool wasSorted = list.sorted();
         list.setSorted(false);
         bool seen = false;
-        const int fd = enter(form.musicFilesDir + category, seen);
+        const int fd = enter(folderPath(form.musicFilesDir + category), seen);
         if (fd >= 0)
             walk(category, depth, fd);
         list.setSorted(wasSorted);
@@ -244,7 +267,6 @@ void Form1::itemrefresh_Click() {
     playlistview.clear();
     currentNode = nullptr;
     songview2.setListTag("");
-    songFileEndings.clear();
     platform.doEvents();
     buildTree();
     updatePanel1();

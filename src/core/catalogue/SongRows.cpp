@@ -89,11 +89,77 @@ void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts) {
     ::close(fd);
 }
 
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
+std::string_view songEnding(std::string_view entry) {
+    static constexpr std::string_view kMp3 = ".mp3";
+    if (entry.size() < kMp3.size())
+        return kMp3;
+    const std::string_view last = entry.substr(entry.size() - kMp3.size());
+    for (std::size_t i = 0; i < kMp3.size(); ++i) {
+        char c = last[i];
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    return text;
+        if (c != kMp3[i])
+            return kMp3;
+    }
+    return last;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `s`, or 0.
+std::size_t sequenceLength(std::string_view s) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t n = 0;
+    unsigned char low = 0x80; // bounds of the second byte
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // shorter forms exist
+        else if (lead == 0xED)
+            high = 0x9F; // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F; // past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (s.size() < n || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    return n;
+}
+
+} // namespace
+
+std::string shownText(std::string_view bytes) {
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        bytes.remove_prefix(kByteOrderMark.size());
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const std::size_t n = sequenceLength(bytes);
+        if (n == 0) {
+            out += kReplacement;
+            bytes.remove_prefix(1);
+        } else {
+            out.append(bytes.substr(0, n));
+            bytes.remove_prefix(n);
+        }
+    }
+    return out;
 }
 
 std::string sizeText(long long bytes, const std::string& separator) {
@@ -112,9 +178,9 @@ std::string sizeText(long long bytes, const std::string& separator) {
     return out;
 }
 
-SongRow* makeRow(Form1& form, std::string name, const std::string& category, ListView& list, bool setKey,
-                 bool includeOrder, int itemnumber, SongRow* oldItem, std::string file,
-                 const SongFacts& facts) {
+SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const std::string& category,
+                 ListView& list, bool setKey, bool includeOrder, int itemnumber, SongRow* oldItem,
+                 std::string file, const SongFacts& facts) {
     if (!facts.found)
         return nullptr;
     static const std::string unknown = "(unknown)";
@@ -124,7 +190,9 @@ SongRow* makeRow(Form1& form, std::string name, const std::string& category, Lis
         row = oldItem ? oldItem : list.add(std::move(name));
         if (oldItem)
             row->clearSubItems();
-        list.setKey(row, setKey ? lowerAscii(std::move(file)) : Form1::itemKey(itemnumber));
+        row->ending = ending;
+        // The path as the file system spells it: Song.mp3 and song.mp3 are two files, so two keys.
+        list.setKey(row, setKey ? std::move(file) : Form1::itemKey(itemnumber));
         row->tag = category;
 
         std::string levels[4] = {unknown, unknown, unknown, unknown};
@@ -202,30 +270,31 @@ SongRow* makeRow(Form1& form, std::string name, const std::string& category, Lis
 SongRow* Form1::addItem(const std::string& entry, const std::string& category, ListView& list, bool setKey,
                         bool includeOrder, int itemnumber, SongRow* oldItem) {
     std::string name = entry.substr(0, entry.size() >= 4 ? entry.size() - 4 : 0);
-    std::string file = songFileName(name, category);
+    const std::string_view ending = catalogue::songEnding(entry);
+    std::string file = songFileName(name, category, ending);
     // A NUL would cut the path short and name another file.
     if (file.find('\0') != std::string::npos)
         return nullptr;
     catalogue::SongFacts facts;
     catalogue::probeSong(AT_FDCWD, file.c_str(), catalogue::wantsTag(useTag, category), facts);
-    return catalogue::makeRow(*this, std::move(name), category, list, setKey, includeOrder, itemnumber,
-                              oldItem, std::move(file), facts);
+    return catalogue::makeRow(*this, std::move(name), ending, category, list, setKey, includeOrder,
+                              itemnumber, oldItem, std::move(file), facts);
 }
 
-std::string Form1::songFileName(const std::string& name, const std::string& category) const {
+std::string Form1::songFileName(std::string_view name, std::string_view category,
+                                std::string_view ending) const {
     std::string path;
-    path.reserve(musicFilesDir.size() + category.size() + name.size() + 5);
+    path.reserve(musicFilesDir.size() + category.size() + name.size() + ending.size() + 1);
     path += musicFilesDir;
     path += category;
     path += '/';
     path += name;
-    if (!songFileEndings.empty()) {
-        auto it = songFileEndings.find(category + "/" + name);
-        if (it != songFileEndings.end())
-            return path + it->second;
-    }
-    path += ".mp3";
+    path += ending;
     return path;
+}
+
+std::string Form1::songFileName(const SongRow& row) const {
+    return songFileName(row.text, row.tag, row.ending);
 }
 
 bool Form1::fileExists(const std::string& filename) {

@@ -3,6 +3,7 @@
 #include "metadata/Id3Tag.h"
 
 #include <string>
+#include <string_view>
 
 namespace tunedeck {
 
@@ -38,13 +39,19 @@ inline TagRead wantsTag(bool useTag, const std::string& category) {
     return useTag ? TagRead::Id3v1OrId3v2 : category.empty() ? TagRead::Id3v1 : TagRead::None;
 }
 
-// The work of addItem once the file has been probed: `name` is the song name, `file` its songFileName.
-SongRow* makeRow(Form1& form, std::string name, const std::string& category, ListView& list, bool setKey,
-                 bool includeOrder, int itemnumber, SongRow* oldItem, std::string file,
-                 const SongFacts& facts);
+// The work of addItem once the file has been probed: `name` and `ending` make the file's name, `file` is its
+// full path and, in songview, the row's key.
+SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const std::string& category,
+                 ListView& list, bool setKey, bool includeOrder, int itemnumber, SongRow* oldItem,
+                 std::string file, const SongFacts& facts);
 
-// ASCII letters folded to lower case; other bytes (UTF-8 included) stay.
-std::string lowerAscii(std::string text);
+// The ending a song keeps from the file name it was given: the last four bytes as they stand when they are
+// ".mp3" in any letter case, otherwise ".mp3" (a name with another ending is looked up as the MP3 file).
+std::string_view songEnding(std::string_view entry);
+
+// A name as the views show it: bytes that are not UTF-8 become U+FFFD one byte at a time and a leading byte
+// order mark is dropped, as Qt reads UTF-8. An edit that gives this text back changed nothing.
+std::string shownText(std::string_view bytes);
 
 // "3,906KB" for 4,000,000 bytes; "KB" under half a kilobyte.
 std::string sizeText(long long bytes, const std::string& separator);

@@ -87,10 +87,11 @@ void Form1::updatePanel2(bool isPlaylist) {
         StatusBar1.setPanelText(2, "");
         return;
     }
-    const TreeNode* selected = playlistview.selectedItem();
+    // Named after the node whose songs are listed, which the keyboard may already have left.
+    const TreeNode* shown = currentNode ? currentNode : playlistview.selectedItem();
     StatusBar1.setPanelText(2, std::to_string(songview2.count()) + " Song(s) in '" +
-                                   (selected ? selected->text : std::string()) + "' (" +
-                                   totalTime(songview2, 4) + ")");
+                                   (shown ? shown->text : std::string()) + "' (" + totalTime(songview2, 4) +
+                                   ")");
 }
 
 } // namespace tunedeck

@@ -1,5 +1,7 @@
 #include "Form1.h"
 
+#include "editing/EditingCommon.h"
+
 #include <array>
 #include <string_view>
 
@@ -9,11 +11,11 @@ namespace {
 
 // What a pop-up item shows in one context.
 enum class Show {
-    On,     // visible and enabled
-    Off,    // visible and disabled
-    Hidden, // not shown
-    IfFull, // visible and enabled while the song clipboard holds rows, hidden otherwise
-    Paste,  // visible exactly when "&Paste" is (the separator above the edit items)
+    On,         // visible and enabled
+    Off,        // visible and disabled
+    Hidden,     // not shown
+    IfPastable, // visible and enabled while a paste can go into the shown playlist, hidden otherwise
+    WithPaste,  // visible exactly when "&Paste" is (the separator above the edit items)
 };
 
 enum Context { S1, S0, P1, G1, P0, G0, TP, TG, kContexts };
@@ -23,7 +25,7 @@ struct PopupRow {
     std::array<Show, kContexts> show;
 };
 
-constexpr Show O = Show::On, F = Show::Off, H = Show::Hidden, I = Show::IfFull;
+constexpr Show O = Show::On, F = Show::Off, H = Show::Hidden, I = Show::IfPastable, W = Show::WithPaste;
 
 // Contexts: songview with its current row selected (S1) or not (S0); songview2 showing a playlist (P)
 // or a group (G), with its current row selected (1) or not (0); the tree on a playlist (TP) or a folder
@@ -39,7 +41,7 @@ constexpr std::array<PopupRow, 15> kPopup{{
     {"itemcut2", {H, H, O, H, H, H, H, H}},
     {"itemcopy2", {O, H, O, O, H, H, H, H}},
     {"itempaste2", {H, H, I, H, I, H, I, H}},
-    {"sepedit", {O, H, O, O, Show::Paste, H, I, H}},
+    {"sepedit", {O, H, O, O, W, H, W, H}},
     {"itemdelete", {O, F, O, F, F, F, O, F}},
     {"itemrename", {O, F, O, O, F, F, O, F}},
     {"sep4", {H, O, H, H, O, O, H, H}},
@@ -51,17 +53,22 @@ bool currentSelected(const ListView& list) {
     return list.current() && list.current()->selected();
 }
 
+// Paste inserts by display position, which is playlist position only while the shown playlist is
+// arranged by "#" ascending; Paste is not offered otherwise, here or in the Edit menu.
+bool pastable(const Form1& form) {
+    return form.clipboardFull && editing::arrangedByOrder(form);
+}
+
 // Sets every item the pop-up table lists for the context.
 void setUpPopup(Form1& form, Context context) {
-    const bool full = form.clipboardFull;
     for (const PopupRow& row : kPopup) {
         Show show = row.show[context];
         if (context == P0 && std::string_view(row.name) == "itempaste2")
-            show = full && form.playlistview.selectedItem() ? Show::On : Show::Hidden;
-        if (show == Show::Paste)
+            show = pastable(form) && form.playlistview.selectedItem() ? Show::On : Show::Hidden;
+        if (show == Show::WithPaste)
             show = form.menu.item("itempaste2").visible() ? Show::On : Show::Hidden;
-        if (show == Show::IfFull)
-            show = full ? Show::On : Show::Hidden;
+        if (show == Show::IfPastable)
+            show = pastable(form) ? Show::On : Show::Hidden;
         MenuItem& item = form.menu.item(row.name);
         form.menu.setVisible(item, show != Show::Hidden);
         if (show != Show::Hidden)
@@ -89,7 +96,7 @@ void Form1::menuedit_Click() {
         return;
     bool cut = false, copy = false, paste = false, lists = true;
     if (focusControl == Pane::playlistview) {
-        paste = showsPlaylist() && clipboardFull;
+        paste = pastable(*this);
         lists = false;
     } else if (focusControl == Pane::songview) {
         copy = songview.current() && anySelected(songview);
@@ -97,9 +104,7 @@ void Form1::menuedit_Click() {
         copy = songview2.current() && anySelected(songview2);
         if (showsPlaylist()) {
             cut = copy;
-            // Pasting inserts in playlist order, so only while the list shows that order.
-            paste =
-                clipboardFull && songview2.sorted() && songview2.sortOrder() == 0 && songview2.sortKey() == 1;
+            paste = pastable(*this);
         }
     }
     menu.setEnabled("itemcut", cut);

@@ -2,6 +2,7 @@
 
 #include "Form1.h"
 #include "dialogs/frmDir.h"
+#include "platform/FolderPath.h"
 #include "shell/SettingValues.h"
 
 #include <cmath>
@@ -37,8 +38,8 @@ void frmOptions::Form_Load() {
     optTagInfo = form_.useTag;
     optShortNames = form_.useShortFilenames;
     txtCaption = form_.window.caption;
-    txtMusicDir = form_.musicFilesDir;
-    txtPlaylistDir = form_.playlistDir;
+    txtMusicDir = folderPath(form_.musicFilesDir);
+    txtPlaylistDir = folderPath(form_.playlistDir);
     txtBitrate = std::to_string(form_.bitRate);
     changed();
 }
@@ -67,8 +68,8 @@ void frmOptions::cmdOK_Click() {
         form_.bitRate = *rate;
     form_.window.caption = txtCaption;
     form_.window.changed();
-    // Compared before the separator is dropped, so a root chosen again still counts as a change.
-    if (txtPlaylistDir != form_.playlistDir || txtMusicDir != form_.musicFilesDir ||
+    // The boxes show the root as "/", its stored form being "": the root chosen again is no change.
+    if (txtPlaylistDir != folderPath(form_.playlistDir) || txtMusicDir != folderPath(form_.musicFilesDir) ||
         optTagInfo != form_.useTag) {
         form_.useTag = optTagInfo;
         form_.musicFilesDir = withoutTrailingSeparator(txtMusicDir);

@@ -5,6 +5,7 @@
 #include "metadata/Id3Tag.h"
 #include "metadata/Id3v2.h"
 #include "platform/AppError.h"
+#include "platform/FolderPath.h"
 
 #include <cctype>
 #include <cerrno>
@@ -103,7 +104,7 @@ void frmProperties::fillPlaylist() {
     selectedTab = kGeneralTab;
     lblfilename = (node ? node->text : std::string()) + ".m3u";
     txtType = "Mpeg Layer 3 Playlist";
-    txtPath = form_.playlistDir;
+    txtPath = folderPath(form_.playlistDir);
     txtSize = std::to_string(form_.songview2.count()) + " song(s)";
     detailLabelsVisible = false;
 }
@@ -117,9 +118,9 @@ void frmProperties::fillSong() {
     genreList.assign(form_.genreNames.begin(), form_.genreNames.end());
     selectGenre(kClassicRock);
 
-    const std::string file = form_.songFileName(row->text, row->tag);
-    lblfilename = row->text + ".mp3";
-    txtPath = form_.musicFilesDir + row->tag;
+    const std::string file = form_.songFileName(*row);
+    lblfilename = row->fileName();
+    txtPath = folderPath(form_.musicFilesDir + row->tag);
 
     const long long bytes = fileLength(file);
     txtSize = sizeText(bytes, form_.platform.thousandsSeparator());
@@ -268,7 +269,7 @@ void frmProperties::Command3_Click() {
 void frmProperties::cmdOK_Click() {
     SongRow* row = list_ ? list_->current() : nullptr;
     if (tagChanged && !playlist_ && row) {
-        const std::string file = form_.songFileName(row->text, row->tag);
+        const std::string file = form_.songFileName(*row);
         if (Check1) {
             TagInfo tag;
             tag.title = txtName2;
@@ -283,11 +284,11 @@ void frmProperties::cmdOK_Click() {
             removeTag(form_.platform, file);
         }
         if (list_ == &form_.songview) {
-            form_.addItem(row->text + ".mp3", row->tag, *list_, true, false, 0, row);
+            form_.addItem(row->fileName(), row->tag, *list_, true, false, 0, row);
         } else {
             // The row keeps its own playlist number: in an arranged list its place is not its number.
             const int number = keyNumber(*row);
-            form_.addItem(row->text + ".mp3", row->tag, *list_, false, true,
+            form_.addItem(row->fileName(), row->tag, *list_, false, true,
                           number >= 0 ? number : row->position(), row);
         }
         list_->setCurrent(row);

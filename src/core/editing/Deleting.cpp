@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "editing/EditingCommon.h"
 #include "playlists/CommandFiles.h"
 
 #include <exception>
@@ -36,10 +37,14 @@ void deletePlaylist(Form1& form) {
                  "Confirm Playlist Delete"))
         return;
     const std::string path = node->key();
-    if (Form1::fileExists(path))
-        discardFile(form.platform, path);
-    form.playlistview.remove(node);
+    if (Form1::fileExists(path) && !discardFile(form.platform, path))
+        return;
+    // songview2 is emptied below: the node it showed, which the keyboard may have left for this one, must
+    // not stay marked as shown, or a click could never open it again.
+    if (TreeNode* shown = form.currentNode; shown != nullptr && !shown->hasChildren())
+        form.playlistview.setExpanded(shown, false);
     form.currentNode = nullptr;
+    form.playlistview.remove(node);
     form.songview2.clear();
     // The emptied list no longer stands for the deleted file.
     form.songview2.setListTag("");
@@ -63,9 +68,9 @@ void deleteSongs(Form1& form, const std::vector<SongRow*>& rows) {
     std::unordered_set<const SongRow*> done;
     try {
         for (SongRow* row : rows) {
-            const std::string path = form.songFileName(row->text, row->tag);
-            if (Form1::fileExists(path))
-                discardFile(form.platform, path);
+            const std::string path = form.songFileName(*row);
+            if (Form1::fileExists(path) && !discardFile(form.platform, path))
+                continue;
             done.insert(row);
         }
     } catch (...) {
@@ -89,9 +94,7 @@ void removeFromPlaylist(Form1& form, const std::vector<SongRow*>& rows) {
     const std::unordered_set<const SongRow*> gone(rows.begin(), rows.end());
     form.songview2.removeIf([&](const SongRow& r) { return gone.count(&r) != 0; });
     form.renumberItems();
-    // Written back to the file the rows came from: the node's text names another file when the file's
-    // extension is not in lower case.
-    form.saveList(form.songview2.listTag(), form.songview2);
+    form.saveList(editing::shownPlaylistFile(form), form.songview2);
     form.updatePanel2(true);
 }
 

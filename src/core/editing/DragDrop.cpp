@@ -79,7 +79,8 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
     if (!songview2OLEDropMode)
         return;
     // A gate left on by an earlier drag must not let text from another program into a group.
-    if (!text || text->empty() || !showsPlaylist()) {
+    const std::string playlist = editing::shownPlaylistFile(*this);
+    if (!text || text->empty() || playlist.empty()) {
         message(kRefusedDrop, MsgButtons::Ok, MsgIcon::Information);
         return;
     }
@@ -91,10 +92,10 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
             return;
         }
         try {
-            PlaylistAppender file(editing::shownPlaylistFile(*this));
+            PlaylistAppender file(playlist);
             for (int p : positions) {
                 const SongRow& row = *songview.at(p);
-                addItem(row.text + ".mp3", row.tag, songview2, false, true, songview2.count(), nullptr);
+                addItem(row.fileName(), row.tag, songview2, false, true, songview2.count(), nullptr);
                 // The line goes in even when the song's file is gone and no row was made.
                 file.appendLine(playlistLine(row));
             }
@@ -167,7 +168,7 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
                 renumber(row, position++);
         }
         editing::arrangeByOrder(songview2);
-        saveList(editing::shownPlaylistFile(*this), songview2);
+        saveList(playlist, songview2);
     } catch (const std::exception& e) {
         editing::arrangeByOrder(songview2);
         message(editing::pasteFailureText("pasting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);

@@ -27,13 +27,7 @@ void arrangeByOrder(ListView& list) {
 }
 
 std::string shownPlaylistFile(const Form1& form) {
-    const TreeNode* node = form.playlistview.selectedItem();
-    return node ? node->key() : form.songview2.listTag();
-}
-
-std::string namedPlaylistFile(const Form1& form) {
-    const TreeNode* node = form.playlistview.selectedItem();
-    return node ? form.playlistDir + "/" + node->text + ".m3u" : form.songview2.listTag();
+    return form.showsPlaylist() ? form.songview2.listTag() : std::string();
 }
 
 } // namespace tunedeck::editing

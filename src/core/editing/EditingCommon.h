@@ -20,12 +20,10 @@ bool arrangedByOrder(const Form1& form);
 // Arranges a list by its order column, ascending, with sorting on.
 void arrangeByOrder(ListView& list);
 
-// The playlist file a drop or paste writes: the selected playlist node's file, or the list's own tag.
+// The one file an edit of songview2 writes: the playlist songview2 shows, by its list tag, exactly as
+// listed (letter case included); "" while it shows a group or nothing, and then nothing is written. The
+// tree's selection plays no part: the keyboard can move it to a node that is not (yet) shown.
 std::string shownPlaylistFile(const Form1& form);
-
-// The file the commands that rewrite a playlist by its name write: the playlist folder, the selected
-// node's name and ".m3u".
-std::string namedPlaylistFile(const Form1& form);
 
 } // namespace editing
 } // namespace tunedeck

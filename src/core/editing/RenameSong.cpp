@@ -21,17 +21,22 @@ bool confirmRename(Form1& form) {
            MsgResult::Yes;
 }
 
-// Renames the song file of a row within its folder. Refuses, before touching any file, a name that would
-// leave the folder and a name whose songview key another row already holds.
+// Renames the song file of a row within its folder, keeping the file's own ending. Refuses, before touching
+// any file, a name that is not a valid song name and one whose songview key another row already holds.
 void renameSongFile(Form1& form, const SongRow& row, const std::string& newName, const SongRow* songviewRow) {
-    if (!isPlainFileName(newName))
+    if (!isTypedFileName(newName))
         throw AppError(EINVAL, "Invalid file name");
-    const std::string folder = form.musicFilesDir + row.tag + "/";
-    const std::string newPath = folder + newName + ".mp3";
-    const SongRow* holder = form.songview.find(catalogue::lowerAscii(newPath));
+    const std::string newPath = form.songFileName(newName, row.tag, row.ending);
+    const SongRow* holder = form.songview.find(newPath);
     if (holder && holder != songviewRow)
         throw AppError(EEXIST, "File already exists");
-    renameNoReplace(folder + row.text + ".mp3", newPath);
+    renameNoReplace(form.songFileName(row), newPath);
+}
+
+// The edit box gives back the name as it was shown, so a name that is not UTF-8 comes back changed even
+// when the user typed nothing.
+bool editChangesNothing(const SongRow& row, const std::string& newString) {
+    return newString == catalogue::shownText(row.text);
 }
 
 } // namespace
@@ -46,44 +51,46 @@ void Form1::itemrename_Click() {
 
 void Form1::songview_AfterLabelEdit(bool& cancel, std::string& newString) {
     SongRow* row = songview.current();
-    if (!row || !confirmRename(*this)) {
+    if (!row || editChangesNothing(*row, newString) || !confirmRename(*this)) {
         cancel = true;
         return;
     }
-    const std::string oldPath = songFileName(row->text, row->tag);
+    const std::string oldPath = songFileName(*row);
+    const std::string oldFile = row->fileName();
     if (!fileExists(oldPath)) {
         message("The song '" + oldPath + "' does not exist.  It will be removed from the list of songs.",
                 MsgButtons::Ok, MsgIcon::Exclamation, "Unable to rename song '" + oldPath + "'");
         cancel = true;
-        itemdelete_Click();
+        // Only this row goes: the selection may hold other songs, whose files must stay where they are.
+        songview.remove(row);
+        updatePanel1();
         return;
     }
     try {
         renameSongFile(*this, *row, newString, row);
     } catch (const std::exception&) {
-        message("An error occured renaming the song '" + row->text +
-                    ".mp3'.\r\rPlease verify that the file exists, and that it is not being played.",
+        message("An error occured renaming the song '" + oldFile +
+                    "'.\r\rPlease verify that the file exists, and that it is not being played.",
                 MsgButtons::Ok, MsgIcon::Exclamation, "Error renaming file '" + oldPath + "'");
         cancel = true;
         return;
     }
     row->text = newString;
-    songview.setKey(row, catalogue::lowerAscii(songFileName(row->text, row->tag)));
+    songview.setKey(row, songFileName(*row));
     songview.rowChanged(row);
     cancel = false;
 }
 
 void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
     SongRow* row = songview2.current();
-    if (!row || !confirmRename(*this)) {
+    if (!row || editChangesNothing(*row, newString) || !confirmRename(*this)) {
         cancel = true;
         return;
     }
-    const std::string oldName = row->text;
-    const std::string oldPath = songFileName(row->text, row->tag);
+    const std::string oldFile = row->fileName();
+    const std::string oldPath = songFileName(*row);
     auto failed = [&] {
-        message("An error occured renaming the song '" + oldName +
-                    ".mp3'.  Please verify that the file exists.",
+        message("An error occured renaming the song '" + oldFile + "'.  Please verify that the file exists.",
                 MsgButtons::Ok, MsgIcon::Exclamation, "Error renaming file");
     };
     if (!fileExists(oldPath)) {
@@ -93,14 +100,19 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
             failed();
             return;
         }
-        const TreeNode* node = playlistview.selectedItem();
-        message("The song '" + oldName + ".mp3' does not exist.  It will be removed from the playlist '" +
+        // The playlist shown, which the keyboard may have left selected elsewhere in the tree.
+        const TreeNode* node = playlistview.find(songview2.listTag());
+        message("The song '" + oldFile + "' does not exist.  It will be removed from the playlist '" +
                     (node ? node->text : std::string()) + "'",
                 MsgButtons::Ok, MsgIcon::Exclamation, "Unable to rename song '" + oldPath + "'");
-        itemdelete_Click();
+        // The row leaves the list as it would at the next load of the playlist. The file is not written:
+        // its line stays until the playlist is next saved, so a song that comes back is not lost for it.
+        songview2.remove(row);
+        renumberItems();
+        updatePanel2(true);
         return;
     }
-    SongRow* libraryRow = songview.find(catalogue::lowerAscii(oldPath));
+    SongRow* libraryRow = songview.find(oldPath);
     try {
         renameSongFile(*this, *row, newString, libraryRow);
     } catch (const std::exception&) {
@@ -108,10 +120,10 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
         cancel = true;
         return;
     }
-    const std::string newPath = songFileName(newString, row->tag);
+    const std::string newPath = songFileName(newString, row->tag, row->ending);
     if (libraryRow) {
         libraryRow->text = newString;
-        songview.setKey(libraryRow, catalogue::lowerAscii(newPath));
+        songview.setKey(libraryRow, newPath);
         songview.rowChanged(libraryRow);
     }
     row->text = newString;
@@ -120,7 +132,7 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
     if (!showsPlaylist())
         return;
     try {
-        saveList(editing::namedPlaylistFile(*this), songview2);
+        saveList(editing::shownPlaylistFile(*this), songview2);
     } catch (const std::exception&) {
         // The file already has its new name, so the rows keep it too.
         failed();

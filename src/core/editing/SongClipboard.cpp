@@ -15,10 +15,12 @@ namespace {
 std::vector<SongRow*> clipSelected(Form1& form, const ListView& list) {
     form.clipTags.clear();
     form.clipNames.clear();
+    form.clipEndings.clear();
     std::vector<SongRow*> taken = list.selectedRows();
     for (const SongRow* row : taken) {
         form.clipTags.push_back(row->tag);
         form.clipNames.push_back(row->text);
+        form.clipEndings.push_back(row->ending);
     }
     return taken;
 }
@@ -26,7 +28,13 @@ std::vector<SongRow*> clipSelected(Form1& form, const ListView& list) {
 void emptyClipboard(Form1& form) {
     form.clipTags.clear();
     form.clipNames.clear();
+    form.clipEndings.clear();
     form.clipboardFull = false;
+}
+
+// The clipped song's own ending: a.MP3 pastes as a.MP3, not as its twin a.mp3.
+std::string clipEnding(const Form1& form, std::size_t t) {
+    return t < form.clipEndings.size() ? form.clipEndings[t] : std::string(".mp3");
 }
 
 } // namespace
@@ -42,7 +50,8 @@ void Form1::itemcopy_Click() {
 }
 
 void Form1::itemcut_Click() {
-    if (focusControl != Pane::songview2 || !showsPlaylist())
+    const std::string playlist = editing::shownPlaylistFile(*this);
+    if (focusControl != Pane::songview2 || playlist.empty())
         return;
     clipIsCut = true;
     const std::vector<SongRow*> taken = clipSelected(*this, songview2);
@@ -55,7 +64,7 @@ void Form1::itemcut_Click() {
     songview2.removeIf([&](const SongRow& row) { return gone.count(&row) != 0; });
     try {
         renumberItems();
-        saveList(editing::namedPlaylistFile(*this), songview2);
+        saveList(playlist, songview2);
     } catch (const std::exception& e) {
         message(editing::pasteFailureText("cutting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
     }
@@ -67,7 +76,7 @@ void Form1::itempaste_Click() {
     if (!clipboardFull || focusControl == Pane::songview || !editing::arrangedByOrder(*this))
         return;
     const int n = static_cast<int>(clipNames.size());
-    const std::string playlist = songview2.listTag();
+    const std::string playlist = editing::shownPlaylistFile(*this);
     try {
         SongRow* current = songview2.current();
         if (current && current->selected()) {
@@ -83,7 +92,8 @@ void Form1::itempaste_Click() {
             }
             const int before = songview2.count();
             for (int t = 0; t < n; ++t)
-                addItem(clipNames[static_cast<std::size_t>(t)] + ".mp3",
+                addItem(clipNames[static_cast<std::size_t>(t)] +
+                            clipEnding(*this, static_cast<std::size_t>(t)),
                         clipTags[static_cast<std::size_t>(t)], songview2, false, true, f + t - 1, nullptr);
             // A song whose file has gone left a gap in the keys that saveList walks.
             if (songview2.count() - before != n)
@@ -96,7 +106,8 @@ void Form1::itempaste_Click() {
                 SongRow song;
                 song.text = clipNames[static_cast<std::size_t>(t)];
                 song.tag = clipTags[static_cast<std::size_t>(t)];
-                addItem(song.text + ".mp3", song.tag, songview2, false, true, songview2.count(), nullptr);
+                song.ending = clipEnding(*this, static_cast<std::size_t>(t));
+                addItem(song.fileName(), song.tag, songview2, false, true, songview2.count(), nullptr);
                 file.appendLine(playlistLine(song));
             }
             file.close();

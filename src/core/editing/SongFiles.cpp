@@ -1,6 +1,7 @@
 #include "editing/SongFiles.h"
 
 #include "platform/AppError.h"
+#include "platform/FileOps.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,10 +13,10 @@ namespace tunedeck {
 
 PlaylistAppender::PlaylistAppender(const std::string& path) {
     // Appending never creates a playlist: a vanished file is a failure, as it would be for a reader.
-    fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    fd_ = openRegularFile(path, O_RDWR | O_APPEND);
     const bool readable = fd_ >= 0;
     if (!readable)
-        fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        fd_ = openRegularFile(path, O_WRONLY | O_APPEND);
     if (fd_ < 0)
         throw AppError::fromErrno(errno);
     struct stat st {};

@@ -1,6 +1,7 @@
 #include "metadata/FileBytes.h"
 
 #include "platform/AppError.h"
+#include "platform/FileOps.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,18 +33,12 @@ long long readAt(int fd, char* out, std::size_t size, long long offset) {
 } // namespace
 
 FileBytes::FileBytes(const std::string& filename) : owned_(true) {
-    fd_ = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    fd_ = openRegularFile(filename);
     if (fd_ < 0)
         throw AppError::fromErrno(errno);
     struct stat st {};
-    int error = 0;
-    if (::fstat(fd_, &st) != 0)
-        error = errno;
-    else if (S_ISDIR(st.st_mode))
-        error = EISDIR;
-    else if (!S_ISREG(st.st_mode))
-        error = EINVAL; // a pipe or device has no song in it
-    if (error != 0) {
+    if (::fstat(fd_, &st) != 0) {
+        const int error = errno;
         ::close(fd_);
         throw AppError::fromErrno(error);
     }

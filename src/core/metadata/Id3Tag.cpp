@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "metadata/Cp1252.h"
 #include "platform/AppError.h"
+#include "platform/FileOps.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -136,7 +137,7 @@ enum class Put { TagOrAppend, OverTagOnly };
 // touched, and the file is on disk before this reports success. On failure an append is undone.
 bool putBlock(const std::string& filename, const std::string& block, Put mode) {
     // One descriptor reads the marker and writes the block, so both see the same file; never truncated.
-    FileHandle file(::open(filename.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    FileHandle file(openRegularFile(filename, O_RDWR));
     if (file.get() < 0)
         return false;
     struct stat st {};

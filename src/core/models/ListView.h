@@ -23,7 +23,13 @@ public:
 
     std::string text;
     std::string tag;
+    // The file's own ending, ".mp3" in whatever letter case it has on disk: a.mp3 and a.MP3 are two songs
+    // of the same name.
+    std::string ending = ".mp3";
     int icon = 1;
+
+    // The file's name in its folder, as the scan read it.
+    std::string fileName() const { return text + ending; }
 
     const std::string& key() const { return key_; }
     bool selected() const { return selected_; }

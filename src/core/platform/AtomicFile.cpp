@@ -1,10 +1,14 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/AppError.h"
+#include "platform/FileOps.h"
 
 #include <cerrno>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +17,60 @@ namespace tunedeck {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Short enough to stand beside a target name as long as the file system allows.
+constexpr char kTempPrefix[] = ".tunedeck-";
+constexpr std::size_t kTempPrefixLength = sizeof kTempPrefix - 1;
+constexpr char kTempPattern[] = ".tunedeck-XXXXXX";
+// A temporary file this young may belong to a save that has made it and not yet locked it.
+constexpr std::time_t kLeftoverAge = 30;
+
+bool isTemporaryName(const char* name) {
+    for (std::size_t i = 0; i < kTempPrefixLength; ++i)
+        if (name[i] != kTempPrefix[i])
+            return false;
+    std::size_t n = 0;
+    for (const char* c = name + kTempPrefixLength; *c != '\0'; ++c, ++n) {
+        const bool alnum = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+        if (!alnum)
+            return false;
+    }
+    return n == sizeof kTempPattern - 1 - kTempPrefixLength;
+}
+
+// Removes the temporary files of saves that were killed before their rename. A save holds its file
+// locked until the rename, so only an unlocked one of ours, old enough to be past the moment between
+// making and locking it, is taken; anything else of the name (a folder, a link, another user's) stays.
+void removeLeftovers(const std::string& folder) {
+    const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0)
+        return;
+    DIR* dir = ::fdopendir(dirfd);
+    if (dir == nullptr) {
+        ::close(dirfd);
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (!isTemporaryName(name))
+            continue;
+        const int fd = ::openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            st.st_mtime <= now - kLeftoverAge && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The name must still be the file we hold locked.
+            struct stat again {};
+            if (::fstatat(dirfd, name, &again, AT_SYMLINK_NOFOLLOW) == 0 && again.st_dev == st.st_dev &&
+                again.st_ino == st.st_ino)
+                ::unlinkat(dirfd, name, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
 
 // The file a path finally names, following symbolic links (the target need not exist yet).
 std::string resolveLinks(const std::string& path) {
@@ -69,14 +127,27 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     if (folder.empty())
         folder = ".";
 
+    // A file that an ordinary open for writing refuses (no write permission, a read-only volume, a FIFO
+    // or device) is refused here too rather than replaced behind its owner's back.
     struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    bool existed = false;
+    if (const int probe = openRegularFile(target, O_WRONLY); probe >= 0) {
+        existed = ::fstat(probe, &old) == 0;
+        ::close(probe);
+    } else if (errno != ENOENT) {
+        throw AppError::fromErrno(errno);
+    }
     const mode_t mode = existed ? (old.st_mode & 07777) : (0666 & ~currentUmask());
 
-    std::string temp = (folder / ("." + fs::path(target).filename().string() + ".XXXXXX")).string();
+    removeLeftovers(folder.string());
+    std::string temp = (folder / kTempPattern).string();
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         throw AppError::fromErrno(errno);
+    // Held until the rename, through a second descriptor once the first is closed: a locked temporary
+    // file is a save in progress, never a leftover.
+    (void)::flock(fd, LOCK_EX);
+    int keeper = -1;
 
     try {
         writeAll(fd, bytes);
@@ -87,6 +158,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
             (void)!::fchown(fd, old.st_uid, old.st_gid);
         if (::fsync(fd) != 0)
             throw AppError::fromErrno(errno);
+        keeper = ::dup(fd);
         int closing = fd;
         fd = -1;
         if (::close(closing) != 0)
@@ -97,8 +169,12 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
         if (fd >= 0)
             ::close(fd);
         ::unlink(temp.c_str());
+        if (keeper >= 0)
+            ::close(keeper);
         throw;
     }
+    if (keeper >= 0)
+        ::close(keeper);
     syncFolder(folder.string());
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tunedeck {
@@ -13,6 +14,17 @@ bool isPlainFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..")
         return false;
     return name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+bool isTypedFileName(const std::string& name) {
+    if (!isPlainFileName(name))
+        return false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
 }
 
 void renameNoReplace(const std::string& from, const std::string& to) {
@@ -29,6 +41,35 @@ void renameNoReplace(const std::string& from, const std::string& to) {
         ::unlink(to.c_str());
         throw AppError::fromErrno(unlinkError);
     }
+}
+
+int openRegularFile(const std::string& path, int flags) {
+    auto refuse = [](int error) {
+        errno = error;
+        return -1;
+    };
+    if (path.find('\0') != std::string::npos)
+        return refuse(EINVAL);
+    // A device is never opened at all where the name already shows what it is: opening some has effects.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return refuse(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (const int status = ::fcntl(fd, F_GETFL);
+             status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error != 0) {
+        ::close(fd);
+        return refuse(error);
+    }
+    return fd;
 }
 
 } // namespace tunedeck

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <string>
 
 namespace tunedeck {
@@ -8,8 +9,18 @@ namespace tunedeck {
 // not "." or "..", and free of path separators and NUL characters.
 bool isPlainFileName(const std::string& name);
 
+// A plain file name that also holds no line break or other control byte: such a name would break the line
+// that names the file in a playlist, and no one means to type one.
+bool isTypedFileName(const std::string& name);
+
 // Renames a file without ever replacing one that already stands at `to`. Throws AppError (EEXIST when
 // the name is taken).
 void renameNoReplace(const std::string& from, const std::string& to);
+
+// Opens an existing regular file without ever waiting on it. A FIFO, socket or device standing under the
+// name is refused (EINVAL; a folder EISDIR) rather than stalling the command until another program opens
+// its other end. `flags` holds the access mode and may add O_APPEND. The descriptor is close-on-exec and
+// blocking again; -1 with errno set on failure.
+int openRegularFile(const std::string& path, int flags = O_RDONLY);
 
 } // namespace tunedeck

@@ -1,5 +1,6 @@
 #include "playlists/CommandFiles.h"
 
+#include "Version.h"
 #include "platform/AppError.h"
 #include "platform/Platform.h"
 
@@ -43,11 +44,16 @@ bool createExclusive(const std::string& path) {
     return true;
 }
 
-void discardFile(Platform& platform, const std::string& path) {
+bool discardFile(Platform& platform, const std::string& path) {
     if (platform.moveToTrash(path))
-        return;
+        return true;
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (platform.messageBox("'" + name + "' cannot be moved to the trash. Delete it permanently?",
+                            MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle) != MsgResult::Yes)
+        return false;
     if (::unlink(path.c_str()) != 0)
         fail(errno);
+    return true;
 }
 
 } // namespace tunedeck

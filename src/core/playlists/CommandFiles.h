@@ -16,7 +16,9 @@ std::string playlistText(const std::vector<std::string>& lines);
 // taken by any entry, a dangling link included.
 bool createExclusive(const std::string& path);
 
-// Deletes a file the user confirmed: to the desktop's trash, or unlinked where the trash cannot take it.
-void discardFile(Platform& platform, const std::string& path);
+// Deletes a file the user confirmed: to the desktop's trash. Where the trash cannot take it, the user is
+// asked (naming the file without its folder) before it is deleted for good; false when the answer is No
+// and the file stays.
+bool discardFile(Platform& platform, const std::string& path);
 
 } // namespace tunedeck

@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileOps.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -94,7 +95,7 @@ void Form1::loadPlaylist(const std::string& path) {
     songview2.setSortKey(1);
     songview2.setSortOrder(0);
 
-    Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    Fd file(openRegularFile(path));
     if (file.get() < 0) {
         const int error = errno;
         songview2.setSorted(true);
@@ -190,7 +191,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     for (const SongRow* row : byPosition) {
         if (!row)
             throw AppError(kElementNotFound, "Element not found");
-        if (useShortFilenames || !songFileEndings.empty()) {
+        if (useShortFilenames) {
             data += playlistLine(*row);
         } else {
             // songFileName written in place: no string made per line.
@@ -198,7 +199,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
             data += row->tag;
             data += '/';
             data += row->text;
-            data += ".mp3";
+            data += row->ending;
         }
         data += "\r\n";
     }
@@ -207,7 +208,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
 }
 
 std::string Form1::playlistLine(const SongRow& row) const {
-    std::string path = songFileName(row.text, row.tag);
+    std::string path = songFileName(row);
     // No short names here: the "short form" is the path itself, and empty for a file that is gone.
     if (useShortFilenames && !fileExists(path))
         return {};

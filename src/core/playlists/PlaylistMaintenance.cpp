@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "catalogue/SongRows.h"
 #include "platform/BusyPointer.h"
 #include "platform/FileOps.h"
 #include "playlists/CommandFiles.h"
@@ -34,7 +35,10 @@ void Form1::playlistview_AfterLabelEdit(bool& cancel, const std::string& newStri
     const std::size_t slash = oldPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : oldPath.substr(0, slash + 1);
     const std::string oldFile = slash == std::string::npos ? oldPath : oldPath.substr(slash + 1);
-    const std::string newPath = folder + newString + ".m3u";
+    // The file keeps its own ending: "Mix.M3U" renamed stays upper case.
+    const std::size_t dot = oldFile.find_last_of('.');
+    const std::string ending = dot == std::string::npos ? std::string() : oldFile.substr(dot);
+    const std::string newPath = folder + newString + ending;
 
     auto refuse = [&] {
         cancel = true;
@@ -42,7 +46,13 @@ void Form1::playlistview_AfterLabelEdit(bool& cancel, const std::string& newStri
                     "'.\r\rPlease make sure the new name is a valid file name that no other playlist uses.",
                 MsgButtons::Ok, MsgIcon::Exclamation);
     };
-    if (!isPlainFileName(newString)) {
+    // The edit box gives back the name as shown, so a name that is not UTF-8 returns changed when the user
+    // typed nothing.
+    if (newString == catalogue::shownText(node->text)) {
+        cancel = false;
+        return;
+    }
+    if (!isTypedFileName(newString)) {
         refuse();
         return;
     }
@@ -72,8 +82,10 @@ void Form1::playlistview_AfterLabelEdit(bool& cancel, const std::string& newStri
     playlistview.setKey(node, newPath);
     node->text = newString;
     playlistview.nodeChanged(node);
-    if (songview2.listTag() == oldPath)
+    if (songview2.listTag() == oldPath) {
         songview2.setListTag(newPath);
+        updatePanel2(true);
+    }
     cancel = false;
 }
 
@@ -90,10 +102,17 @@ void Form1::playlistview_KeyDown(int keyCode) {
 }
 
 void Form1::itemreload_Click() {
-    const TreeNode* node = playlistview.selectedItem();
+    TreeNode* node = playlistview.selectedItem();
     if (!isPlaylistNode(node))
         return;
     const std::string path = node->key();
+    // Reload rereads what songview2 shows; a node not yet shown is opened instead, so the list and its tag
+    // never name two different files.
+    if (songview2.listTag() != path) {
+        playlistview.setExpanded(node, false);
+        playlistview_Expand(node);
+        return;
+    }
     BusyPointer busy(platform);
     platform.doEvents();
     songview2.clear();

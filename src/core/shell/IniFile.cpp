@@ -1,6 +1,7 @@
 #include "shell/IniFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileOps.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -66,8 +67,12 @@ std::optional<KeyLine> keyLine(std::string_view line) {
 
 } // namespace
 
+bool IniFile::sameName(std::string_view a, std::string_view b) {
+    return equalsIgnoringCase(a, b);
+}
+
 IniFile IniFile::load(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openRegularFile(path);
     if (fd < 0)
         return {};
     std::string text;
@@ -94,25 +99,31 @@ IniFile IniFile::load(const std::string& path) {
 
 IniFile IniFile::parse(std::string_view text) {
     IniFile file;
-    std::size_t firstBreak = text.find('\n');
-    if (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r')
-        file.eol_ = "\r\n";
     while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        file.lines_.emplace_back(line);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::size_t lf = text.find('\n');
+        Line line;
+        if (lf == std::string_view::npos) {
+            line.text = std::string(text);
+            text = {};
+        } else {
+            // Only the one CR that makes CR LF is part of the end: a CR run keeps the rest as text.
+            const bool crlf = lf > 0 && text[lf - 1] == '\r';
+            line.text = std::string(text.substr(0, crlf ? lf - 1 : lf));
+            line.end = crlf ? "\r\n" : "\n";
+            text.remove_prefix(lf + 1);
+        }
+        file.lines_.push_back(std::move(line));
     }
+    if (!file.lines_.empty() && !file.lines_.front().end.empty())
+        file.eol_ = file.lines_.front().end;
     return file;
 }
 
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
     bool inSection = false;
     bool seenSection = false;
-    for (const std::string& line : lines_) {
-        if (auto name = sectionName(line)) {
+    for (const Line& line : lines_) {
+        if (auto name = sectionName(line.text)) {
             // Only the first section of a name counts, as with the platform's own reader.
             if (inSection)
                 return std::nullopt;
@@ -122,7 +133,7 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
         }
         if (!inSection)
             continue;
-        if (auto entry = keyLine(line); entry && equalsIgnoringCase(entry->name, key))
+        if (auto entry = keyLine(line.text); entry && equalsIgnoringCase(entry->name, key))
             return std::string(entry->value);
     }
     return std::nullopt;
@@ -137,37 +148,43 @@ void IniFile::setValue(const std::string& section, const std::string& key, const
 
     std::size_t header = lines_.size();
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (auto name = sectionName(lines_[i]); name && equalsIgnoringCase(*name, section)) {
+        if (auto name = sectionName(lines_[i].text); name && equalsIgnoringCase(*name, section)) {
             header = i;
             break;
         }
     }
     if (header == lines_.size()) {
-        lines_.push_back("[" + section + "]");
-        lines_.push_back(key + "=" + clean);
+        insertLine(lines_.size(), "[" + section + "]");
+        insertLine(lines_.size(), key + "=" + clean);
         return;
     }
 
     std::size_t insertAt = header + 1;
-    for (std::size_t i = header + 1; i < lines_.size() && !sectionName(lines_[i]); ++i) {
-        auto entry = keyLine(lines_[i]);
+    for (std::size_t i = header + 1; i < lines_.size() && !sectionName(lines_[i].text); ++i) {
+        auto entry = keyLine(lines_[i].text);
         if (!entry)
             continue;
         if (equalsIgnoringCase(entry->name, key)) {
-            // The key keeps the spelling the file gave it.
-            lines_[i] = std::string(entry->name) + "=" + clean;
+            // The key keeps the spelling the file gave it, and the line its own end.
+            lines_[i].text = std::string(entry->name) + "=" + clean;
             return;
         }
         insertAt = i + 1;
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), key + "=" + clean);
+    insertLine(insertAt, key + "=" + clean);
+}
+
+void IniFile::insertLine(std::size_t at, std::string text) {
+    if (at == lines_.size() && !lines_.empty() && lines_.back().end.empty())
+        lines_.back().end = eol_;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), eol_});
 }
 
 std::string IniFile::text() const {
     std::string out;
-    for (const std::string& line : lines_) {
-        out += line;
-        out += eol_;
+    for (const Line& line : lines_) {
+        out += line.text;
+        out += line.end;
     }
     return out;
 }

@@ -10,7 +10,9 @@ namespace tunedeck {
 // A private-profile file: "[Section]" lines followed by "key=value" lines. Section and key names match
 // without regard to ASCII letter case; the first matching section and key count. Lines that are not
 // keys (comments starting with ';' or '#', blanks, anything else) are kept as they stand, and so is the
-// order of existing keys. LF and CR LF files are both read; a rewrite keeps the file's line ends.
+// order of existing keys. Lines end at LF; a CR just before the LF belongs to the line end, any other CR
+// to the line's text. A rewrite gives back every line it did not change byte for byte, each changed line
+// keeps its own end, and added lines take the end of the file's first line.
 class IniFile {
 public:
     // A missing or unreadable file reads as an empty one.
@@ -25,11 +27,20 @@ public:
     void setValue(const std::string& section, const std::string& key, const std::string& value);
 
     std::string text() const;
+    // Whether two section or key names are the same name for this file: ASCII letter case aside.
+    static bool sameName(std::string_view a, std::string_view b);
     // Writes the whole file through writeFileAtomically; throws AppError.
     void save(const std::string& path) const;
 
 private:
-    std::vector<std::string> lines_;
+    struct Line {
+        std::string text;
+        std::string end; // "\n", "\r\n", or "" for a last line without one
+    };
+    // Inserts a line with the file's line end; a last line without an end gets one first.
+    void insertLine(std::size_t at, std::string text);
+
+    std::vector<Line> lines_;
     std::string eol_ = "\n";
 };
 

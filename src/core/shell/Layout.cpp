@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tunedeck {
@@ -26,6 +27,14 @@ int toTwips(int pixels, double twipsPerPixel) {
     return static_cast<int>(std::nearbyint(pixels * twipsPerPixel));
 }
 
+// A split within [500, size - 500], the range a drag keeps; in an area too small for that range, the
+// middle, so both sides still show.
+int fitted(int split, int size) {
+    if (size - kMinPane < kMinPane)
+        return (size - kGap) / 2;
+    return std::clamp(split, kMinPane, size - kMinPane);
+}
+
 } // namespace
 
 int Form1::clientWidth() const {
@@ -49,6 +58,9 @@ void Form1::Form_Resize() {
             window.height = kMinWindow;
         window.changed();
     }
+
+    if (splitToFit && panes.panesVisible)
+        fitSplit();
 
     const int w = clientWidth();
     const int h = clientHeight();
@@ -78,6 +90,25 @@ void Form1::Form_Resize() {
         setHeight(panes.songview, h);
     }
     panes.changed();
+}
+
+bool Form1::fitSplit() {
+    const int w = clientWidth();
+    const int h = clientHeight();
+    // Nothing can show in an area this small; the fit waits for a real one.
+    if (w < 2 * kGap + 2 || h < 2 * kGap + 2)
+        return false;
+    splitToFit = false;
+    const int x = panes.songview2.left - kGap;
+    const int y = panes.playlistview.top - kGap;
+    const int fx = fitted(x, w);
+    const int fy = fitted(y, h);
+    if (fx == x && fy == y)
+        return false;
+    panes.songview2.left = fx + kGap;
+    panes.playlistview.width = fx;
+    panes.playlistview.top = panes.songview2.top = fy + kGap;
+    return true;
 }
 
 void Form1::placeHorizontalSplitter(int& y) {

@@ -11,11 +11,18 @@ namespace {
 // The platform's reader hands back at most this many characters of a value.
 constexpr std::size_t kMaxSettingLength = 254;
 
+// The two folders come back whole: a path cut short names another folder, or none.
+bool isFolderKey(const std::string& section, const std::string& key) {
+    return IniFile::sameName(section, "Options") &&
+           (IniFile::sameName(key, "Songs Directory") || IniFile::sameName(key, "Playlist Directory"));
+}
+
 } // namespace
 
 std::string Form1::readSetting(const std::string& section, const std::string& key, const std::string& def) {
     std::optional<std::string> value = IniFile::load(settingsPath).value(section, key);
-    return cutAndTrim(value ? *value : def, kMaxSettingLength);
+    const std::string& text = value ? *value : def;
+    return cutAndTrim(text, isFolderKey(section, key) ? text.size() : kMaxSettingLength);
 }
 
 void Form1::writeSetting(const std::string& section, const std::string& key, const std::string& value) {

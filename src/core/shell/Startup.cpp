@@ -5,7 +5,7 @@
 #include "shell/IniFile.h"
 #include "shell/SettingValues.h"
 
-#include <cstdint>
+#include <cmath>
 #include <limits>
 
 namespace tunedeck {
@@ -15,6 +15,10 @@ namespace {
 // The gap between the top list and the lower panes, and between the tree and songview2.
 constexpr int kGap = 30;
 
+// Positions and sizes in twips beyond this count as missing: the layout adds and subtracts a few of them
+// in int, which must not overflow. It is still far beyond any screen.
+constexpr int kLayoutLimit = std::numeric_limits<int>::max() / 4;
+
 // A whole-number key; a value that does not fit counts as missing, so the current value stays.
 int readWhole(Form1& form, const std::string& key, int current, int low, int high) {
     return wholeSetting(form.readSetting("Window", key, std::to_string(current)), low, high)
@@ -22,7 +26,8 @@ int readWhole(Form1& form, const std::string& key, int current, int low, int hig
 }
 
 double readBound(Form1& form, const std::string& key, double current) {
-    return leadingNumber(form.readSetting("Window", key, numberText(current))).value_or(current);
+    const std::optional<double> value = leadingNumber(form.readSetting("Window", key, numberText(current)));
+    return value && std::fabs(*value) <= kLayoutLimit ? *value : current;
 }
 
 } // namespace
@@ -41,10 +46,8 @@ bool Form1::Form_Load() {
     platform.doEvents();
 
     // The split is layout, held in 32-bit numbers so that it survives on screens wider than 32767 twips.
-    constexpr int kMin = std::numeric_limits<std::int32_t>::min() + kGap;
-    constexpr int kMax = std::numeric_limits<std::int32_t>::max() - kGap;
-    const int y = readWhole(*this, "MiddleY", panes.songview.height, kMin, kMax);
-    const int x = readWhole(*this, "MiddleX", panes.playlistview.width, kMin, kMax);
+    const int y = readWhole(*this, "MiddleY", panes.songview.height, -kLayoutLimit, kLayoutLimit);
+    const int x = readWhole(*this, "MiddleX", panes.playlistview.width, -kLayoutLimit, kLayoutLimit);
     const int m = 0; // status panel 1 starts at the window's left edge
     panes.songview2.top = y + kGap;
     panes.songview2.left = x + m + kGap;
@@ -55,6 +58,7 @@ bool Form1::Form_Load() {
     panes.songview.top = 0;
     panes.songview.left = m;
     panes.imgSplitter.left = 0;
+    splitToFit = true;
     panes.changed();
 
     const int state = readWhole(*this, "WindowState", static_cast<int>(window.state), 0, 2);
@@ -87,6 +91,10 @@ bool Form1::Form_Load() {
         platform.doEvents();
         platform.doEvents();
         panes.panesVisible = true;
+        // The window now has the size it opened with: a saved split that does not fit it is brought in,
+        // so that no pane and no splitter lies out of reach.
+        if (window.state != WindowState::Minimized && fitSplit())
+            Form_Resize();
         panes.changed();
         updatePanel1();
     } catch (...) {
@@ -103,6 +111,7 @@ bool Form1::Form_Load() {
 void Form1::Form_Unload() {
     // One rewrite for the whole shutdown: a failure keeps the old file whole instead of half updated.
     IniFile file = IniFile::load(settingsPath);
+    const std::string before = file.text();
     file.setValue("Options", "Setup", "Yes");
     file.setValue("Mpeg3", "UseTag", booleanText(useTag));
     file.setValue("Mpeg3", "Bitrate", std::to_string(bitRate));
@@ -120,6 +129,10 @@ void Form1::Form_Unload() {
         file.setValue("Window", "Left", numberText(window.left));
         file.setValue("Window", "Top", numberText(window.top));
     }
+    // The session's end and the program's may both ask for the shutdown; a second one with nothing new
+    // leaves the file alone.
+    if (file.text() == before)
+        return;
     try {
         file.save(settingsPath);
     } catch (const AppError&) {

@@ -64,10 +64,10 @@ TEST_F(LibraryScan, WalksTheSongsDirectory) {
         if (row->text == "b")
             b = row;
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(form.songFileName(b->text, b->tag), form.musicFilesDir + "/Jazz/b.MP3");
+    EXPECT_EQ(form.songFileName(*b), form.musicFilesDir + "/Jazz/b.MP3");
+    EXPECT_EQ(b->key(), form.musicFilesDir + "/Jazz/b.MP3");
     EXPECT_EQ(b->subItem(4), "Jazz");
-    const SongRow* d =
-        form.songview.find(b->key().substr(0, b->key().size() - 5) + "quartet/live/bonus/extra/d.mp3");
+    const SongRow* d = form.songview.find(form.musicFilesDir + "/Jazz/Quartet/Live/Bonus/Extra/d.mp3");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->tag, "/Jazz/Quartet/Live/Bonus/Extra");
 }

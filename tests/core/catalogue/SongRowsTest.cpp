@@ -100,11 +100,7 @@ TEST_F(SongRows, FillsBothLayoutsAndKeyForms) {
     EXPECT_EQ(upper->text, "Blue");
     EXPECT_EQ(upper->tag, "/Jazz/Quartet/Live");
     EXPECT_EQ(upper->icon, 1);
-    // Only ASCII letters fold: file names are bytes.
-    std::string lowerDir = form.musicFilesDir;
-    for (char& c : lowerDir)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(upper->key(), lowerDir + "/jazz/quartet/live/blue.mp3");
+    EXPECT_EQ(upper->key(), form.musicFilesDir + "/Jazz/Quartet/Live/Blue.mp3");
     EXPECT_EQ(columns(form.songview, *upper),
               (std::vector<std::string>{"Quartet", "Live", "4:46", "Jazz", "3,906KB"}));
 

@@ -53,6 +53,13 @@ struct Window {
     }
 
     void showPlaylist() { form.songview2.setListTag("/lists/Party.m3u"); }
+    // songview2's arrangement: by "#" ascending, as a loaded playlist comes, or by Name.
+    void arrange(bool byOrder) {
+        form.songview2.setSorted(false);
+        form.songview2.setSortKey(byOrder ? 1 : 0);
+        form.songview2.setSortOrder(0);
+        form.songview2.setSorted(true);
+    }
     void showGroup() { form.songview2.setListTag("group"); }
 
     // Current row 1, selected or not (another row stays selected, so only the current row's state counts).
@@ -90,6 +97,11 @@ struct Window {
         case Ctx::TP:
         case Ctx::TG:
             form.focusControl = Pane::playlistview;
+            // Opening the node (already shown here) leaves songview2 showing it.
+            if (c == Ctx::TP)
+                showPlaylist();
+            else
+                showGroup();
             form.playlistview.select(c == Ctx::TP ? party : jazz);
             form.playlistview_MouseUp(Form1::kRightButton);
             break;
@@ -112,10 +124,11 @@ struct PopupCase {
     bool clipboardFull;
     const char* expected; // letters for kItems, as Window::states gives them
     const char* deleteCaption;
+    bool byName = false; // songview2 arranged by Name rather than by "#"
 };
 
 void PrintTo(const PopupCase& c, std::ostream* os) {
-    *os << ctxName(c.ctx) << (c.clipboardFull ? " full" : " empty");
+    *os << ctxName(c.ctx) << (c.clipboardFull ? " full" : " empty") << (c.byName ? " by name" : "");
 }
 
 } // namespace
@@ -129,6 +142,7 @@ TEST_P(PopupTable, SetsEveryItem) {
     for (const bool before : {true, false}) {
         Window w;
         w.form.clipboardFull = c.clipboardFull;
+        w.arrange(!c.byName);
         for (const char* name : kItems) {
             w.form.menu.setVisible(name, before);
             w.form.menu.setEnabled(name, before);
@@ -166,10 +180,16 @@ INSTANTIATE_TEST_SUITE_P(Contexts, PopupTable,
                                            PopupCase{Ctx::TP, false, "OOOOOO----OO--O", "&Delete"},
                                            PopupCase{Ctx::TP, true, "OOOOOOO--OOO--O", "&Delete"},
                                            PopupCase{Ctx::TG, false, "OOO-------XX--X", "&Delete"},
-                                           PopupCase{Ctx::TG, true, "OOO-------XX--X", "&Delete"}),
+                                           PopupCase{Ctx::TG, true, "OOO-------XX--X", "&Delete"},
+                                           // Paste is not offered into a playlist arranged by another
+                                           // column than "#".
+                                           PopupCase{Ctx::P1, true, "OOO---OOO-OO--O", "&Remove", true},
+                                           PopupCase{Ctx::P0, true, "XXX-------XXOOO", "&Remove", true},
+                                           PopupCase{Ctx::TP, true, "OOOOOO----OO--O", "&Delete", true}),
                          [](const auto& param) {
                              return std::string(ctxName(param.param.ctx)) +
-                                    (param.param.clipboardFull ? "full" : "empty");
+                                    (param.param.clipboardFull ? "full" : "empty") +
+                                    (param.param.byName ? "ByName" : "");
                          });
 
 // In a playlist without a selected current row, Paste also needs a selected node in the tree.
@@ -178,6 +198,7 @@ TEST(PopupMenu, PastingIntoAPlaylistWithoutSelectionNeedsATreeNode) {
     w.form.clipboardFull = true;
     w.form.focusControl = Pane::songview2;
     w.showPlaylist();
+    w.arrange(true);
     std::string shown;
     w.platform.onPopup = [&] { shown = w.states(); };
     w.form.songview2_MouseUp(Form1::kRightButton);
@@ -324,7 +345,9 @@ INSTANTIATE_TEST_SUITE_P(
     Contexts, EditTable,
     ::testing::Values(
         EditCase{"tree, playlist below, clipboard full", Pane::playlistview, Shows::Playlist, true, true,
-                 true, 0, 0, "XXOXX"},
+                 true, 1, 0, "XXOXX"},
+        EditCase{"tree, playlist by name below, clipboard full", Pane::playlistview, Shows::Playlist, true,
+                 true, true, 0, 0, "XXXXX"},
         EditCase{"tree, playlist below, clipboard empty", Pane::playlistview, Shows::Playlist, true, true,
                  false, 1, 0, "XXXXX"},
         EditCase{"tree, group below, clipboard full", Pane::playlistview, Shows::Group, true, true, true, 1,

@@ -198,29 +198,45 @@ TEST(OptionsDialog, ChooserCancelKeepsTheBox) {
 }
 
 // A folder opened in the chooser lands in the box; the root loses its trailing separator when stored, and
-// counts as a change.
+// counts as a change. The root is kept as "" but shown as "/", so opening the dialog again and choosing
+// it once more is no change.
 TEST(OptionsDialog, ChosenRootIsStoredWithoutItsSeparator) {
     Window w;
-    std::filesystem::create_directories(w.tmp.file("lists/Party"));
+    // The playlist folder takes the root: listing it is cheap, where a rescan of songs there would walk
+    // the whole machine.
+    std::filesystem::create_directories(w.tmp.file("music/Party"));
     w.platform.onDir = [&](frmDir& d) {
         d.Dir1_DblClick(static_cast<int>(d.entries.size()) - 1);
         d.cmdOK_Click();
     };
     frmOptions dialog(w.form);
     dialog.Form_Load();
-    dialog.cmdChoosePlaylist_Click();
-    EXPECT_EQ(dialog.txtPlaylistDir, w.tmp.file("lists/Party"));
+    dialog.cmdChooseMusic_Click();
+    EXPECT_EQ(dialog.txtMusicDir, w.tmp.file("music/Party"));
 
+    std::string started;
     w.platform.onDir = [&](frmDir& d) {
+        started = d.path;
         d.Dir1_DblClick(0);
         d.cmdOK_Click();
     };
-    dialog.cmdChooseMusic_Click();
-    EXPECT_EQ(dialog.txtMusicDir, "/");
+    dialog.cmdChoosePlaylist_Click();
+    EXPECT_EQ(dialog.txtPlaylistDir, "/");
     dialog.cmdOK_Click();
-    EXPECT_EQ(w.form.musicFilesDir, "");
-    EXPECT_EQ(w.form.playlistDir, w.tmp.file("lists/Party"));
+    EXPECT_EQ(w.form.playlistDir, "");
+    EXPECT_EQ(w.form.musicFilesDir, w.tmp.file("music/Party"));
     EXPECT_TRUE(w.rescanned());
+
+    w.form.songview.add("marker");
+    frmOptions again(w.form);
+    again.Form_Load();
+    EXPECT_EQ(again.txtPlaylistDir, "/");
+    again.cmdChoosePlaylist_Click();
+    EXPECT_EQ(started, "/");
+    EXPECT_EQ(again.txtPlaylistDir, "/");
+    again.cmdOK_Click();
+    EXPECT_EQ(w.form.playlistDir, "");
+    EXPECT_FALSE(w.rescanned());
 }
 
 // View > Options writes the window title to the settings file as soon as the dialog closes, by either

@@ -1,5 +1,6 @@
 #include "CommandFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace tunedeck;
@@ -112,18 +113,70 @@ TEST_F(Deleting, SongsGoToTheTrashAndPlaylistsKeepThem) {
     EXPECT_EQ(platform.boxes.size(), 1u);
 }
 
-// Where the trash cannot take a file, the confirmed delete still removes it.
-TEST_F(Deleting, WithoutTrashTheFileIsUnlinked) {
+struct TrashRefusalCase {
+    const char* label;
+    Pane pane;
+    std::vector<std::string> selected; // songs of songview; empty for the shown playlist in the tree
+    std::vector<MsgResult> answers;    // to "cannot be moved to the trash", one per file
+    std::vector<std::string> kept;     // files (by shown name) that must still be there
+};
+
+class TrashRefusal : public Deleting, public ::testing::WithParamInterface<TrashRefusalCase> {};
+
+// Where the trash cannot take a file, the user is asked, file by file, before it is deleted for good; No
+// keeps that file with its row or node, Yes deletes it.
+TEST_P(TrashRefusal, AsksBeforeDeletingForGood) {
+    const TrashRefusalCase& c = GetParam();
     platform.trashWorks = false;
-    focus(Pane::songview);
-    select(form.songview, {"C"});
+    focus(c.pane);
+    form.songview.clearSelection();
+    for (const std::string& name : c.selected)
+        form.songview.setSelected(row(form.songview, name), true);
+    platform.answers = {MsgResult::Yes};
+    platform.answers.insert(platform.answers.end(), c.answers.begin(), c.answers.end());
+    const bool playlistCase = c.pane == Pane::playlistview;
+    const std::vector<std::string> files = playlistCase ? std::vector<std::string>{"Party"} : c.selected;
 
     form.itemdelete_Click();
 
-    EXPECT_FALSE(exists(music + "/Rock/C.mp3"));
-    EXPECT_EQ(form.songview.count(), 4);
-    EXPECT_EQ(platform.boxes.size(), 1u);
+    ASSERT_EQ(platform.boxes.size(), 1 + files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const FakePlatform::Box& box = platform.boxes[1 + i];
+        const std::string file = files[i] + (playlistCase ? ".m3u" : ".mp3");
+        EXPECT_EQ(box.text, "'" + file + "' cannot be moved to the trash. Delete it permanently?");
+        EXPECT_EQ(box.buttons, MsgButtons::YesNo);
+        EXPECT_EQ(box.icon, MsgIcon::Exclamation);
+        EXPECT_EQ(box.title, "Tunedeck");
+    }
+    const std::vector<std::string> rows = names(form.songview);
+    for (const std::string& name : files) {
+        const bool kept = std::find(c.kept.begin(), c.kept.end(), name) != c.kept.end();
+        if (playlistCase) {
+            EXPECT_EQ(exists(party), kept);
+            EXPECT_EQ(playlistNode("Party") != nullptr, kept);
+        } else {
+            EXPECT_EQ(exists(music + "/Rock/" + name + ".mp3"), kept) << name;
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), name), kept ? 1 : 0) << name;
+        }
+    }
+    if (playlistCase && !c.kept.empty()) {
+        EXPECT_EQ(form.songview2.listTag(), party);
+        EXPECT_EQ(form.songview2.count(), 5);
+    }
+    const std::size_t songsGone = playlistCase ? 0 : files.size() - c.kept.size();
+    EXPECT_EQ(rows.size(), 5 - songsGone);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrashRefusal,
+    ::testing::Values(
+        TrashRefusalCase{"SongYes", Pane::songview, {"C"}, {MsgResult::Yes}, {}},
+        TrashRefusalCase{"SongNo", Pane::songview, {"C"}, {MsgResult::No}, {"C"}},
+        TrashRefusalCase{
+            "SongsNoThenYes", Pane::songview, {"B", "D"}, {MsgResult::No, MsgResult::Yes}, {"B"}},
+        TrashRefusalCase{"PlaylistYes", Pane::playlistview, {}, {MsgResult::Yes}, {}},
+        TrashRefusalCase{"PlaylistNo", Pane::playlistview, {}, {MsgResult::No}, {"Party"}}),
+    [](const auto& param) { return std::string(param.param.label); });
 
 // A song whose file has already gone loses its row without complaint.
 TEST_F(Deleting, SongAlreadyGoneLosesItsRow) {
@@ -227,6 +280,29 @@ TEST_F(Deleting, DeletingAnUnshownPlaylistReopensTheShownOne) {
     EXPECT_EQ(form.playlistview.selectedItem(), playlistNode("Quiet"));
     EXPECT_EQ(form.songview2.listTag(), playlistNode("Quiet")->key());
     EXPECT_THAT(names(form.songview2), ElementsAre("E"));
+}
+
+// Deleting a playlist the keyboard moved to, while one further on is shown, leaves no node marked as shown
+// but the one opened next: the one shown before opens again at a click.
+TEST_F(Deleting, DeletingAnUnshownPlaylistLeavesNoStaleShownNode) {
+    const std::string zed = playlist("Zed", {"Rock/D.mp3"});
+    TreeNode* last = form.playlistview.add(node("custom"), zed, "Zed", 0);
+    last->tag = "custom";
+    click(last);
+    TreeNode* first = node("custom")->children().front().get();
+    form.playlistview.select(first); // moved to, not opened
+    const std::string gone = first->key();
+
+    form.itemdelete_Click();
+
+    ASSERT_EQ(node(gone), nullptr);
+    TreeNode* opened = form.playlistview.selectedItem();
+    ASSERT_NE(opened, last);
+    for (const auto& child : node("custom")->children())
+        EXPECT_EQ(child->expanded(), child.get() == opened) << child->text;
+    click(last);
+    EXPECT_EQ(form.songview2.listTag(), zed);
+    EXPECT_THAT(names(form.songview2), ElementsAre("D"));
 }
 
 // Removing rows names the playlist they are removed from, even when the selection has moved on.

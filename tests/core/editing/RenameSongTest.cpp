@@ -1,10 +1,12 @@
 #include "EditingFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace tunedeck;
 using tunedeck::test::EditingFixture;
 using tunedeck::test::readFile;
+using tunedeck::test::writeFile;
 
 namespace {
 
@@ -13,12 +15,6 @@ namespace fs = std::filesystem;
 const std::string kWarning =
     "Warning: If you rename a song, you will have add that song again to any playlist "
     "you have it in.\r\rAre you sure you want to rename this song?";
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 struct RenameSong : EditingFixture {
     // Ends an in-place edit of the current row of a list with this text.
@@ -70,9 +66,9 @@ TEST_F(RenameSong, FromSongviewRenamesFileAndRow) {
     EXPECT_TRUE(fs::exists(songPath("New", "/Jazz")));
     const SongRow* row = form.songview.at(0);
     EXPECT_EQ(row->text, "New");
-    EXPECT_EQ(row->key(), lower(songPath("New", "/Jazz")));
-    EXPECT_EQ(form.songview.find(lower(songPath("New", "/Jazz"))), row);
-    EXPECT_EQ(form.songview.find(lower(songPath("Old", "/Jazz"))), nullptr);
+    EXPECT_EQ(row->key(), songPath("New", "/Jazz"));
+    EXPECT_EQ(form.songview.find(songPath("New", "/Jazz")), row);
+    EXPECT_EQ(form.songview.find(songPath("Old", "/Jazz")), nullptr);
     EXPECT_EQ(form.songview2.at(0)->text, "Old");
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"Old"}, "/Jazz"));
 }
@@ -91,7 +87,7 @@ TEST_F(RenameSong, FromPlaylistRewritesIt) {
     EXPECT_TRUE(fs::exists(songPath("New")));
     EXPECT_EQ(form.songview2.at(1)->text, "New");
     EXPECT_EQ(numbering(form.songview2), (std::vector<std::string>{"Key0 001", "Key1 002", "Key2 003"}));
-    const SongRow* library = form.songview.find(lower(songPath("New")));
+    const SongRow* library = form.songview.find(songPath("New"));
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(library->text, "New");
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A", "New", "C"}));
@@ -119,7 +115,7 @@ TEST_F(RenameSong, SecondRenameFindsRenamedRow) {
     form.songview2.setCurrent(form.songview2.at(0));
     ASSERT_TRUE(rename(Pane::songview2, "Three"));
     EXPECT_EQ(form.songview.at(0)->text, "Three");
-    EXPECT_EQ(form.songview.at(0)->key(), lower(songPath("Three")));
+    EXPECT_EQ(form.songview.at(0)->key(), songPath("Three"));
 }
 
 // Answering No in either list keeps the old name, the file and the playlist.
@@ -151,8 +147,8 @@ class RefusedRename : public RenameSong, public testing::WithParamInterface<Refu
 
 } // namespace
 
-// A name that is taken, or that would leave the folder, is refused with the list's own message and both
-// files stay as they were.
+// A name that is taken, that would leave the folder, or that holds a line break or another control byte
+// is refused with the list's own message, and no file is made, moved or changed.
 TEST_P(RefusedRename, KeepsFilesAndName) {
     const RefusedCase& c = GetParam();
     fillLibrary({"Old", "Taken"}, "/Pop");
@@ -179,6 +175,11 @@ TEST_P(RefusedRename, KeepsFilesAndName) {
     EXPECT_TRUE(fs::exists(songPath("Old", "/Pop")));
     EXPECT_EQ(readFile(songPath("Taken", "/Pop")), taken);
     EXPECT_EQ(fs::directory_iterator(dir.file("music/Pop/sub")), fs::directory_iterator());
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(dir.file("music/Pop")))
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"Old.mp3", "Taken.mp3", "sub"}));
     EXPECT_FALSE(fs::exists(dir.file("x.mp3")));
     EXPECT_EQ(form.songview.at(0)->text, "Old");
     EXPECT_EQ(form.songview2.at(0)->text, "Old");
@@ -191,51 +192,114 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{Pane::songview, ""}, RefusedCase{Pane::songview, "."},
                     RefusedCase{Pane::songview, ".."}, RefusedCase{Pane::songview, "sub/x"},
                     RefusedCase{Pane::songview, "../../x"}, RefusedCase{Pane::songview2, "../../x"},
-                    RefusedCase{Pane::songview2, std::string("a\0b", 3)}, RefusedCase{Pane::songview2, ""}));
+                    RefusedCase{Pane::songview2, std::string("a\0b", 3)}, RefusedCase{Pane::songview2, ""},
+                    RefusedCase{Pane::songview, "two\nlines"}, RefusedCase{Pane::songview2, "two\nlines"},
+                    RefusedCase{Pane::songview, "cr\r"}, RefusedCase{Pane::songview2, "\r\nx"},
+                    RefusedCase{Pane::songview, "tab\there"}, RefusedCase{Pane::songview2, "bell\x07"},
+                    RefusedCase{Pane::songview, "\x1b[1m"}, RefusedCase{Pane::songview2, "del\x7f"},
+                    RefusedCase{Pane::songview2, "\x1f"}));
 
-// A name differing only in letter case from another song is refused in songview, whose keys ignore case,
-// before the file is touched.
-TEST_F(RenameSong, CaseTwinOfAnotherSongIsRefused) {
+// A name differing only in letter case from another song's names a file of its own: the rename goes ahead
+// and the other song keeps its file and row.
+TEST_F(RenameSong, CaseTwinOfAnotherSongIsANameOfItsOwn) {
     fillLibrary({"Old", "Taken"});
+    fs::resize_file(songPath("Taken"), 5000);
+    const std::string taken = readFile(songPath("Taken"));
     form.songview.setCurrent(form.songview.at(0));
-    EXPECT_FALSE(rename(Pane::songview, "TAKEN"));
-    EXPECT_TRUE(fs::exists(songPath("Old")));
-    EXPECT_FALSE(fs::exists(songPath("TAKEN")));
-    EXPECT_EQ(platform.boxes.size(), 2u);
+    EXPECT_TRUE(rename(Pane::songview, "TAKEN"));
+    EXPECT_FALSE(fs::exists(songPath("Old")));
+    EXPECT_TRUE(fs::exists(songPath("TAKEN")));
+    EXPECT_EQ(readFile(songPath("Taken")), taken);
+    EXPECT_EQ(form.songview.find(songPath("TAKEN")), form.songview.at(0));
+    EXPECT_EQ(form.songview.find(songPath("Taken")), form.songview.at(1));
+    EXPECT_EQ(platform.boxes.size(), 1u);
 }
 
-// A song gone from disk is offered for removal from songview: the message, then the delete question.
-TEST_F(RenameSong, MissingFileInSongviewOffersDelete) {
+struct EndingCase {
+    Pane pane;
+    const char* ending;
+};
+
+class EndingRename : public RenameSong, public testing::WithParamInterface<EndingCase> {};
+
+// A song keeps its own ending through a rename in either list: its songview row is keyed by, and the shown
+// playlist names, the new file with that ending.
+TEST_P(EndingRename, KeepsTheSongsEnding) {
+    const EndingCase& c = GetParam();
+    const std::string ending = c.ending;
+    const std::string from = form.musicFilesDir + "/Rock/b" + ending;
+    const std::string to = form.musicFilesDir + "/Rock/c" + ending;
+    song("Rock/b" + ending);
+    const std::string bytes = readFile(from);
+    SongRow* library = form.addItem("b" + ending, "/Rock", form.songview, true, false, 0, nullptr);
+    ASSERT_NE(library, nullptr);
+    writeFile(playlistPath("Mix"), from + "\r\n");
+    TreeNode* node = form.playlistview.add(nullptr, playlistPath("Mix"), "Mix", 0);
+    node->tag = "custom";
+    form.playlistview.select(node);
+    form.songview2.setListTag(playlistPath("Mix"));
+    form.loadPlaylist(playlistPath("Mix"));
+    ASSERT_EQ(form.songview2.count(), 1);
+    form.songview.setCurrent(library);
+    form.songview2.setCurrent(form.songview2.at(0));
+
+    EXPECT_TRUE(rename(c.pane, "c"));
+    EXPECT_EQ(platform.texts(), std::vector<std::string>{kWarning});
+    EXPECT_EQ(readFile(to), bytes);
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_EQ(library->text, "c");
+    EXPECT_EQ(library->key(), to);
+    EXPECT_EQ(form.songFileName(*library), to);
+    EXPECT_EQ(readFile(playlistPath("Mix")), (c.pane == Pane::songview2 ? to : from) + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EndingRename,
+                         testing::Values(EndingCase{Pane::songview, ".MP3"},
+                                         EndingCase{Pane::songview2, ".MP3"},
+                                         EndingCase{Pane::songview, ".Mp3"},
+                                         EndingCase{Pane::songview2, ".mP3"},
+                                         EndingCase{Pane::songview2, ".mp3"}));
+
+// A song gone from disk is reported when a rename in songview finds it missing, and only its own row
+// leaves the list: no delete question, and other selected songs keep their files.
+TEST_F(RenameSong, MissingFileInSongviewRemovesOnlyItsRow) {
     fillLibrary({"Gone", "Kept"});
     fs::remove(songPath("Gone"));
+    form.songview.selectAll();
     form.songview.setCurrent(form.songview.at(0));
-    form.songview.setSelected(form.songview.at(0), true);
-    platform.answers = {MsgResult::Yes, MsgResult::No};
     EXPECT_FALSE(rename(Pane::songview, "New"));
-    ASSERT_EQ(platform.boxes.size(), 3u);
+    ASSERT_EQ(platform.boxes.size(), 2u);
     EXPECT_EQ(platform.boxes[1].text, "The song '" + songPath("Gone") +
                                           "' does not exist.  It will be removed from the list of songs.");
     EXPECT_EQ(platform.boxes[1].title, "Unable to rename song '" + songPath("Gone") + "'");
     EXPECT_EQ(platform.boxes[1].icon, MsgIcon::Exclamation);
-    EXPECT_EQ(platform.boxes[2].text, "Are you sure you want to delete 'Gone'?");
-    EXPECT_EQ(form.songview.count(), 2);
+    EXPECT_EQ(names(form.songview), std::vector<std::string>{"Kept"});
+    EXPECT_TRUE(fs::exists(songPath("Kept")));
+    EXPECT_TRUE(platform.trashed.empty());
     EXPECT_FALSE(fs::exists(songPath("New")));
 }
 
-// A song gone from disk in a playlist is offered for removal from it; on Yes the playlist loses it.
-TEST_F(RenameSong, MissingFileInPlaylistOffersRemoval) {
-    showPlaylist("Mix", {"A", "Gone"});
+// A song gone from disk in a playlist is reported and its row leaves songview2, renumbered, as a new load
+// of the playlist would show it; no other song is asked about or touched, and the file keeps its lines.
+TEST_F(RenameSong, MissingFileInPlaylistRemovesOnlyItsRow) {
+    fillLibrary({"A", "Gone", "C"});
+    showPlaylist("Mix", {"A", "Gone", "C"});
     fs::remove(songPath("Gone"));
+    form.songview.selectAll();
+    form.songview2.selectAll();
     form.songview2.setCurrent(form.songview2.at(1));
-    form.songview2.setSelected(form.songview2.at(1), true);
     EXPECT_FALSE(rename(Pane::songview2, "New"));
-    ASSERT_EQ(platform.boxes.size(), 3u);
+    ASSERT_EQ(platform.boxes.size(), 2u);
     EXPECT_EQ(platform.boxes[1].text,
               "The song 'Gone.mp3' does not exist.  It will be removed from the playlist 'Mix'");
     EXPECT_EQ(platform.boxes[1].title, "Unable to rename song '" + songPath("Gone") + "'");
-    EXPECT_EQ(platform.boxes[2].text, "Are you sure you want to remove 'Gone' from your Playlist 'Mix'?");
-    EXPECT_EQ(names(form.songview2), std::vector<std::string>{"A"});
-    EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A"}));
+    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(numbering(form.songview2), (std::vector<std::string>{"Key0 001", "Key1 002"}));
+    EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A", "Gone", "C"}));
+    EXPECT_EQ(form.songview.count(), 3);
+    EXPECT_TRUE(fs::exists(songPath("A")));
+    EXPECT_TRUE(fs::exists(songPath("C")));
+    EXPECT_TRUE(platform.trashed.empty());
 }
 
 // A song gone from disk in a group shows the rename error and keeps its name; nothing is removed.

@@ -7,6 +7,7 @@
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,15 +113,34 @@ TEST(RenameNoReplace, NeverReplaces) {
     EXPECT_EQ(readFile(dir.file("c.m3u")), "a");
 }
 
-// A file the trash cannot take is unlinked; one that cannot be unlinked reports errno.
-TEST(DiscardFile, FallsBackToUnlink) {
+// A file the trash takes goes without a question; one it cannot take is deleted for good only on Yes to
+// the question naming it, and a file that then cannot be unlinked reports errno.
+TEST(DiscardFile, AsksBeforeDeletingForGood) {
     TempDir dir;
     FakePlatform platform;
+    const std::string path = dir.file("odd \xff name.mp3");
+    writeFile(path, "x");
+    EXPECT_TRUE(discardFile(platform, path));
+    EXPECT_THAT(platform.trashed, ::testing::ElementsAre(path));
+    EXPECT_TRUE(platform.boxes.empty());
+
     platform.trashWorks = false;
-    writeFile(dir.file("x.mp3"), "x");
-    discardFile(platform, dir.file("x.mp3"));
-    EXPECT_FALSE(fs::exists(dir.file("x.mp3")));
-    EXPECT_EQ(errorOf([&] { discardFile(platform, dir.file("x.mp3")); }), ENOENT);
+    writeFile(path, "x");
+    platform.answers = {MsgResult::No};
+    EXPECT_FALSE(discardFile(platform, path));
+    EXPECT_EQ(readFile(path), "x");
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text,
+              "'odd \xff name.mp3' cannot be moved to the trash. Delete it permanently?");
+    EXPECT_EQ(platform.boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(platform.boxes[0].title, "Tunedeck");
+
+    platform.answers = {MsgResult::Yes};
+    EXPECT_TRUE(discardFile(platform, path));
+    EXPECT_FALSE(fs::exists(path));
+    platform.answers = {MsgResult::Yes};
+    EXPECT_EQ(errorOf([&] { discardFile(platform, path); }), ENOENT);
 }
 
 } // namespace

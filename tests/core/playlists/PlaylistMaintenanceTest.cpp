@@ -6,6 +6,7 @@ using namespace tunedeck;
 using namespace tunedeck::test;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace {
@@ -123,9 +124,42 @@ TEST_P(RefusedName, LeavesEverythingAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
                          ::testing::Values(std::string(), std::string("."), std::string(".."),
                                            std::string("sub/x"), std::string("../Rock2"),
-                                           std::string("a\0b", 3),
+                                           std::string("a\0b", 3), std::string("a\nb"), std::string("a\rb"),
+                                           std::string("tab\there"), std::string("del\x7f"),
                                            std::string("Jazz"),     // another playlist's file and node
                                            std::string(300, 'x'))); // longer than a file name may be
+
+// A renamed playlist keeps its file's own ending, and songview2 and panel 2 follow the shown one.
+TEST_F(Maintenance, RenameKeepsTheFilesEnding) {
+    const std::string mix = playlist("Mix", {"Rock/A.mp3"});
+    const std::string upper = lists + "/Mix.M3U";
+    std::filesystem::rename(mix, upper);
+    form.itemrefresh_Click();
+    click(node(upper));
+
+    EXPECT_TRUE(rename(node(upper), "Party"));
+
+    EXPECT_TRUE(exists(lists + "/Party.M3U"));
+    EXPECT_FALSE(exists(lists + "/Party.m3u"));
+    EXPECT_EQ(form.songview2.listTag(), lists + "/Party.M3U");
+    EXPECT_THAT(form.StatusBar1.panelText(2), HasSubstr("'Party'"));
+}
+
+// A name that is not UTF-8 comes back from the edit box as shown; ending the edit so renames nothing.
+TEST_F(Maintenance, UnchangedEditOfARawNameRenamesNothing) {
+    const std::string raw = lists + "/Caf\xe9.m3u";
+    writeFile(raw, "");
+    form.itemrefresh_Click();
+    TreeNode* n = node(raw);
+    ASSERT_NE(n, nullptr);
+
+    EXPECT_TRUE(rename(n, "Caf\xef\xbf\xbd"));
+
+    EXPECT_TRUE(exists(raw));
+    EXPECT_FALSE(exists(lists + "/Caf\xef\xbf\xbd.m3u"));
+    EXPECT_EQ(n->key(), raw);
+    EXPECT_THAT(platform.boxes, IsEmpty());
+}
 
 // A file of the new name made outside the program is never replaced.
 TEST_F(Maintenance, RenameNeverReplacesAFile) {
@@ -226,6 +260,18 @@ TEST_F(Maintenance, ReloadReadsTheFileAgain) {
     EXPECT_EQ(form.StatusBar1.panelText(2), panel);
     EXPECT_EQ(platform.busyDepth, 0);
     EXPECT_GE(platform.doEventsCalls, 2);
+}
+
+// Reload on a node songview2 does not show opens that node, so the rows and the list tag name one file.
+TEST_F(Maintenance, ReloadOfANodeNotShownOpensIt) {
+    click(playlistNode("Rock"));
+    form.playlistview.select(playlistNode("Jazz"));
+
+    form.itemreload_Click();
+
+    EXPECT_THAT(names(form.songview2), ElementsAre("C"));
+    EXPECT_EQ(form.songview2.listTag(), jazz);
+    EXPECT_EQ(form.currentNode, playlistNode("Jazz"));
 }
 
 // Edit hands the playlist's own path to the text editor; a failure names the editor and the code.

@@ -117,6 +117,69 @@ INSTANTIATE_TEST_SUITE_P(
                               "a\r\n[Options]\nSetup=x", "[Options]\nCaption=a  [Options] Setup=x\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+namespace {
+
+struct LineEndCase {
+    const char* name;
+    std::string before;
+    std::string after; // after three rewrites of Options/Setup
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniLineEnds : public testing::TestWithParam<LineEndCase> {};
+
+} // namespace
+
+// A rewrite gives back every line it does not change byte for byte, keeps a changed line's own end, and
+// gives an added line the end of the file's first line; rewriting again changes nothing more.
+TEST_P(IniLineEnds, RewritesKeepEveryLinesEnd) {
+    const LineEndCase& c = GetParam();
+    EXPECT_EQ(IniFile::parse(c.before).text(), c.before);
+    std::string text = c.before;
+    for (int i = 0; i < 3; ++i) {
+        IniFile file = IniFile::parse(text);
+        file.setValue("Options", "Setup", "Yes");
+        text = file.text();
+        EXPECT_EQ(text, c.after) << "rewrite " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniLineEnds,
+    testing::Values(
+        LineEndCase{"Lf", "[Options]\nSetup=no\n", "[Options]\nSetup=Yes\n"},
+        LineEndCase{"CrLf", "[Options]\r\nSetup=no\r\nCaption=x\r\n",
+                    "[Options]\r\nSetup=Yes\r\nCaption=x\r\n"},
+        LineEndCase{"MixedEndsStayPerLine", "[Options]\r\nCaption=x\nSetup=no\n; end\r\n",
+                    "[Options]\r\nCaption=x\nSetup=Yes\n; end\r\n"},
+        LineEndCase{"CrRunsStay", "[Options]\r\r\r\nCaption=a\r\r\n\r\r\n",
+                    "[Options]\r\r\r\nCaption=a\r\r\nSetup=Yes\r\n\r\r\n"},
+        LineEndCase{"CrRunsInAnLfFile", "[Options]\nCaption=a\r\r\n[Window]\r\r\n",
+                    "[Options]\nCaption=a\r\r\nSetup=Yes\n[Window]\r\r\n"},
+        LineEndCase{"StrayCrInsideALine", "[Options]\nCaption=a\rb\nSetup=no\n",
+                    "[Options]\nCaption=a\rb\nSetup=Yes\n"},
+        LineEndCase{"NoFinalEndOnAChangedLine", "[Options]\r\nSetup=no", "[Options]\r\nSetup=Yes"},
+        LineEndCase{"NoFinalEndBeforeAnAddedLine", "[Options]\r\nCaption=x",
+                    "[Options]\r\nCaption=x\r\nSetup=Yes\r\n"},
+        LineEndCase{"CrAtTheVeryEnd", "[Window]\nLeft=1\r", "[Window]\nLeft=1\r\n[Options]\nSetup=Yes\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A header cut short and followed by a CR run is no header of that section, before or after rewrites: its
+// keys stay unread and the section is added anew below.
+TEST(IniFile, CrRunAfterACutHeaderNeverMakesItAHeader) {
+    std::string text = "[Options]\nSetup=Yes\n[Mpeg3\r\r\nBitrate=64\n";
+    for (int i = 0; i < 3; ++i) {
+        IniFile file = IniFile::parse(text);
+        EXPECT_EQ(file.value("Mpeg3", "Bitrate"), std::nullopt) << "rewrite " << i;
+        file.setValue("Mpeg3", "UseTag", "True");
+        text = file.text();
+        EXPECT_EQ(text, "[Options]\nSetup=Yes\n[Mpeg3\r\r\nBitrate=64\n[Mpeg3]\nUseTag=True\n");
+    }
+}
+
 // A missing file reads as empty, and saving creates it.
 TEST(IniFile, MissingFileReadsEmptyAndSaveCreatesIt) {
     TempDir dir;

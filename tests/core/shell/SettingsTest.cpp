@@ -63,7 +63,7 @@ TEST(SettingsLocation, ExistingFileInProgramFolderIsUsed) {
 }
 
 // readSetting gives the trimmed value, or the default when file, section or key is missing; value and
-// default are both cut to 254 characters.
+// default are both cut to 254 characters, except for the two folders.
 TEST_F(SettingsFixture, ReadSettingTrimsCutsAndDefaults) {
     Form1 form(platform);
     EXPECT_EQ(form.readSetting("Options", "Caption", " Music "), "Music");
@@ -72,7 +72,7 @@ TEST_F(SettingsFixture, ReadSettingTrimsCutsAndDefaults) {
     writeFile(form.settingsPath,
               "[Options]\r\nCaption=   My  Songs   \r\nSongs Directory=" + longValue + "\r\n");
     EXPECT_EQ(form.readSetting("options", "CAPTION", "Music"), "My  Songs");
-    EXPECT_EQ(form.readSetting("Options", "Songs Directory", ""), std::string(254, 'v'));
+    EXPECT_EQ(form.readSetting("Options", "Songs Directory", ""), longValue);
     EXPECT_EQ(form.readSetting("Options", "Setup", "no"), "no");
     EXPECT_EQ(form.readSetting("Window", "Left", std::string(300, 'd')), std::string(254, 'd'));
 }

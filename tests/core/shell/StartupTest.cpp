@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace tunedeck;
 using tunedeck::test::FakePlatform;
@@ -26,11 +27,15 @@ struct RecordingPlatform : FakePlatform {
     };
     std::vector<Moment> atShow;
     std::vector<Moment> atOptions;
+    // As the front end does, a window that appears gets a resize pass.
+    bool resizeOnShow = false;
 
     Moment now() const { return {form->panes.panesVisible, busyDepth, form->StatusBar1.panelText(1)}; }
     void showMainWindow() override {
         FakePlatform::showMainWindow();
         atShow.push_back(now());
+        if (resizeOnShow)
+            form->Form_Resize();
     }
     void showModal(frmOptions& dialog) override {
         FakePlatform::showModal(dialog);
@@ -218,6 +223,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartupNumbers,
                                          NumberCase{"32767", 32767, "-1", WindowState::Normal},
                                          NumberCase{"40000", 112, "70000", WindowState::Normal}));
 
+// Window bounds too large for the layout's arithmetic count as missing, one by one.
+TEST_F(Startup, OverflowingBoundsCountAsMissing) {
+    writeFile(ini(), "[Options]\nSetup=Yes\n[Window]\nLeft=-1e12\nTop=1e300\nWidth=9000\nHeight=3e9\n");
+    auto form = load();
+    EXPECT_EQ(form->window.left, 1392);
+    EXPECT_EQ(form->window.top, 1800);
+    EXPECT_EQ(form->window.width, 9000);
+    EXPECT_EQ(form->window.height, 6432);
+}
+
 // One shutdown into a fresh file writes [Options], [Mpeg3] and [Window] in that order, with the keys in
 // the order they are first written.
 TEST_F(Startup, ShutdownWritesFreshFileInOrder) {
@@ -327,6 +342,28 @@ TEST_F(Startup, SplitAndStateSurviveARestart) {
     EXPECT_EQ(form->window.width, 9990);
 }
 
+// A second shutdown with nothing new leaves the file as the first one wrote it, not even replaced; one
+// with a change replaces it.
+TEST_F(Startup, ShutdownWithNothingNewLeavesTheFile) {
+    auto form = load();
+    form->Form_Unload();
+    const auto fileId = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat(ini().c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const ino_t first = fileId();
+    const std::string written = readFile(ini());
+    form->Form_Unload();
+    EXPECT_EQ(fileId(), first);
+    EXPECT_EQ(readFile(ini()), written);
+
+    form->window.caption = "Other";
+    form->Form_Unload();
+    EXPECT_NE(fileId(), first);
+    EXPECT_NE(readFile(ini()).find("Caption=Other\n"), std::string::npos);
+}
+
 // A shutdown whose file cannot be replaced reports nothing and leaves what stands there.
 TEST_F(Startup, ShutdownThatCannotWriteIsSilent) {
     auto form = load();
@@ -345,4 +382,159 @@ TEST_F(Startup, ExitClosesTheWindow) {
     form->itemexit_Click();
     EXPECT_EQ(platform.closeRequests, 1);
     EXPECT_FALSE(std::filesystem::exists(ini()));
+}
+
+namespace {
+
+class LongFolders : public Startup, public testing::WithParamInterface<std::size_t> {};
+
+// A path of `length` characters under `base`, made of folder names no longer than a file system allows.
+std::string deepFolder(const std::string& base, std::size_t length, char letter) {
+    std::string path = base;
+    while (path.size() + 101 < length)
+        path += "/" + std::string(100, letter);
+    path += "/" + std::string(length - path.size() - 1, letter);
+    return path;
+}
+
+} // namespace
+
+// Folder paths longer than the 254 characters a caption keeps are read whole at start-up and written back
+// whole at shutdown; a caption as long is cut to 254.
+TEST_P(LongFolders, StayWholeThroughARestart) {
+    const std::string songs = deepFolder(dir.file("s"), GetParam(), 'm');
+    const std::string lists = deepFolder(dir.file("p"), GetParam(), 'l');
+    ASSERT_EQ(songs.size(), GetParam());
+    const std::string caption(GetParam(), 'c');
+    writeFile(ini(), "[Options]\r\nSetup=Yes\r\nCaption=" + caption + "\r\nSongs Directory=" + songs +
+                         "\r\nPlaylist Directory=" + lists + "\r\n");
+    auto form = load();
+    EXPECT_EQ(form->musicFilesDir, songs);
+    EXPECT_EQ(form->playlistDir, lists);
+    EXPECT_EQ(form->window.caption, std::string(254, 'c'));
+    form->Form_Unload();
+    const std::string text = readFile(ini());
+    EXPECT_NE(text.find("\r\nSongs Directory=" + songs + "\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nPlaylist Directory=" + lists + "\r\n"), std::string::npos);
+    EXPECT_EQ(load()->musicFilesDir, songs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongFolders, testing::Values(255u, 1001u, 4000u));
+
+namespace {
+
+struct SplitCase {
+    const char* name;
+    int clientWidthPx, clientHeightPx; // status bar of 20 pixels included, 15 twips a pixel
+    const char* middleX;
+    const char* middleY;
+    int x, y; // the split the window opens with
+};
+
+class SplitStart : public Startup {
+protected:
+    std::unique_ptr<Form1> loadIn(int widthPx, int heightPx) {
+        auto form = std::make_unique<Form1>(platform);
+        platform.form = form.get();
+        platform.resizeOnShow = true;
+        form->window.clientWidthPx = widthPx;
+        form->window.clientHeightPx = heightPx;
+        form->window.statusBarHeightPx = 20;
+        EXPECT_TRUE(form->Form_Load());
+        return form;
+    }
+};
+
+class SavedSplit : public SplitStart, public testing::WithParamInterface<SplitCase> {};
+
+bool inside(const Rect& r, int w, int h) {
+    return r.width > 0 && r.height > 0 && r.left >= 0 && r.top >= 0 && r.left + r.width <= w &&
+           r.top + r.height <= h;
+}
+
+// Whether some of `gap` lies over `bar` inside the client area: where the pointer can grab the bar.
+bool grabbable(const Rect& bar, const Rect& gap) {
+    const int left = std::max(bar.left, gap.left);
+    const int right = std::min(bar.left + bar.width, gap.left + gap.width);
+    const int top = std::max(bar.top, gap.top);
+    const int bottom = std::min(bar.top + bar.height, gap.top + gap.height);
+    return left < right && top < bottom;
+}
+
+// Every pane shows inside the client area, and both gaps show with their grab bar under them.
+void expectReachable(const Form1& form) {
+    const int w = form.clientWidth();
+    const int h = form.clientHeight();
+    const PaneGeometry& p = form.panes;
+    EXPECT_TRUE(inside(p.songview, w, h)) << "songview";
+    EXPECT_TRUE(inside(p.playlistview, w, h)) << "playlistview";
+    EXPECT_TRUE(inside(p.songview2, w, h)) << "songview2";
+    const int x = p.playlistview.width;
+    const int y = p.songview.height;
+    const Rect horizontalGap{0, y, w, p.playlistview.top - y};
+    const Rect verticalGap{x, p.playlistview.top, p.songview2.left - x, h - p.playlistview.top};
+    EXPECT_TRUE(inside(horizontalGap, w, h) && grabbable(p.imgSplitter, horizontalGap)) << "imgSplitter";
+    EXPECT_TRUE(inside(verticalGap, w, h) && grabbable(p.imgSplitter2, verticalGap)) << "imgSplitter2";
+}
+
+} // namespace
+
+// A saved split that does not fit the window it opens in (from a larger screen, or out of range) is
+// brought within the bounds a drag keeps, so every pane and both splitters can be reached; a split that
+// fits stays as saved, and a number too large for the layout counts as missing. Shutdown saves the split
+// the window shows.
+TEST_P(SavedSplit, FitsTheWindowItOpensIn) {
+    const SplitCase& c = GetParam();
+    writeFile(ini(), std::string("[Options]\nSetup=Yes\n[Window]\nMiddleX=") + c.middleX +
+                         "\nMiddleY=" + c.middleY + "\n");
+    auto form = loadIn(c.clientWidthPx, c.clientHeightPx);
+    EXPECT_EQ(form->panes.playlistview.width, c.x);
+    EXPECT_EQ(form->panes.songview2.left, c.x + 30);
+    EXPECT_EQ(form->panes.songview.height, c.y);
+    EXPECT_EQ(form->panes.playlistview.top, c.y + 30);
+    EXPECT_EQ(form->panes.songview2.top, c.y + 30);
+    expectReachable(*form);
+
+    form->Form_Unload();
+    const std::string text = readFile(ini());
+    EXPECT_NE(text.find("MiddleX=" + std::to_string(c.x) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("MiddleY=" + std::to_string(c.y) + "\n"), std::string::npos) << text;
+}
+
+// Client areas: 600 x 420 pixels is 9000 x 6000 twips above the status bar; 92 x 52 pixels is the
+// smallest window's, 1380 x 480.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SavedSplit,
+    testing::Values(SplitCase{"FitsAsSaved", 600, 420, "3000", "2000", 3000, 2000},
+                    SplitCase{"WideScreenBeyond16Bits", 4000, 420, "40000", "2000", 40000, 2000},
+                    SplitCase{"XFromAWiderScreen", 600, 420, "60000", "2000", 8500, 2000},
+                    SplitCase{"YFromATallerScreen", 600, 420, "2500", "40000", 2500, 5500},
+                    SplitCase{"BothJustPastTheEdge", 600, 420, "8990", "5980", 8500, 5500},
+                    SplitCase{"BothHuge", 600, 420, "500000000", "1e8", 8500, 5500},
+                    SplitCase{"NegativeAndZero", 600, 420, "-5000", "0", 500, 500},
+                    SplitCase{"SmallestWindow", 92, 52, "20000", "20000", 880, 225},
+                    SplitCase{"OverflowCountsAsMissing", 600, 420, "3e9", "1e300", 2172, 2472},
+                    SplitCase{"JustPastTheLayoutLimit", 600, 420, "536870912", "-536870912", 2172, 2472},
+                    SplitCase{"OverflowInASmallWindow", 92, 52, "2147483647", "-2147483648", 880, 225}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A window that opens minimised fits the saved split at its first restore; after that, the split is the
+// user's again: a window shrunk and widened back keeps it.
+TEST_F(SplitStart, MinimisedWindowFitsAtRestoreOnly) {
+    writeFile(ini(), "[Options]\nSetup=Yes\n[Window]\nWindowState=1\nMiddleX=60000\nMiddleY=40000\n");
+    auto form = loadIn(600, 420);
+    EXPECT_EQ(form->panes.songview2.left, 60030);
+    form->window.state = WindowState::Normal;
+    form->Form_Resize();
+    EXPECT_EQ(form->panes.playlistview.width, 8500);
+    EXPECT_EQ(form->panes.songview.height, 5500);
+    expectReachable(*form);
+
+    form->window.clientWidthPx = 300;
+    form->Form_Resize();
+    EXPECT_EQ(form->panes.songview2.left, 8530);
+    form->window.clientWidthPx = 600;
+    form->Form_Resize();
+    EXPECT_EQ(form->panes.playlistview.width, 8500);
+    expectReachable(*form);
 }
