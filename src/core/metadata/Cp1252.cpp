@@ -137,7 +137,8 @@ std::string legacyTextToUtf8(std::string_view bytes, bool filled) {
                 ++p;
             const auto lead = static_cast<unsigned char>(bytes[start]);
             const std::size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-            if (filled && lead >= 0xC2 && lead <= 0xF4 && p == bytes.size() && p - start < want && multiByte) {
+            if (filled && lead >= 0xC2 && lead <= 0xF4 && p == bytes.size() && p - start < want &&
+                multiByte) {
                 end = start;
                 break;
             }

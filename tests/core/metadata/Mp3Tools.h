@@ -112,7 +112,8 @@ inline Decoded mpg123(const std::string& path) {
     if (mpeg == std::string::npos)
         return d;
     char version[8] = {}, layer[8] = {}, mode[16] = {};
-    if (std::sscanf(out.c_str() + mpeg + 1, "MPEG %7s L %7s %15s %d", version, layer, mode, &d.sampleRate) != 4)
+    if (std::sscanf(out.c_str() + mpeg + 1, "MPEG %7s L %7s %15s %d", version, layer, mode, &d.sampleRate) !=
+        4)
         return d;
     for (std::size_t at = out.find("> "); at != std::string::npos; at = out.find("> ", at + 1)) {
         long current = 0, left = 0;
