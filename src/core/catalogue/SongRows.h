@@ -18,7 +18,7 @@ struct SongFacts {
     bool found = false;
     long long size = 0;
     bool tagWanted = false;
-    int tagError = 0; // errno of a failed read of the last 128 bytes
+    int tagError = 0; // errno of a failed read of the last 128 bytes, or of an ID3v2 tag
     bool hasTag = false;
     TagInfo tag;
     // A genre name from an ID3v2 tag that is not in the genre table, standing as the category.
