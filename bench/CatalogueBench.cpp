@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,24 +67,54 @@ long residentKb() {
     return -1;
 }
 
-// A song file of `size` bytes whose frame header and tag are real and whose middle is a hole.
-void makeSong(const std::string& path, long long size, const sample::Mp3Tag& tag) {
+std::string be32(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+// An ID3v2.3 tag holding the tag's texts, with the padding taggers leave, and no ID3v1 tag after.
+std::string id3v2Tag(const sample::Mp3Tag& tag) {
+    std::string frames;
+    for (const auto& [id, text] :
+         {std::pair{"TIT2", tag.title}, std::pair{"TPE1", tag.artist}, std::pair{"TALB", tag.album},
+          std::pair{"TCON", "(" + std::to_string(tag.genre) + ")"}})
+        frames +=
+            std::string(id) + be32(static_cast<std::uint32_t>(text.size() + 1)) + std::string(3, '\0') + text;
+    const auto size = static_cast<std::uint32_t>(frames.size() + 1024);
+    const std::string header{'I',
+                             'D',
+                             '3',
+                             '\x03',
+                             '\0',
+                             '\0',
+                             static_cast<char>((size >> 21) & 0x7F),
+                             static_cast<char>((size >> 14) & 0x7F),
+                             static_cast<char>((size >> 7) & 0x7F),
+                             static_cast<char>(size & 0x7F)};
+    return header + frames + std::string(1024, '\0');
+}
+
+// A song file of `size` bytes whose frame header and tag are real and whose middle is a hole. The tag is
+// an ID3v1 tag at the end, or with `newer` an ID3v2 tag at the start.
+void makeSong(const std::string& path, long long size, const sample::Mp3Tag& tag, bool newer) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         std::perror(path.c_str());
         std::exit(1);
     }
-    const unsigned char header[4] = {0xFF, 0xFB, 0x90, 0x00};
-    const std::string block = sample::id3v1Block(tag);
-    if (::pwrite(fd, header, 4, 0) != 4 ||
-        ::pwrite(fd, block.data(), block.size(), static_cast<off_t>(size - 128)) != 128) {
+    const std::string header("\xFF\xFB\x90\x00", 4);
+    const std::string head = newer ? id3v2Tag(tag) + header : header;
+    const std::string tail = newer ? std::string(128, '\0') : sample::id3v1Block(tag);
+    if (::pwrite(fd, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+        ::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(size - 128)) != 128) {
         std::perror(path.c_str());
         std::exit(1);
     }
     ::close(fd);
 }
 
-std::vector<std::string> makeLibrary(const std::string& music) {
+// With `halfNewer`, every other song carries only an ID3v2 tag.
+std::vector<std::string> makeLibrary(const std::string& music, bool halfNewer = false) {
     std::vector<std::string> songs;
     songs.reserve(kCategories * kArtists * kAlbums * kSongsPerAlbum);
     int n = 0;
@@ -102,15 +133,17 @@ std::vector<std::string> makeLibrary(const std::string& music) {
                     tag.genre = n % 50;
                     const std::string path = folder + "/" + std::to_string(s + 1) + " Song number " +
                                              std::to_string((n * 7919) % 100003) + ".mp3";
-                    makeSong(path, 1000000 + (static_cast<long long>(n) * 104729) % 9000000, tag);
+                    makeSong(path, 1000000 + (static_cast<long long>(n) * 104729) % 9000000, tag,
+                             halfNewer && n % 2 == 1);
                     songs.push_back(path);
                 }
             }
     return songs;
 }
 
-// What the scan does at the least: each folder listed from its handle, each song opened relative to it.
-int bareWalk(const std::string& path, bool tags) {
+// What the scan does at the least: each folder listed from its handle, each song opened relative to it;
+// with `newer`, a song without an ID3v1 tag is read once more at its start.
+int bareWalk(const std::string& path, bool tags, bool newer = false) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return 0;
@@ -134,8 +167,13 @@ int bareWalk(const std::string& path, bool tags) {
         ::fstat(song, &st);
         if (tags) {
             char block[128];
-            if (::pread(song, block, 128, st.st_size - 128) == 128 && block[0] == 'T')
+            if (::pread(song, block, 128, st.st_size - 128) == 128 && block[0] == 'T') {
                 ++found;
+            } else if (newer) {
+                char start[4096];
+                if (::pread(song, start, sizeof start, 0) > 10 && start[0] == 'I')
+                    ++found;
+            }
         } else {
             ++found;
         }
@@ -143,7 +181,7 @@ int bareWalk(const std::string& path, bool tags) {
     }
     ::closedir(dir);
     for (const std::string& f : folders)
-        found += bareWalk(path + "/" + f, tags);
+        found += bareWalk(path + "/" + f, tags, newer);
     return found;
 }
 
@@ -225,6 +263,13 @@ int main(int argc, char** argv) {
             out << s << '\n';
     }
 
+    // The same library again with every other song tagged only by ID3v2.
+    const std::string newerMusic = root + "/music-id3v2";
+    if (!fs::exists(newerMusic)) {
+        const double made = seconds([&] { makeLibrary(newerMusic, true); });
+        std::printf("The same with half the songs tagged by ID3v2 only, made in %.1f s\n\n", made);
+    }
+
     tunedeck::bench::BenchPlatform platform;
     Form1 form(platform);
     form.initGenres();
@@ -246,7 +291,9 @@ int main(int argc, char** argv) {
     };
     // Warm the cache, then time the two sides in turn, so that both meet the same machine.
     bareWalk(music, true);
+    bareWalk(newerMusic, true, true);
     double bareNames = 1e9, bareTags = 1e9, scanNames = 1e9, scanTags = 1e9;
+    double bareNewer = 1e9, bareNewerOneRead = 1e9, scanNewer = 1e9;
     for (int i = 0; i < kScanRuns; ++i) {
         bareNames = std::min(bareNames, seconds([&] { bareWalk(music, false); }));
         form.useTag = false;
@@ -254,6 +301,12 @@ int main(int argc, char** argv) {
         bareTags = std::min(bareTags, seconds([&] { bareWalk(music, true); }));
         form.useTag = true;
         scanTags = std::min(scanTags, scan());
+        // Half the songs without an ID3v1 tag: the scan reads their start once more.
+        form.musicFilesDir = newerMusic;
+        bareNewer = std::min(bareNewer, seconds([&] { bareWalk(newerMusic, true, true); }));
+        bareNewerOneRead = std::min(bareNewerOneRead, seconds([&] { bareWalk(newerMusic, true); }));
+        scanNewer = std::min(scanNewer, scan());
+        form.musicFilesDir = music;
     }
     form.itemrefresh_Click();
     form.updatePanel1();
@@ -263,6 +316,9 @@ int main(int argc, char** argv) {
                 progressTexts);
     row("scan, folder names preferred", scanNames, bareNames, 1.5);
     row("scan, tags preferred", scanTags, bareTags, 1.5);
+    row("scan, tags preferred, half ID3v2 only", scanNewer, bareNewer, 1.5);
+    std::printf("%-44s %9s     bare without the second read %8.1f ms  ratio %5.2f\n", "", "",
+                bareNewerOneRead * 1000, scanNewer / bareNewerOneRead);
     std::printf("%-44s %9.1f MB  (goal <= 150 MB for the whole program)\n\n",
                 "resident memory after the scan", static_cast<double>(rss) / 1024);
 

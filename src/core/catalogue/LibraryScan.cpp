@@ -145,7 +145,7 @@ struct FolderWalk {
             return;
         }
         const int dirfd = ::dirfd(dir);
-        const bool wantTag = catalogue::wantsTag(form.useTag, category);
+        const auto wantTag = catalogue::wantsTag(form.useTag, category);
         std::vector<std::string> folders;
         std::string songName;
         catalogue::SongFacts facts;

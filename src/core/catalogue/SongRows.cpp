@@ -1,6 +1,8 @@
 #include "catalogue/SongRows.h"
 
 #include "Form1.h"
+#include "metadata/FileBytes.h"
+#include "metadata/Id3v2.h"
 #include "platform/AppError.h"
 
 #include <cerrno>
@@ -17,6 +19,7 @@ namespace catalogue {
 namespace {
 
 constexpr long long kTagSize = 128;
+constexpr int kNoGenre = 255;
 
 // Failure numbers of the list control and the runtime, for failures that do not come from the file layer.
 constexpr int kOutOfMemory = 7;
@@ -42,11 +45,29 @@ bool readTagBlock(int fd, long long size, char* block) {
     return true;
 }
 
+// An ID3v2 tag counts for the row when it names one of the row's levels.
+void readId3v2Levels(int fd, long long size, SongFacts& facts) {
+    try {
+        FileBytes file(fd, size);
+        Id3v2Tag v2;
+        if (!readId3v2(file, v2) || (v2.artist.empty() && v2.album.empty() && v2.genreName.empty()))
+            return;
+        facts.hasTag = true;
+        facts.tag.artist = std::move(v2.artist);
+        facts.tag.album = std::move(v2.album);
+        facts.tag.genre = v2.genre >= 0 ? v2.genre : kNoGenre;
+        if (v2.genre < 0)
+            facts.tagCategory = std::move(v2.genreName);
+    } catch (const AppError& e) {
+        facts.tagError = e.number();
+    }
+}
+
 } // namespace
 
-void probeSong(int dirfd, const char* name, bool wantTag, SongFacts& facts) {
+void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts) {
     facts = SongFacts{};
-    facts.tagWanted = wantTag;
+    facts.tagWanted = wantTag != TagRead::None;
     const int fd = ::openat(dirfd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return;
@@ -54,13 +75,16 @@ void probeSong(int dirfd, const char* name, bool wantTag, SongFacts& facts) {
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         facts.found = true;
         facts.size = st.st_size;
-        if (wantTag && st.st_size >= kTagSize) {
+        if (facts.tagWanted && st.st_size >= kTagSize) {
             char block[kTagSize];
             if (readTagBlock(fd, st.st_size, block))
                 facts.hasTag = parseTag(std::string_view(block, kTagSize), facts.tag);
             else
                 facts.tagError = errno;
         }
+        // The one more read only where it can change the row: no ID3v1 tag and tags preferred.
+        if (wantTag == TagRead::Id3v1OrId3v2 && !facts.hasTag && facts.tagError == 0)
+            readId3v2Levels(fd, st.st_size, facts);
     }
     ::close(fd);
 }
@@ -197,6 +221,8 @@ SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const s
                 if (facts.tag.genre >= 0 &&
                     static_cast<std::size_t>(facts.tag.genre) < form.genreNames.size())
                     levels[0] = form.genreNames[static_cast<std::size_t>(facts.tag.genre)];
+                else if (!facts.tagCategory.empty())
+                    levels[0] = facts.tagCategory;
             } else if (!category.empty()) {
                 splitCategory();
             }
@@ -275,7 +301,7 @@ bool Form1::fileExists(const std::string& filename) {
     if (filename.find('\0') != std::string::npos)
         return false;
     catalogue::SongFacts facts;
-    catalogue::probeSong(AT_FDCWD, filename.c_str(), false, facts);
+    catalogue::probeSong(AT_FDCWD, filename.c_str(), catalogue::TagRead::None, facts);
     return facts.found;
 }
 

@@ -18,19 +18,25 @@ struct SongFacts {
     bool found = false;
     long long size = 0;
     bool tagWanted = false;
-    int tagError = 0; // errno of a failed read of the last 128 bytes
+    int tagError = 0; // errno of a failed read of the last 128 bytes, or of an ID3v2 tag
     bool hasTag = false;
     TagInfo tag;
+    // A genre name from an ID3v2 tag that is not in the genre table, standing as the category.
+    std::string tagCategory;
 };
+
+// Which tag a row's levels may come from: none, the ID3v1 tag, or with tags preferred also an ID3v2 tag
+// at the start of a file that has no ID3v1 tag.
+enum class TagRead { None, Id3v1, Id3v1OrId3v2 };
 
 // Opens `name` relative to the folder handle `dirfd` (AT_FDCWD for a full path) without blocking, so a
 // pipe or device named like a song cannot hang the walk, and reads the tag from the same handle.
-void probeSong(int dirfd, const char* name, bool wantTag, SongFacts& facts);
+void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts);
 
-// Whether a row's levels come from the tag: always with tags preferred, and for songs lying directly in the
-// songs directory otherwise.
-inline bool wantsTag(bool useTag, const std::string& category) {
-    return useTag || category.empty();
+// Whether a row's levels come from a tag: always with tags preferred, and for songs lying directly in the
+// songs directory otherwise (from the ID3v1 tag alone then).
+inline TagRead wantsTag(bool useTag, const std::string& category) {
+    return useTag ? TagRead::Id3v1OrId3v2 : category.empty() ? TagRead::Id3v1 : TagRead::None;
 }
 
 // The work of addItem once the file has been probed: `name` and `ending` make the file's name, `file` is its

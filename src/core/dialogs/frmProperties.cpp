@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "metadata/Bitrate.h"
 #include "metadata/Id3Tag.h"
+#include "metadata/Id3v2.h"
 #include "platform/AppError.h"
 #include "platform/FolderPath.h"
 
@@ -127,8 +128,8 @@ void frmProperties::fillSong() {
     txtSize = sizeText(bytes, form_.platform.thousandsSeparator());
     txtType = "Mpeg Layer 3 Sound File";
 
-    const int bitrate = detectBitrate(file, form_.bitRate);
-    txtBitrate = std::to_string(bitrate) + "kbps";
+    const AudioInfo audio = detectAudio(file, form_.bitRate);
+    txtBitrate = std::to_string(audio.bitrate) + "kbps";
 
     // songview2's first sub-item is the order number, so its columns stand one further right.
     const int shift = list_ == &form_.songview2 ? 1 : 0;
@@ -137,7 +138,7 @@ void frmProperties::fillSong() {
     txtCategory = row->subItem(4 + shift);
 
     // A default bitrate of 0 leaves no length to show rather than a division by zero.
-    txtLength = bitrate > 0 ? Form1::getTime(static_cast<double>(bytes) * 8 / 1000 / bitrate) : std::string();
+    txtLength = audio.seconds >= 0 ? Form1::getTime(audio.seconds) : std::string();
 
     TagInfo tag;
     if (readTag(file, tag)) {
@@ -160,8 +161,29 @@ void frmProperties::fillSong() {
         Check1 = false;
         tagGenre_ = kNoGenre;
         tagTrack_ = 0;
+        proposeId3v2(file);
     }
     tagFieldsEnabled = Check1;
+}
+
+void frmProperties::proposeId3v2(const std::string& file) {
+    // The newer tag's values are offered for an ID3v1 tag; the box stays unticked, so nothing is written
+    // unless the user asks for it.
+    Id3v2Tag v2;
+    if (!readId3v2(file, v2))
+        return;
+    txtName2 = v2.title;
+    txtArtist2 = v2.artist;
+    txtAlbum2 = v2.album;
+    txtComments2 = v2.comment;
+    txtYear2 = v2.year;
+    tagTrack_ = v2.track;
+    if (v2.genre >= 0) {
+        selectGenre(v2.genre);
+    } else if (!v2.genreName.empty()) {
+        comboGenreIndex = -1;
+        comboGenreText = v2.genreName;
+    }
 }
 
 void frmProperties::selectGenre(int index) {

@@ -15,7 +15,8 @@ class SongRow;
 // "3,376KB (3,456,789 bytes)".
 std::string sizeText(long long bytes, const std::string& separator);
 
-// The properties dialog: the file details of one song or personal playlist, and the song's ID3v1 tag.
+// The properties dialog: the file details of one song or personal playlist, and the song's ID3v1 tag,
+// whose fields a song without one gets proposed from its ID3v2 tag.
 class frmProperties {
 public:
     enum class Picture { Song, Playlist };
@@ -84,6 +85,7 @@ private:
     void fillPlaylist();
     void fillSong();
     void selectGenre(int index);
+    void proposeId3v2(const std::string& file);
 
     Form1& form_;
     bool playlist_ = false;

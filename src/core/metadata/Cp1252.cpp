@@ -20,20 +20,26 @@ void appendUtf8(std::string& out, char32_t c) {
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
+// The byte for `c`, or -1 when the code page has none.
 int encode(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<int>(c);
     for (std::size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == c)
             return static_cast<int>(0x80 + i);
-    return '?';
+    return -1;
 }
 
 // Decodes one UTF-8 character at `pos`, advancing it; -1 for an ill-formed sequence (one byte skipped).
@@ -89,7 +95,81 @@ std::string utf8ToCp1252(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::int32_t c = nextChar(text, pos);
-        out += static_cast<char>(c < 0 ? '?' : encode(static_cast<char32_t>(c)));
+        const int byte = c < 0 ? -1 : encode(static_cast<char32_t>(c));
+        out += static_cast<char>(byte < 0 ? '?' : byte);
+    }
+    return out;
+}
+
+bool utf8ToCp1252Exact(std::string_view text, std::string& bytes) {
+    bytes.clear();
+    bytes.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::int32_t c = nextChar(text, pos);
+        const int byte = c < 0 ? -1 : encode(static_cast<char32_t>(c));
+        if (byte < 0)
+            return false;
+        bytes += static_cast<char>(byte);
+    }
+    return true;
+}
+
+bool isUtf8(std::string_view bytes) {
+    std::size_t pos = 0;
+    while (pos < bytes.size())
+        if (nextChar(bytes, pos) < 0)
+            return false;
+    return true;
+}
+
+std::string legacyTextToUtf8(std::string_view bytes, bool filled) {
+    bool multiByte = false;
+    std::size_t pos = 0;
+    std::size_t end = bytes.size();
+    while (pos < end) {
+        const std::size_t start = pos;
+        const std::int32_t c = nextChar(bytes, pos);
+        if (c < 0) {
+            // A fixed-width field may cut the last character short; anything else is not UTF-8.
+            std::size_t p = start + 1;
+            while (p < bytes.size() && (static_cast<unsigned char>(bytes[p]) & 0xC0) == 0x80)
+                ++p;
+            const auto lead = static_cast<unsigned char>(bytes[start]);
+            const std::size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            if (filled && lead >= 0xC2 && lead <= 0xF4 && p == bytes.size() && p - start < want &&
+                multiByte) {
+                end = start;
+                break;
+            }
+            return cp1252ToUtf8(bytes);
+        }
+        if (c >= 0x80)
+            multiByte = true;
+    }
+    return multiByte ? std::string(bytes.substr(0, end)) : cp1252ToUtf8(bytes);
+}
+
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? char32_t(a << 8 | b) : char32_t(b << 8 | a);
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        appendUtf8(out, c);
     }
     return out;
 }

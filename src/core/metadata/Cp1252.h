@@ -14,4 +14,19 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // becomes "?".
 std::string utf8ToCp1252(std::string_view text);
 
+// The same without replacing: false when a character cannot be held (or the text is not UTF-8), and
+// `bytes` is then unspecified.
+bool utf8ToCp1252Exact(std::string_view text, std::string& bytes);
+
+// An old tag's text: UTF-8 when the bytes are valid UTF-8 holding at least one multi-byte sequence, as
+// several taggers write them, otherwise Windows-1252. With `filled` (the text fills its field, so its end
+// may have cut a character short) a last sequence cut off is dropped.
+std::string legacyTextToUtf8(std::string_view bytes, bool filled);
+
+// A UTF-16 text (big-endian or not) as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
+// Whether the bytes are well-formed UTF-8.
+bool isUtf8(std::string_view bytes);
+
 } // namespace tunedeck

@@ -89,37 +89,45 @@ bool isRemovalMark(std::string_view head) {
 // most taggers pad with zeros, and loses its outer spaces.
 std::string readChars(std::string_view block, std::size_t from, std::size_t to) {
     std::string_view field = block.substr(from, to - from + 1);
+    const std::size_t width = field.size();
     field = field.substr(0, field.find('\0'));
     const auto first = field.find_first_not_of(' ');
     if (first == std::string_view::npos)
         return {};
-    field = field.substr(first, field.find_last_not_of(' ') - first + 1);
-    return cp1252ToUtf8(field);
+    const std::size_t last = field.find_last_not_of(' ');
+    const bool filled = last + 1 == width;
+    field = field.substr(first, last - first + 1);
+    return legacyTextToUtf8(field, filled);
 }
 
-// Cut to `width` bytes or filled with spaces on the right.
-void putField(std::string& block, std::size_t offset, std::size_t width, const std::string& text) {
-    std::string bytes = utf8ToCp1252(text);
+// Cut to `width` bytes or filled with spaces on the right; false when the text holds a character the code
+// page cannot, which is refused rather than changed behind the user's back.
+bool putField(std::string& block, std::size_t offset, std::size_t width, const std::string& text) {
+    std::string bytes;
+    if (!utf8ToCp1252Exact(text, bytes))
+        return false;
     bytes.resize(width, ' ');
     block.replace(offset, width, bytes);
+    return true;
 }
 
-std::string buildBlock(const TagInfo& tag) {
-    std::string block(kBlockSize, ' ');
+// The 128 bytes of `tag`, or false when a text or number does not fit the block.
+bool buildBlock(const TagInfo& tag, std::string& block) {
+    if (tag.genre < 0 || tag.genre > 255 || tag.track < 0 || tag.track > 255)
+        return false;
+    block.assign(kBlockSize, ' ');
     block.replace(0, 3, "TAG");
-    putField(block, kTitle, 30, tag.title);
-    putField(block, kArtist, 30, tag.artist);
-    putField(block, kAlbum, 30, tag.album);
-    putField(block, kYear, 4, tag.year);
+    bool fits = putField(block, kTitle, 30, tag.title) && putField(block, kArtist, 30, tag.artist) &&
+                putField(block, kAlbum, 30, tag.album) && putField(block, kYear, 4, tag.year);
     if (tag.track > 0) {
-        putField(block, kComment, 28, tag.comment);
+        fits = fits && putField(block, kComment, 28, tag.comment);
         block[kTrackGap] = '\0';
         block[kTrack] = static_cast<char>(tag.track);
     } else {
-        putField(block, kComment, 30, tag.comment);
+        fits = fits && putField(block, kComment, 30, tag.comment);
     }
     block[kGenre] = static_cast<char>(tag.genre);
-    return block;
+    return fits;
 }
 
 enum class Put { TagOrAppend, OverTagOnly };
@@ -206,9 +214,9 @@ bool parseTag(std::string_view block, TagInfo& tag) {
 }
 
 bool writeTag(Platform& platform, const std::string& filename, const TagInfo& tag) {
-    // A number the byte cannot hold fails before the file is touched.
-    const bool fits = tag.genre >= 0 && tag.genre <= 255 && tag.track >= 0 && tag.track <= 255;
-    if (!fits || !putBlock(filename, buildBlock(tag), Put::TagOrAppend)) {
+    // What the block cannot hold fails before the file is touched.
+    std::string block;
+    if (!buildBlock(tag, block) || !putBlock(filename, block, Put::TagOrAppend)) {
         showFailure(platform, "An error occured saving the ID3 Tag of '" + filename +
                                   "'.  Please make sure this file exists and is not open (ie not playing).");
         return false;

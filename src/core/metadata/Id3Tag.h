@@ -8,7 +8,8 @@ namespace tunedeck {
 class Platform;
 
 // The fields of an ID3v1 tag, as UTF-8 text. In the file the texts are Windows-1252 bytes of fixed
-// widths (title, artist, album and comment 30, year 4); the widths count encoded bytes.
+// widths (title, artist, album and comment 30, year 4); the widths count encoded bytes. A text that is
+// valid multi-byte UTF-8 in the file is read as UTF-8, as some taggers write it.
 struct TagInfo {
     std::string title;
     std::string artist;
@@ -29,7 +30,8 @@ bool readTag(const std::string& filename, TagInfo& tag);
 bool parseTag(std::string_view block, TagInfo& tag);
 
 // Writes the tag over an existing tag or removal mark, or appends it, and syncs the file. On failure (a
-// genre or track outside 0..255 among them, found before the file is touched) shows the routine's message
+// genre or track outside 0..255 or a character Windows-1252 cannot hold among them, found before the file
+// is touched) shows the routine's message
 // through `platform` and returns false; the file is then left as it was.
 bool writeTag(Platform& platform, const std::string& filename, const TagInfo& tag);
 

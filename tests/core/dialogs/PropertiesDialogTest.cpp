@@ -4,6 +4,7 @@
 #include "FakePlatform.h"
 #include "Form1.h"
 #include "Mp3Maker.h"
+#include "Mp3Tools.h"
 #include "TempDir.h"
 #include "metadata/Id3Tag.h"
 
@@ -531,4 +532,121 @@ TEST(PropertiesDialog, CancelWritesNothing) {
     });
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(readFile(path), before);
+}
+
+namespace {
+
+namespace mp3 = tunedeck::test::mp3;
+
+std::string latin1Frame(const std::string& id, const std::string& text) {
+    return mp3::frame(3, id, mp3::text(0, text));
+}
+
+// An ID3v2.3 tag naming every field the ID3v1 tag has.
+std::string id3v2Tag(const std::string& artist = "Quartet", const std::string& genre = "(8)") {
+    return mp3::tag(3, 0,
+                    latin1Frame("TIT2", "Blue") + latin1Frame("TPE1", artist) + latin1Frame("TALB", "Live") +
+                        latin1Frame("TYER", "1999") + latin1Frame("TRCK", "4") + latin1Frame("TCON", genre) +
+                        mp3::frame(3, "COMM", std::string("\0eng\0first take", 15)),
+                    100);
+}
+
+const std::string kFrames = mp3::frames(std::string("\xFF\xFB\x90\x00", 4), 417, 100);
+
+} // namespace
+
+// A song with only an ID3v2 tag opens with the tag's values proposed in the fields, the box unticked and
+// the fields disabled, as for a file without a tag; OK alone writes nothing.
+TEST(PropertiesDialog, ProposesTheId3v2Values) {
+    Library lib;
+    const std::string path = lib.form.musicFilesDir + "/newer.mp3";
+    const std::string bytes = id3v2Tag() + kFrames;
+    writeFile(path, bytes);
+    lib.inSongview("", "newer");
+    lib.properties([](frmProperties& d) {
+        EXPECT_FALSE(d.Check1);
+        EXPECT_FALSE(d.tagFieldsEnabled);
+        EXPECT_EQ(d.txtName2, "Blue");
+        EXPECT_EQ(d.txtArtist2, "Quartet");
+        EXPECT_EQ(d.txtAlbum2, "Live");
+        EXPECT_EQ(d.txtComments2, "first take");
+        EXPECT_EQ(d.txtYear2, "1999");
+        EXPECT_EQ(d.comboGenreIndex, 8);
+        EXPECT_EQ(d.comboGenreText, "Jazz");
+        EXPECT_FALSE(d.tagChanged);
+        d.cmdOK_Click();
+    });
+    EXPECT_EQ(readFile(path), bytes);
+}
+
+// Ticking the box and pressing OK writes the proposed values as an ID3v1 tag at the end; the ID3v2 tag
+// and the audio stay byte for byte. A genre outside the table is proposed as text and written as 255.
+TEST(PropertiesDialog, TickedBoxWritesTheProposedValues) {
+    struct Case {
+        std::string genre;
+        int written;
+    };
+    for (const Case& c : {Case{"(8)", 8}, Case{"Electronic", 255}}) {
+        Library lib;
+        lib.form.useTag = true;
+        const std::string path = lib.form.musicFilesDir + "/newer.mp3";
+        const std::string bytes = id3v2Tag("Quartet", c.genre) + kFrames;
+        writeFile(path, bytes);
+        SongRow* row = lib.inSongview("", "newer");
+        lib.properties([](frmProperties& d) {
+            d.Check1_Click(true);
+            d.cmdOK_Click();
+        });
+        const std::string after = readFile(path);
+        ASSERT_EQ(after.size(), bytes.size() + 128);
+        EXPECT_EQ(after.substr(0, bytes.size()), bytes);
+        const TagInfo written = tagOf(path);
+        EXPECT_EQ(written.title, "Blue");
+        EXPECT_EQ(written.artist, "Quartet");
+        EXPECT_EQ(written.album, "Live");
+        EXPECT_EQ(written.year, "1999");
+        EXPECT_EQ(written.comment, "first take");
+        EXPECT_EQ(written.track, 4);
+        EXPECT_EQ(written.genre, c.written) << c.genre;
+        EXPECT_EQ(row->subItem(1), "Quartet");
+        EXPECT_TRUE(lib.platform.boxes.empty());
+    }
+}
+
+// A proposed or typed character that Windows-1252 cannot hold is refused with the tag routine's message,
+// and the file is not touched.
+TEST(PropertiesDialog, UnwritableCharacterIsRefused) {
+    Library lib;
+    const std::string path = lib.form.musicFilesDir + "/newer.mp3";
+    const std::string bytes =
+        mp3::tag(4, 0, mp3::frame(4, "TPE1", mp3::text(3, "\u5742\u672C\u9F8D\u4E00"))) + kFrames;
+    writeFile(path, bytes);
+    lib.inSongview("", "newer");
+    lib.properties([](frmProperties& d) {
+        EXPECT_EQ(d.txtArtist2, "\u5742\u672C\u9F8D\u4E00");
+        d.Check1_Click(true);
+        d.cmdOK_Click();
+    });
+    ASSERT_EQ(lib.platform.boxes.size(), 1u);
+    EXPECT_EQ(lib.platform.boxes[0].text, "An error occured saving the ID3 Tag of '" + path +
+                                              "'.  Please make sure this file exists and is not open (ie not "
+                                              "playing).");
+    EXPECT_EQ(readFile(path), bytes);
+}
+
+// A VBR file shows its average bitrate and the length its frame count gives, though its first frame's
+// header is one of the two the first bytes are recognised by.
+TEST(PropertiesDialog, VbrFileShowsTheAverage) {
+    Library lib;
+    const std::string path = lib.form.musicFilesDir + "/vbr.mp3";
+    // A Xing frame counting 75 frames at 128 kbit/s and 25 at 256 kbit/s.
+    std::string xing = mp3::frames(std::string("\xFF\xFB\x90\x64", 4), 417, 1);
+    xing.replace(36, 12, "Xing" + mp3::be(1, 4) + mp3::be(100, 4));
+    writeFile(path, id3v2Tag() + xing + mp3::frames(std::string("\xFF\xFB\x90\x00", 4), 417, 75) +
+                        mp3::frames(std::string("\xFF\xFB\xD0\x00", 4), 835, 25));
+    lib.inSongview("", "vbr");
+    lib.properties([](frmProperties& d) {
+        EXPECT_EQ(d.txtBitrate, "160kbps");
+        EXPECT_EQ(d.txtLength, "0:03"); // 100 x 1152 / 44100 = 2.61 s
+    });
 }

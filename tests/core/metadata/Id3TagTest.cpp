@@ -167,6 +167,22 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"Cp1252Text",
                              spaceBlock("Beyonc\xE9 \x96 Caf\xE9", "\x80\x81", "", "", "", 2),
                              {"Beyonc\u00E9 \u2013 Caf\u00E9", "\u20AC\u0081", "", "", "", 2, 0}},
+                    // Valid UTF-8 with a multi-byte sequence is read as UTF-8, as Linux taggers write it.
+                    ReadCase{
+                        "Utf8Text",
+                        spaceBlock("Bj\xC3\xB6rk \xE2\x80\x93 \xE6\x97\xA5", "Caf\xC3\xA9", "", "", "", 2),
+                        {"Bj\u00F6rk \u2013 \u65E5", "Caf\u00E9", "", "", "", 2, 0}},
+                    // A character cut by the field's end is dropped, not read as two others.
+                    ReadCase{"Utf8CutByTheWidth",
+                             spaceBlock(repeat("\xC3\xA9", 14) + "a\xE6", "", "", "", "", 2),
+                             {repeat("\u00E9", 14) + "a", "", "", "", "", 2, 0}},
+                    // One byte that is not UTF-8 makes the whole text Windows-1252.
+                    ReadCase{"Utf8AndCp1252Mixed",
+                             spaceBlock("Caf\xC3\xA9 \xE9", "", "", "", "", 2),
+                             {"Caf\u00C3\u00A9 \u00E9", "", "", "", "", 2, 0}},
+                    ReadCase{"Utf8CutInTheMiddle",
+                             spaceBlock("\xC3\xA9\xE6\x97 x", "", "", "", "", 2),
+                             {"\u00C3\u00A9\u00E6\u2014 x", "", "", "", "", 2, 0}},
                     ReadCase{"Genre255", spaceBlock("T", "", "", "", "", 255), {"T", "", "", "", "", 255, 0}},
                     ReadCase{"Track",
                              sample::id3v1Block(zeroPadded("Title", 7, 8)),
@@ -303,9 +319,9 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"WideCharactersCountAsOneByte",
                   {repeat("\u00E9", 35), "", "", "", "", 0, 0},
                   spaceBlock(std::string(30, '\xE9'), "", "", "", "", 0)},
-        WidthCase{"OutsideTheCodePage",
-                  {"\u65E5\u672C \u2013 \U0001F600", "", "", "", "", 0, 0},
-                  spaceBlock("?? \x96 ?", "", "", "", "", 0)},
+        WidthCase{"EveryCodePageCharacter",
+                  {"\u20AC\u2013\u0178\u00FF \u0081", "", "", "", "", 0, 0},
+                  spaceBlock("\x80\x96\x9F\xFF \x81", "", "", "", "", 0)},
         WidthCase{"Year", {"", "", "", "20245", "", 0, 0}, spaceBlock("", "", "", "2024", "", 0)},
         WidthCase{"ShortYear", {"", "", "", "99", "", 0, 0}, spaceBlock("", "", "", "99  ", "", 0)},
         WidthCase{"CommentOf30",
@@ -339,29 +355,43 @@ TEST(WriteTag, ReadsBackWhatItWrote) {
     EXPECT_EQ(fields(read), fields(expected));
 }
 
-struct RangeCase {
-    int genre;
-    int track;
+struct UnwritableCase {
+    const char* name;
+    TagInfo tag;
 };
 
-class NumbersOutOfRange : public testing::TestWithParam<RangeCase> {};
+class UnwritableTags : public testing::TestWithParam<UnwritableCase> {};
 
-// A genre or track that one byte cannot hold fails before the file is touched.
-TEST_P(NumbersOutOfRange, FailBeforeTouchingTheFile) {
+// A genre or track that one byte cannot hold, or a text with a character Windows-1252 cannot hold, fails
+// before the file is touched, rather than being changed into something else.
+TEST_P(UnwritableTags, FailBeforeTouchingTheFile) {
     test::TempDir dir;
     for (const std::string& before : {audio(1000), audio(1000) + spaceBlock("Old", "", "", "", "", 3)}) {
         test::FakePlatform platform;
         const std::string path = dir.file("song.mp3");
         test::writeFile(path, before);
-        EXPECT_FALSE(writeTag(platform, path, {"New", "", "", "", "", GetParam().genre, GetParam().track}));
+        EXPECT_FALSE(writeTag(platform, path, GetParam().tag));
         expectOneFailureBox(platform, savingMessage(path));
         EXPECT_EQ(test::readFile(path), before);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NumbersOutOfRange,
-                         testing::Values(RangeCase{-1, 0}, RangeCase{256, 0}, RangeCase{32767, 0},
-                                         RangeCase{0, -1}, RangeCase{0, 256}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnwritableTags,
+    testing::Values(UnwritableCase{"GenreMinus1", {"New", "", "", "", "", -1, 0}},
+                    UnwritableCase{"Genre256", {"New", "", "", "", "", 256, 0}},
+                    UnwritableCase{"Genre32767", {"New", "", "", "", "", 32767, 0}},
+                    UnwritableCase{"TrackMinus1", {"New", "", "", "", "", 0, -1}},
+                    UnwritableCase{"Track256", {"New", "", "", "", "", 0, 256}},
+                    UnwritableCase{"CjkTitle", {"\u65E5\u672C", "", "", "", "", 0, 0}},
+                    UnwritableCase{"EmojiArtist", {"", "a\U0001F600", "", "", "", 0, 0}},
+                    UnwritableCase{"JustPastLatin1Album", {"", "", "\u0100", "", "", 0, 0}},
+                    UnwritableCase{"C1ControlYear", {"", "", "", "\u0080", "", 0, 0}},
+                    UnwritableCase{"NotUtf8Comment", {"", "", "", "", "x\xE9y", 0, 0}},
+                    // Past the width the text would be cut, yet the character is still refused.
+                    UnwritableCase{"BeyondTheWidth",
+                                   {std::string(30, 'a') + "\u65E5", "", "", "", "", 0, 0}}),
+    CaseName());
 
 // removeTag leaves a file without a tag byte for byte as it was, and reports success.
 TEST(RemoveTag, FileWithoutTagIsUnchanged) {

@@ -1,0 +1,102 @@
+#include "metadata/FileBytes.h"
+
+#include "platform/AppError.h"
+#include "platform/FileOps.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tunedeck {
+
+namespace {
+
+// Reads what there is of `size` bytes at `offset` into `out`; the count, or -1 with errno set.
+long long readAt(int fd, char* out, std::size_t size, long long offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long long>(done);
+}
+
+} // namespace
+
+FileBytes::FileBytes(const std::string& filename) : owned_(true) {
+    fd_ = openRegularFile(filename);
+    if (fd_ < 0)
+        throw AppError::fromErrno(errno);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        throw AppError::fromErrno(error);
+    }
+    size_ = static_cast<long long>(st.st_size);
+}
+
+FileBytes::FileBytes(int fd, long long size) : fd_(fd), size_(size) {}
+
+FileBytes::~FileBytes() {
+    if (owned_)
+        ::close(fd_);
+}
+
+void FileBytes::fill(long long pos, std::size_t n) {
+    const long long left = std::max(0LL, size_ - pos);
+    const auto want =
+        static_cast<std::size_t>(std::min<long long>(static_cast<long long>(std::max(n, kChunk)), left));
+    char* into = small_.data();
+    if (want > small_.size()) {
+        large_.resize(want);
+        into = large_.data();
+    }
+    start_ = pos;
+    held_ = into;
+    heldSize_ = 0;
+    if (want == 0)
+        return;
+    const long long got = readAt(fd_, into, want, pos);
+    if (got < 0)
+        throw AppError::fromErrno(errno);
+    // A file that shrank since its size was taken simply ends sooner.
+    heldSize_ = static_cast<std::size_t>(got);
+}
+
+std::string_view FileBytes::at(long long pos, std::size_t n) {
+    if (pos < 0 || pos >= size_)
+        return {};
+    const long long end = std::min(size_, pos + static_cast<long long>(n));
+    if (!held_ || pos < start_ || end > start_ + static_cast<long long>(heldSize_))
+        fill(pos, static_cast<std::size_t>(end - pos));
+    const std::string_view held(held_, heldSize_);
+    const auto from =
+        static_cast<std::size_t>(std::min<long long>(pos - start_, static_cast<long long>(held.size())));
+    return held.substr(from, static_cast<std::size_t>(end - pos));
+}
+
+bool FileBytes::copy(long long pos, char* out, std::size_t n) {
+    if (pos < 0 || pos + static_cast<long long>(n) > size_)
+        return false;
+    if (held_ && pos >= start_ &&
+        pos + static_cast<long long>(n) <= start_ + static_cast<long long>(heldSize_)) {
+        std::memcpy(out, held_ + (pos - start_), n);
+        return true;
+    }
+    const long long got = readAt(fd_, out, n, pos);
+    if (got < 0)
+        throw AppError::fromErrno(errno);
+    return got == static_cast<long long>(n);
+}
+
+} // namespace tunedeck

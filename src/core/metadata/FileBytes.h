@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tunedeck {
+
+// A song file's bytes read through one buffer, so that a walk over a tag's frames or a search for a frame
+// header costs one read in the usual case. Reads past the end give fewer bytes; a failed read throws
+// AppError with the file layer's number.
+class FileBytes {
+public:
+    // Opens `filename` for reading without waiting on it (a pipe named like a song has nothing to give);
+    // throws AppError when it cannot be opened or is not a regular file.
+    explicit FileBytes(const std::string& filename);
+    // Reads through a descriptor that the caller keeps open and closes.
+    FileBytes(int fd, long long size);
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    long long size() const { return size_; }
+
+    // Up to `n` bytes at `pos`, fewer at the end; valid until the next call of `at`.
+    std::string_view at(long long pos, std::size_t n);
+
+    // Exactly `n` bytes at `pos` into `out`, leaving the buffer as it is; false past the end.
+    bool copy(long long pos, char* out, std::size_t n);
+
+    // Most tags' text frames and the first frame of most songs lie within this much.
+    static constexpr std::size_t kChunk = 4096;
+
+private:
+    void fill(long long pos, std::size_t n);
+
+    int fd_ = -1;
+    bool owned_ = false;
+    long long size_ = 0;
+    long long start_ = 0;
+    // What was read last: in `small_` when it fits, so the usual file costs no allocation.
+    const char* held_ = nullptr;
+    std::size_t heldSize_ = 0;
+    std::array<char, kChunk> small_;
+    std::string large_;
+};
+
+} // namespace tunedeck
