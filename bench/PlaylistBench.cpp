@@ -201,11 +201,13 @@ int main(int argc, char** argv) {
         save = std::min(save, seconds([&] { form.saveList(playlist, form.songview2); }));
     }
     fs::remove(copy);
-    std::printf("the same bytes through the program's safe write alone: %.1f ms\n", atomic * 1000);
     std::printf("Saved unchanged: %s\n",
                 readAll(playlist) == bytes ? "the same bytes" : "NOT the same bytes");
     row("save the playlist unchanged (both synced)", save, bareSave, 2.0);
     row("  the same against a new file renamed over", save, bareRename, 2.0);
+    // The whole-file write flushes the folder too, which the bare loops do not: what the rows cost is the
+    // rest.
+    row("  the same against the whole-file write alone", save, atomic, 2.0);
     fs::remove(playlist);
 
     // 200 playlists of 1,000 lines, one in `every` naming the song to be renamed (in one of three forms).

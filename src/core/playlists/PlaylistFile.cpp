@@ -199,27 +199,12 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     if (doc && doc->readError != 0)
         throw AppError::fromErrno(doc->readError);
 
-    // Each row goes to the place its key names; one pass over the rows instead of a lookup per place. Rows
-    // lie scattered in memory, so each is fetched a little ahead of its use.
-    const std::vector<SongRow*>& rows = list.rows();
-    std::vector<const SongRow*> byPosition(rows.size(), nullptr);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i + 16 < rows.size())
-            prefetch(&rows[i + 16]->key());
-        const SongRow* row = rows[i];
-        const int p = playlists::keyPosition(row->key());
-        if (p >= 0 && p < list.count())
-            byPosition[static_cast<std::size_t>(p)] = row;
-    }
-    for (const SongRow* row : byPosition)
-        if (!row)
-            throw AppError(kElementNotFound, "Element not found");
-
     const std::string_view lineEnd = doc ? std::string_view(doc->lineEnd) : std::string_view("\r\n");
     const std::string folder = doc ? std::string(playlists::folderOf(doc->path)) : std::string();
+    const std::vector<SongRow*>& rows = list.rows();
 
     std::string data;
-    data.reserve((doc ? doc->size : 0) + byPosition.size() * (musicFilesDir.size() + 48));
+    data.reserve((doc ? doc->size : 0) + rows.size() * (musicFilesDir.size() + 48));
     std::size_t start = 0;
     if (doc) {
         if (doc->bom) {
@@ -228,56 +213,86 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
         }
         data += doc->head;
     }
-    auto lineStart = [&] {
-        if (data.size() > start && data.back() != '\n' && data.back() != '\r')
-            data += lineEnd;
-    };
+    const std::size_t headEnd = data.size();
     std::string resolved;
-    for (std::size_t i = 0; i < byPosition.size(); ++i) {
-        const SongRow* row = byPosition[i];
-        const SourceLines* source = doc ? row->source.get() : nullptr;
-        // Three steps ahead: the row, then its lines' record, then their bytes.
-        if (i + 24 < byPosition.size()) {
-            prefetch(&byPosition[i + 24]->text);
-            prefetch(&byPosition[i + 24]->source);
-        }
-        if (doc && i + 16 < byPosition.size())
-            prefetch(byPosition[i + 16]->source.get());
-        if (doc && i + 8 < byPosition.size())
-            if (const SourceLines* ahead = byPosition[i + 8]->source.get())
-                prefetch(ahead->bytes.data());
+    auto emit = [&](const SongRow& row) {
+        const SourceLines* source = doc ? row.source.get() : nullptr;
         if (source) {
             playlists::appendPiece(data, source->before(), lineEnd, start);
             if (!source->line().empty()) {
-                if (playlists::songHash(row->tag, row->text) == source->song) {
+                if (playlists::songHash(row.tag, row.text) == source->song) {
                     playlists::appendPiece(data, source->line(), lineEnd, start);
-                    continue;
+                    return;
                 }
                 // The row names another file now (a renamed song): the line keeps its form and line end.
                 std::string_view bytes = source->line();
                 const playlists::RawLine old = playlists::nextLine(bytes);
                 const playlists::LineForm form = playlists::resolveLine(old.text, folder, resolved);
                 std::string text = playlists::rewriteLine(old.text, form, resolved,
-                                                          playlists::foldPath(songFileName(*row)), folder);
+                                                          playlists::foldPath(songFileName(row)), folder);
                 text += old.end;
                 playlists::appendPiece(data, text, lineEnd, start);
-                continue;
+                return;
             }
         }
-        lineStart();
+        if (data.size() > start && data.back() != '\n' && data.back() != '\r')
+            data += lineEnd;
         if (useShortFilenames) {
-            data += playlistLine(*row);
+            data += playlistLine(row);
         } else {
             // songFileName written in place: no string made per line.
             data += musicFilesDir;
-            data += row->tag;
+            data += row.tag;
             data += '/';
-            data += row->text;
-            data += row->ending;
+            data += row.text;
+            data += row.ending;
         }
         if (data.size() > start && data.back() == '\r' && lineEnd[0] == '\n')
             data += '\n'; // an empty short-name line after a lone CR must not join it into one CR LF
         data += lineEnd;
+    };
+    // Rows lie scattered in memory: each is fetched a little ahead of its use, the row first, then its
+    // lines' record, then their bytes.
+    auto fetchAhead = [&](const std::vector<const SongRow*>& order, std::size_t i) {
+        if (i + 16 < order.size()) {
+            const char* row = reinterpret_cast<const char*>(order[i + 16]);
+            prefetch(row);
+            prefetch(row + 64);
+            prefetch(row + 128);
+        }
+        if (doc && i + 8 < order.size())
+            prefetch(order[i + 8]->source.get());
+        if (doc && i + 4 < order.size())
+            if (const SourceLines* ahead = order[i + 4]->source.get())
+                prefetch(ahead->bytes.data());
+    };
+
+    // A list arranged by "#" holds its rows in key order already: one visit of each row writes it. In any
+    // other arrangement the rows are first put in the places their keys name.
+    const std::vector<const SongRow*> shown(rows.begin(), rows.end());
+    std::size_t done = 0;
+    while (done < shown.size()) {
+        fetchAhead(shown, done);
+        if (playlists::keyPosition(shown[done]->key()) != static_cast<int>(done))
+            break;
+        emit(*shown[done]);
+        ++done;
+    }
+    if (done < shown.size()) {
+        std::vector<const SongRow*> byPosition(rows.size(), nullptr);
+        for (const SongRow* row : rows) {
+            const int p = playlists::keyPosition(row->key());
+            if (p >= 0 && p < list.count())
+                byPosition[static_cast<std::size_t>(p)] = row;
+        }
+        for (const SongRow* row : byPosition)
+            if (!row)
+                throw AppError(kElementNotFound, "Element not found");
+        data.resize(headEnd);
+        for (std::size_t i = 0; i < byPosition.size(); ++i) {
+            fetchAhead(byPosition, i);
+            emit(*byPosition[i]);
+        }
     }
     if (doc)
         playlists::appendPiece(data, doc->trailing, lineEnd, start);
