@@ -105,8 +105,8 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
         message("The song '" + oldFile + "' does not exist.  It will be removed from the playlist '" +
                     (node ? node->text : std::string()) + "'",
                 MsgButtons::Ok, MsgIcon::Exclamation, "Unable to rename song '" + oldPath + "'");
-        // The row leaves the list as it would at the next load of the playlist. The file is not written:
-        // its line stays until the playlist is next saved, so a song that comes back is not lost for it.
+        // The row leaves the list as it would at the next load of the playlist. The file is not written,
+        // and its line stays in it through later saves, so a song that comes back is not lost for it.
         playlists::keepRowLines(shownPlaylist, *row, playlistLine(*row));
         songview2.remove(row);
         renumberItems();
