@@ -31,6 +31,10 @@ Form1::Form1(Platform& p) : platform(p), songview(songListColumns()), songview2(
     auto collate = [this](const std::string& text) { return platform.collationKey(text); };
     songview.setCollator(collate);
     songview2.setCollator(collate);
+    // Lines kept before a removed row stay in the file, before the row that followed it.
+    songview2.setRemovalHook([this](const std::vector<SongRow*>& rows) {
+        playlists::carryKeptLines(songview2, shownPlaylist, rows);
+    });
     buildMenus(menu);
     settingsPath = settingsFileLocation(platform);
     tempPlaylistPath = tempPlaylistLocation(platform);

@@ -6,6 +6,7 @@
 #include "models/StatusBar.h"
 #include "models/TreeView.h"
 #include "platform/Platform.h"
+#include "playlists/PlaylistDocument.h"
 
 #include <optional>
 #include <string>
@@ -123,10 +124,18 @@ public:
     void updatePanel2(bool isPlaylist);
 
     // ---- Playlists: files and sorting ----------------------------------------------------------------
+    // The parts of the file songview2 shows that no row carries; loadPlaylist fills it, saveList uses it.
+    PlaylistDocument shownPlaylist;
     void loadPlaylist(const std::string& path);
     bool saveList(const std::string& filename, ListView& list);
     // The line a row gets in a playlist file, without its line end.
     std::string playlistLine(const SongRow& row) const;
+    // After a song's file was renamed from oldPath to newPath (newName its new song name): the rows of the
+    // playlist on show that name it take the new name (and the file is written when `writeShown`), and
+    // every other personal playlist that names it is rewritten, one file at a time. Those that cannot be
+    // written are reported once, by name, after all.
+    void renameInPlaylists(const std::string& oldPath, const std::string& newPath, const std::string& newName,
+                           bool writeShown);
 
     void sortColumns(ListView& list, int index);
     void songview_ColumnClick(int position);

@@ -239,7 +239,7 @@ TEST_F(SongEditingTest, RenameOfAVanishedSongRemovesItsRow) {
         EXPECT_EQ(view->model()->rowCount(), rows - 1);
     }
     ASSERT_EQ(platform.boxes.size(), 4u);
-    EXPECT_EQ(platform.boxes[2].text.rfind("Warning: If you rename a song", 0), 0u);
+    EXPECT_EQ(platform.boxes[2].text.rfind("Warning: Playlists that name this song", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(dir.file("music/Bee.mp3")));
     EXPECT_TRUE(platform.trashed.empty());
     EXPECT_EQ(readFile(dir.file("playlists/Mix.m3u")), line("A") + line("B") + line("C"));

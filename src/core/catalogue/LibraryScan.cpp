@@ -248,9 +248,14 @@ void Form1::listPlaylists(const std::string& folder) {
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
         const std::size_t length = std::strlen(name);
-        if (name[0] == '.' || kindOf(dirfd, entry) != Kind::File || !endsWithNoCase(name, length, ".m3u"))
+        // UTF-8 playlists (".m3u8") are playlists too; the node's text is the name less its extension.
+        const std::size_t extension = endsWithNoCase(name, length, ".m3u")    ? 4
+                                      : endsWithNoCase(name, length, ".m3u8") ? 5
+                                                                              : 0;
+        if (name[0] == '.' || extension == 0 || kindOf(dirfd, entry) != Kind::File)
             continue;
-        TreeNode* node = playlistview.add(parent, folder + name, std::string(name, length - 4), kImageLeaf);
+        TreeNode* node =
+            playlistview.add(parent, folder + name, std::string(name, length - extension), kImageLeaf);
         node->tag = "custom";
         playlistview.nodeChanged(node);
     }

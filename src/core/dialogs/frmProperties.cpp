@@ -102,7 +102,9 @@ void frmProperties::fillPlaylist() {
     Image1 = Picture::Playlist;
     tabs = {"General"};
     selectedTab = kGeneralTab;
-    lblfilename = (node ? node->text : std::string()) + ".m3u";
+    // The file's own name: "Party.m3u8" and "Mix.M3U" are playlists too.
+    const std::string key = node ? node->key() : std::string();
+    lblfilename = node ? key.substr(key.rfind('/') + 1) : std::string(".m3u");
     txtType = "Mpeg Layer 3 Playlist";
     txtPath = folderPath(form_.playlistDir);
     txtSize = std::to_string(form_.songview2.count()) + " song(s)";

@@ -95,9 +95,12 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
             PlaylistAppender file(playlist);
             for (int p : positions) {
                 const SongRow& row = *songview.at(p);
-                addItem(row.fileName(), row.tag, songview2, false, true, songview2.count(), nullptr);
+                const int before = songview2.count();
+                addItem(row.fileName(), row.tag, songview2, false, true, before, nullptr);
                 // The line goes in even when the song's file is gone and no row was made.
-                file.appendLine(playlistLine(row));
+                const std::string line = playlistLine(row);
+                file.appendLine(line);
+                playlists::appended(shownPlaylist, playlist, songview2, before, line);
             }
             file.close();
             updatePanel2(true);

@@ -13,8 +13,7 @@ namespace tunedeck {
 namespace {
 
 constexpr const char* kRenameWarning =
-    "Warning: If you rename a song, you will have add that song again to any "
-    "playlist you have it in.\r\rAre you sure you want to rename this song?";
+    "Warning: Playlists that name this song are updated.\r\rAre you sure you want to rename this song?";
 
 bool confirmRename(Form1& form) {
     return form.message(kRenameWarning, MsgButtons::YesNo, MsgIcon::Question, "Rename a song") ==
@@ -79,6 +78,7 @@ void Form1::songview_AfterLabelEdit(bool& cancel, std::string& newString) {
     songview.setKey(row, songFileName(*row));
     songview.rowChanged(row);
     cancel = false;
+    renameInPlaylists(oldPath, songFileName(*row), newString, true);
 }
 
 void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
@@ -105,8 +105,9 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
         message("The song '" + oldFile + "' does not exist.  It will be removed from the playlist '" +
                     (node ? node->text : std::string()) + "'",
                 MsgButtons::Ok, MsgIcon::Exclamation, "Unable to rename song '" + oldPath + "'");
-        // The row leaves the list as it would at the next load of the playlist. The file is not written:
-        // its line stays until the playlist is next saved, so a song that comes back is not lost for it.
+        // The row leaves the list as it would at the next load of the playlist. The file is not written,
+        // and its line stays in it through later saves, so a song that comes back is not lost for it.
+        playlists::keepRowLines(shownPlaylist, *row, playlistLine(*row));
         songview2.remove(row);
         renumberItems();
         updatePanel2(true);
@@ -129,6 +130,7 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
     row->text = newString;
     songview2.rowChanged(row);
     cancel = false;
+    renameInPlaylists(oldPath, newPath, newString, false);
     if (!showsPlaylist())
         return;
     try {

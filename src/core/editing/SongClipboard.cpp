@@ -107,8 +107,12 @@ void Form1::itempaste_Click() {
                 song.text = clipNames[static_cast<std::size_t>(t)];
                 song.tag = clipTags[static_cast<std::size_t>(t)];
                 song.ending = clipEnding(*this, static_cast<std::size_t>(t));
-                addItem(song.fileName(), song.tag, songview2, false, true, songview2.count(), nullptr);
-                file.appendLine(playlistLine(song));
+                const int before = songview2.count();
+                addItem(song.fileName(), song.tag, songview2, false, true, before, nullptr);
+                const std::string line = playlistLine(song);
+                file.appendLine(line);
+                // The rewrite below keeps what the append put where it did.
+                playlists::appended(shownPlaylist, playlist, songview2, before, line);
             }
             file.close();
         }

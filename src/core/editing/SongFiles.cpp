@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/FileOps.h"
+#include "playlists/PlaylistLines.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,10 +28,24 @@ PlaylistAppender::PlaylistAppender(const std::string& path) {
         throw AppError::fromErrno(error);
     }
     end_ = st.st_size;
-    // A last line without its end would swallow the first appended song into one broken line.
-    char last = '\n';
-    if (readable && end_ > 0 && ::pread(fd_, &last, 1, end_ - 1) == 1 && last != '\n' && last != '\r')
-        writeAll("\r\n");
+    if (!readable || end_ == 0)
+        return;
+    // New lines end as most of the file's lines do (an LF file stays LF); a last line without its end
+    // gets one first, or it would swallow the first appended song into one broken line.
+    std::string bytes(static_cast<std::size_t>(end_), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    lineEnd_ = std::string(playlists::dominantLineEnd(bytes));
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r')
+        writeAll(lineEnd_);
 }
 
 PlaylistAppender::~PlaylistAppender() {
@@ -58,7 +73,7 @@ void PlaylistAppender::writeAll(const std::string& bytes) {
 }
 
 void PlaylistAppender::appendLine(const std::string& line) {
-    writeAll(line + "\r\n");
+    writeAll(line + lineEnd_);
 }
 
 void PlaylistAppender::close() {

@@ -6,8 +6,9 @@
 
 namespace tunedeck {
 
-// Appends whole CR LF lines to an existing playlist file. A line that cannot be written in full is taken
-// back, so the file never ends in half a line; close() flushes to disk. Every failure throws AppError.
+// Appends whole lines to an existing playlist file, ending them as most of its lines end (CR LF in an
+// empty file). A line that cannot be written in full is taken back, so the file never ends in half a
+// line; close() flushes to disk. Every failure throws AppError.
 class PlaylistAppender {
 public:
     explicit PlaylistAppender(const std::string& path);
@@ -23,6 +24,7 @@ private:
 
     int fd_ = -1;
     long long end_ = 0; // size of the file up to its last whole line
+    std::string lineEnd_ = "\r\n";
 };
 
 } // namespace tunedeck

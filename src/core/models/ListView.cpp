@@ -110,6 +110,8 @@ void ListView::dropFromIndex(SongRow* row) {
 }
 
 void ListView::remove(SongRow* row) {
+    if (removalHook_)
+        removalHook_({row});
     const int place = row->pos_;
     notify([&](ListObserver& o) { o.beginRemove(place, place); });
     dropFromIndex(row);
@@ -134,6 +136,14 @@ void ListView::removeIf(const std::function<bool(const SongRow&)>& pick) {
     }
     if (gone.empty())
         return;
+    if (removalHook_) {
+        std::vector<SongRow*> leaving;
+        leaving.reserve(gone.size());
+        for (SongRow* row : rows_)
+            if (gone.count(row) != 0)
+                leaving.push_back(row);
+        removalHook_(leaving);
+    }
     // Removal of scattered rows is one refresh for the views, not one notice per row.
     notify([](ListObserver& o) { o.freeze(); });
     for (SongRow* row : gone)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,20 @@
 namespace tunedeck {
 
 class ListView;
+
+// What a playlist row was read from, so that writing the playlist back gives the other player's bytes again:
+// the lines kept before the row (comments, blank lines, songs not shown, outside lines), ending with the
+// row's own "#EXTINF" lines, then the row's own line, each with its line end. One string for both keeps a
+// save of a long playlist to one visit of memory per row.
+struct SourceLines {
+    std::string bytes;
+    std::uint32_t lineStart = 0; // where the row's own line begins; at the end for a row the program added
+    std::uint32_t ownInfo = 0;   // bytes right before lineStart that go and move with the row
+    std::uint64_t song = 0;      // which song the line was read as (see playlists::songHash)
+
+    std::string_view before() const { return std::string_view(bytes).substr(0, lineStart); }
+    std::string_view line() const { return std::string_view(bytes).substr(lineStart); }
+};
 
 // One item of a report-view list: a song. The text is the song name, the tag its category path; the key is
 // unique within its list. Sub-items count from 1 after the text.
@@ -27,6 +42,8 @@ public:
     // of the same name.
     std::string ending = ".mp3";
     int icon = 1;
+    // Only for rows of a playlist read from its file; the library list keeps none.
+    std::unique_ptr<SourceLines> source;
 
     // The file's name in its folder, as the scan read it.
     std::string fileName() const { return text + ending; }
@@ -158,6 +175,12 @@ public:
     void beginUpdate();
     void endUpdate();
 
+    // Told of the rows that are about to leave the list through remove or removeIf, in displayed order,
+    // while every row is still there.
+    void setRemovalHook(std::function<void(const std::vector<SongRow*>&)> hook) {
+        removalHook_ = std::move(hook);
+    }
+
     void addObserver(ListObserver* observer);
     void removeObserver(ListObserver* observer);
 
@@ -176,6 +199,7 @@ private:
     std::unordered_map<std::string_view, SongRow*> index_;
     std::vector<ListObserver*> observers_;
     Collator collator_;
+    std::function<void(const std::vector<SongRow*>&)> removalHook_;
     SongRow* current_ = nullptr;
     SongRow* dropHighlight_ = nullptr;
     std::string tag_;

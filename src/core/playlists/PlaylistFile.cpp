@@ -2,6 +2,8 @@
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
+#include "playlists/PlaylistDocument.h"
+#include "playlists/PlaylistLines.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,51 +18,7 @@ namespace tunedeck {
 namespace {
 
 constexpr int kElementNotFound = 35601;
-
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i];
-        char b = prefix[i];
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z')
-            b = static_cast<char>(b - 'A' + 'a');
-        if (a != b)
-            return false;
-    }
-    return true;
-}
-
-// A "." or ".." piece could lead out of the songs directory.
-bool hasDotSegment(const std::string& path) {
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::size_t n = end - start;
-        if ((n == 1 || n == 2) && path.compare(start, n, std::string(n, '.')) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// p for the key itemKey(p) makes ("Key0", "Key12"), -1 for any other key.
-int keyPosition(const std::string& key) {
-    if (key.size() < 4 || key.size() > 13 || key.compare(0, 3, "Key") != 0 ||
-        (key[3] == '0' && key.size() > 4))
-        return -1;
-    long long p = 0;
-    for (std::size_t i = 3; i < key.size(); ++i) {
-        if (key[i] < '0' || key[i] > '9')
-            return -1;
-        p = p * 10 + (key[i] - '0');
-    }
-    return p > 2147483647 ? -1 : static_cast<int>(p);
-}
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 class Fd {
 public:
@@ -72,19 +30,53 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
 
 private:
     int fd_;
 };
 
+// Opens a playlist for reading without ever waiting on a pipe; -1 with errno set on failure.
+int openPlaylist(const std::string& path) {
+    return openRegularFile(path);
+}
+
+// Reads the whole file; returns 0 or the errno of a failed read (what was read stays in `bytes`).
+int readAll(int fd, std::string& bytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+void prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+bool endsWithMp3NoCase(std::string_view entry) {
+    if (entry.size() <= 4)
+        return false;
+    const std::string_view end = entry.substr(entry.size() - 4);
+    return end[0] == '.' && (end[1] | 0x20) == 'm' && (end[2] | 0x20) == 'p' && end[3] == '3';
+}
+
 } // namespace
 
 void Form1::loadPlaylist(const std::string& path) {
+    shownPlaylist = PlaylistDocument{};
     if (!fileExists(path)) {
         message("The playlist '" + path + "' does not exist.  It will be removed from the list of playlists.",
                 MsgButtons::Ok, MsgIcon::Exclamation, "Unable to open playlist");
@@ -95,7 +87,7 @@ void Form1::loadPlaylist(const std::string& path) {
     songview2.setSortKey(1);
     songview2.setSortOrder(0);
 
-    Fd file(openRegularFile(path));
+    Fd file(openPlaylist(path));
     if (file.get() < 0) {
         const int error = errno;
         songview2.setSorted(true);
@@ -103,67 +95,87 @@ void Form1::loadPlaylist(const std::string& path) {
                 MsgIcon::Exclamation);
         return;
     }
+    std::string bytes;
+    const int readError = readAll(file.get(), bytes);
 
-    const std::string& dir = musicFilesDir;
+    PlaylistDocument& doc = shownPlaylist;
+    doc.path = path;
+    doc.readError = readError;
+    doc.size = bytes.size();
+    std::string_view rest = bytes;
+    if (rest.substr(0, kBom.size()) == kBom) {
+        doc.bom = true;
+        rest.remove_prefix(kBom.size());
+    }
+    doc.lineEnd = std::string(playlists::dominantLineEnd(rest));
+
+    const std::string folder(playlists::folderOf(path));
+    const std::string songsDir = playlists::foldPath(musicFilesDir);
     int n = 0;
     bool outside = false;
-    auto handleLine = [&](const std::string& line) {
-        // A NUL would cut the path short, so such a line cannot name a song.
-        if (line.size() <= dir.size() || line[dir.size()] != '/' || !startsWithNoCase(line, dir) ||
-            line.find('\0') != std::string::npos) {
-            outside = true;
-            return;
-        }
-        const std::string rest = line.substr(dir.size());
-        if (hasDotSegment(rest)) {
-            outside = true;
-            return;
-        }
-        const std::size_t last = rest.rfind('/');
-        std::string entry = rest.substr(last + 1);
-        if (entry.empty())
-            return;
-        const int before = songview2.count();
-        addItem(entry, rest.substr(0, last), songview2, false, true, n, nullptr);
-        // A row that addItem made but could not finish still holds position n.
-        if (songview2.count() > before)
-            ++n;
-    };
+    // Lines that make no row wait here for the row that follows them; infoStart is where the run of
+    // "#EXTINF" lines right before the next entry begins.
+    std::string pending;
+    std::size_t infoStart = 0;
+    std::string resolved;
+    bool first = true;
 
-    int readError = 0;
-    {
-        // Rows arrive in file order: adding them unsorted and arranging once gives the same order.
-        songview2.beginUpdate();
-        std::string line;
-        bool afterCr = false;
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                readError = errno;
-            if (got <= 0)
-                break;
-            for (ssize_t i = 0; i < got; ++i) {
-                const char c = buffer[i];
-                if (c == '\n' && afterCr) {
-                    afterCr = false;
-                    continue;
-                }
-                afterCr = c == '\r';
-                if (c == '\r' || c == '\n') {
-                    handleLine(line);
-                    line.clear();
-                } else {
-                    line += c;
-                }
-            }
+    // Rows arrive in file order: adding them unsorted and arranging once gives the same order.
+    songview2.beginUpdate();
+    while (!rest.empty()) {
+        const playlists::RawLine line = playlists::nextLine(rest);
+        if (first && playlists::isHeader(line.text)) {
+            first = false;
+            doc.head = std::string(line.whole());
+            continue;
         }
-        if (!line.empty())
-            handleLine(line);
-        songview2.endUpdate();
+        first = false;
+        auto keep = [&] {
+            pending += line.whole();
+            if (!playlists::isEntryInfo(line.text))
+                infoStart = pending.size();
+        };
+        const playlists::LineForm form = playlists::resolveLine(line.text, folder, resolved);
+        std::string_view inside;
+        if (form == playlists::LineForm::None || !playlists::pathInside(resolved, songsDir, inside)) {
+            if (form != playlists::LineForm::None || !playlists::isCommentOrBlank(line.text))
+                outside = true;
+            keep();
+            continue;
+        }
+        const std::size_t slash = inside.rfind('/');
+        if (slash == std::string_view::npos) {
+            keep(); // the songs directory itself
+            continue;
+        }
+        const std::string category(inside.substr(0, slash));
+        const std::string entry(inside.substr(slash + 1));
+        // Only an MP3 file is a song; addItem opens the very file the line names, ending included.
+        if (!endsWithMp3NoCase(entry)) {
+            keep();
+            continue;
+        }
+        const int before = songview2.count();
+        addItem(entry, category, songview2, false, true, n, nullptr);
+        // A row that addItem made but could not finish still holds position n. Sorting is off: it is last.
+        if (songview2.count() == before) {
+            keep();
+            continue;
+        }
+        SongRow* row = songview2.at(songview2.count() - 1);
+        auto source = std::make_unique<SourceLines>();
+        source->ownInfo = static_cast<std::uint32_t>(pending.size() - infoStart);
+        source->lineStart = static_cast<std::uint32_t>(pending.size());
+        source->bytes = std::move(pending);
+        source->bytes += line.whole();
+        source->song = playlists::songHash(category, row->text);
+        row->source = std::move(source);
+        pending.clear();
+        infoStart = 0;
+        ++n;
     }
+    doc.trailing = std::move(pending);
+    songview2.endUpdate();
     songview2.setSorted(true);
 
     if (readError != 0)
@@ -179,30 +191,111 @@ void Form1::loadPlaylist(const std::string& path) {
 }
 
 bool Form1::saveList(const std::string& filename, ListView& list) {
-    // Each row goes to the place its key names; one pass over the rows instead of a lookup per place.
-    std::vector<const SongRow*> byPosition(static_cast<std::size_t>(list.count()), nullptr);
-    for (const SongRow* row : list.rows()) {
-        const int p = keyPosition(row->key());
-        if (p >= 0 && p < list.count())
-            byPosition[static_cast<std::size_t>(p)] = row;
-    }
+    // The lines read from the file come back only into that same file: a copy elsewhere (temp.m3u) has
+    // its relative lines and comments meaning nothing there.
+    const PlaylistDocument* doc =
+        &list == &songview2 && !shownPlaylist.path.empty() && shownPlaylist.path == filename ? &shownPlaylist
+                                                                                             : nullptr;
+    if (doc && doc->readError != 0)
+        throw AppError::fromErrno(doc->readError);
+
+    const std::string_view lineEnd = doc ? std::string_view(doc->lineEnd) : std::string_view("\r\n");
+    const std::string folder = doc ? std::string(playlists::folderOf(doc->path)) : std::string();
+    const std::vector<SongRow*>& rows = list.rows();
+
     std::string data;
-    data.reserve(byPosition.size() * (musicFilesDir.size() + 64));
-    for (const SongRow* row : byPosition) {
-        if (!row)
-            throw AppError(kElementNotFound, "Element not found");
+    data.reserve((doc ? doc->size : 0) + rows.size() * (musicFilesDir.size() + 48));
+    std::size_t start = 0;
+    if (doc) {
+        if (doc->bom) {
+            data += kBom;
+            start = data.size();
+        }
+        data += doc->head;
+    }
+    const std::size_t headEnd = data.size();
+    std::string resolved;
+    auto emit = [&](const SongRow& row) {
+        const SourceLines* source = doc ? row.source.get() : nullptr;
+        if (source) {
+            playlists::appendPiece(data, source->before(), lineEnd, start);
+            if (!source->line().empty()) {
+                if (playlists::songHash(row.tag, row.text) == source->song) {
+                    playlists::appendPiece(data, source->line(), lineEnd, start);
+                    return;
+                }
+                // The row names another file now (a renamed song): the line keeps its form and line end.
+                std::string_view bytes = source->line();
+                const playlists::RawLine old = playlists::nextLine(bytes);
+                const playlists::LineForm form = playlists::resolveLine(old.text, folder, resolved);
+                std::string text = playlists::rewriteLine(old.text, form, resolved,
+                                                          playlists::foldPath(songFileName(row)), folder);
+                text += old.end;
+                playlists::appendPiece(data, text, lineEnd, start);
+                return;
+            }
+        }
+        if (data.size() > start && data.back() != '\n' && data.back() != '\r')
+            data += lineEnd;
         if (useShortFilenames) {
-            data += playlistLine(*row);
+            data += playlistLine(row);
         } else {
             // songFileName written in place: no string made per line.
             data += musicFilesDir;
-            data += row->tag;
+            data += row.tag;
             data += '/';
-            data += row->text;
-            data += row->ending;
+            data += row.text;
+            data += row.ending;
         }
-        data += "\r\n";
+        if (data.size() > start && data.back() == '\r' && lineEnd[0] == '\n')
+            data += '\n'; // an empty short-name line after a lone CR must not join it into one CR LF
+        data += lineEnd;
+    };
+    // Rows lie scattered in memory: each is fetched a little ahead of its use, the row first, then its
+    // lines' record, then their bytes.
+    auto fetchAhead = [&](const std::vector<const SongRow*>& order, std::size_t i) {
+        if (i + 16 < order.size()) {
+            const char* row = reinterpret_cast<const char*>(order[i + 16]);
+            prefetch(row);
+            prefetch(row + 64);
+            prefetch(row + 128);
+        }
+        if (doc && i + 8 < order.size())
+            prefetch(order[i + 8]->source.get());
+        if (doc && i + 4 < order.size())
+            if (const SourceLines* ahead = order[i + 4]->source.get())
+                prefetch(ahead->bytes.data());
+    };
+
+    // A list arranged by "#" holds its rows in key order already: one visit of each row writes it. In any
+    // other arrangement the rows are first put in the places their keys name.
+    const std::vector<const SongRow*> shown(rows.begin(), rows.end());
+    std::size_t done = 0;
+    while (done < shown.size()) {
+        fetchAhead(shown, done);
+        if (playlists::keyPosition(shown[done]->key()) != static_cast<int>(done))
+            break;
+        emit(*shown[done]);
+        ++done;
     }
+    if (done < shown.size()) {
+        std::vector<const SongRow*> byPosition(rows.size(), nullptr);
+        for (const SongRow* row : rows) {
+            const int p = playlists::keyPosition(row->key());
+            if (p >= 0 && p < list.count())
+                byPosition[static_cast<std::size_t>(p)] = row;
+        }
+        for (const SongRow* row : byPosition)
+            if (!row)
+                throw AppError(kElementNotFound, "Element not found");
+        data.resize(headEnd);
+        for (std::size_t i = 0; i < byPosition.size(); ++i) {
+            fetchAhead(byPosition, i);
+            emit(*byPosition[i]);
+        }
+    }
+    if (doc)
+        playlists::appendPiece(data, doc->trailing, lineEnd, start);
     writeFileAtomically(filename, data);
     return true;
 }
@@ -214,5 +307,48 @@ std::string Form1::playlistLine(const SongRow& row) const {
         return {};
     return path;
 }
+
+namespace playlists {
+
+bool renameSongInFile(const std::string& playlist, const std::string& oldPath, const std::string& newPath) {
+    Fd file(openPlaylist(playlist));
+    if (file.get() < 0)
+        throw AppError::fromErrno(errno);
+    std::string bytes;
+    if (const int error = readAll(file.get(), bytes); error != 0)
+        throw AppError::fromErrno(error);
+    const std::string_view oldName = std::string_view(oldPath).substr(oldPath.rfind('/') + 1);
+    const std::string folder(folderOf(playlist));
+    std::string_view rest = bytes;
+    if (rest.substr(0, kBom.size()) == kBom)
+        rest.remove_prefix(kBom.size());
+    // The new text is made only from the first line that changes: most playlists do not name the song.
+    std::string out;
+    std::string resolved;
+    bool changed = false;
+    while (!rest.empty()) {
+        const std::size_t at = bytes.size() - rest.size();
+        const RawLine line = nextLine(rest);
+        const LineForm form =
+            mayName(line.text, oldName) ? resolveLine(line.text, folder, resolved) : LineForm::None;
+        if (form == LineForm::None || resolved != oldPath) {
+            if (changed)
+                out += line.whole();
+            continue;
+        }
+        if (!changed) {
+            out.reserve(bytes.size() + 64);
+            out.assign(bytes, 0, at);
+            changed = true;
+        }
+        out += rewriteLine(line.text, form, oldPath, newPath, folder);
+        out += line.end;
+    }
+    if (changed)
+        writeFileAtomically(playlist, out);
+    return changed;
+}
+
+} // namespace playlists
 
 } // namespace tunedeck

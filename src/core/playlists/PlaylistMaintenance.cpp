@@ -35,7 +35,7 @@ void Form1::playlistview_AfterLabelEdit(bool& cancel, const std::string& newStri
     const std::size_t slash = oldPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : oldPath.substr(0, slash + 1);
     const std::string oldFile = slash == std::string::npos ? oldPath : oldPath.substr(slash + 1);
-    // The file keeps its own ending: "Mix.M3U" renamed stays upper case.
+    // The file keeps its own ending: "Mix.M3U" renamed stays upper case, "Party.m3u8" stays UTF-8.
     const std::size_t dot = oldFile.find_last_of('.');
     const std::string ending = dot == std::string::npos ? std::string() : oldFile.substr(dot);
     const std::string newPath = folder + newString + ending;
@@ -86,6 +86,8 @@ void Form1::playlistview_AfterLabelEdit(bool& cancel, const std::string& newStri
         songview2.setListTag(newPath);
         updatePanel2(true);
     }
+    if (shownPlaylist.path == oldPath)
+        shownPlaylist.path = newPath;
     cancel = false;
 }
 

@@ -197,7 +197,8 @@ void EditTargets::run(const Case& c) {
 }
 
 // Every edit of songview2 writes the playlist songview2 shows, under its own name, and no other file:
-// not the node the keyboard moved to, not a name made from a node's text, nothing for a heading.
+// not the node the keyboard moved to, not a name made from a node's text, nothing for a heading (a song
+// rename, besides, renames the song in the other playlists that name it).
 TEST_P(EditTargets, WriteTheShownPlaylistOnly) {
     const Case& c = GetParam();
     const std::map<std::string, std::string> before = playlists();
@@ -209,12 +210,23 @@ TEST_P(EditTargets, WriteTheShownPlaylistOnly) {
 
     run(c);
 
+    // A song rename also rewrites every other playlist that names the song; nothing else changes them.
+    auto untouched = [&](std::string bytes) {
+        if (c.command.edit != Edit::Rename || targetRows.size() < 2)
+            return bytes;
+        const std::string from = music + "/" + targetRows[1] + ".mp3\r\n";
+        const std::string to = music + "/" + targetRows[1] + "x.mp3\r\n";
+        for (std::size_t at = bytes.find(from); at != std::string::npos;
+             at = bytes.find(from, at + to.size()))
+            bytes.replace(at, from.size(), to);
+        return bytes;
+    };
     std::map<std::string, std::string> after = playlists();
     for (const auto& [name, bytes] : before) {
         ASSERT_TRUE(after.count(name)) << name;
         if (name == c.situation.written)
             continue;
-        EXPECT_EQ(after[name], bytes) << name << " changed";
+        EXPECT_EQ(after[name], untouched(bytes)) << name << " changed";
     }
     EXPECT_EQ(after.size(), before.size()) << "a playlist file was made";
     EXPECT_TRUE(fs::is_empty(work)) << "a file was written into the working folder";

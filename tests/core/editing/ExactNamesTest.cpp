@@ -242,8 +242,8 @@ TEST_F(RawNames, PlaylistLinesHoldTheExactBytes) {
 
 class RawNameRename : public RawNames, public ::testing::WithParamInterface<Pane> {};
 
-// Renaming the raw name in either list renames exactly that file and rekeys its song-list row; from the
-// playlist, its line then names the new file.
+// Renaming the raw name in either list renames exactly that file and rekeys its song-list row; the
+// playlist's line then names the new file.
 TEST_P(RawNameRename, MovesTheExactFile) {
     const Pane pane = GetParam();
     showMix({raw, accented});
@@ -257,8 +257,7 @@ TEST_P(RawNameRename, MovesTheExactFile) {
     othersUntouched(raw);
     EXPECT_NE(form.songview.find(music + "/cafe.mp3"), nullptr);
     EXPECT_EQ(form.songview.find(music + "/" + raw), nullptr);
-    EXPECT_EQ(lines(lists + "/Mix.m3u"),
-              pane == Pane::songview ? paths({raw, accented}) : paths({"cafe.mp3", accented}));
+    EXPECT_EQ(lines(lists + "/Mix.m3u"), paths({"cafe.mp3", accented}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, RawNameRename, ::testing::Values(Pane::songview, Pane::songview2));

@@ -13,8 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kWarning =
-    "Warning: If you rename a song, you will have add that song again to any playlist "
-    "you have it in.\r\rAre you sure you want to rename this song?";
+    "Warning: Playlists that name this song are updated.\r\rAre you sure you want to rename this song?";
 
 struct RenameSong : EditingFixture {
     // Ends an in-place edit of the current row of a list with this text.
@@ -48,8 +47,8 @@ TEST_F(RenameSong, RenameStartsEditOfFocusedPane) {
     EXPECT_EQ(platform.labelEdits, (std::vector<Pane>{Pane::songview, Pane::playlistview}));
 }
 
-// A rename in songview renames the file in its folder and rekeys the row; the same song shown in
-// songview2 keeps its row as it was.
+// A rename in songview renames the file in its folder and rekeys the row; the playlist shown in songview2
+// names the new file, in its row and in its file.
 TEST_F(RenameSong, FromSongviewRenamesFileAndRow) {
     fillLibrary({"Old", "Other"}, "/Jazz");
     showPlaylist("Mix", {"Old"}, "/Jazz");
@@ -69,8 +68,8 @@ TEST_F(RenameSong, FromSongviewRenamesFileAndRow) {
     EXPECT_EQ(row->key(), songPath("New", "/Jazz"));
     EXPECT_EQ(form.songview.find(songPath("New", "/Jazz")), row);
     EXPECT_EQ(form.songview.find(songPath("Old", "/Jazz")), nullptr);
-    EXPECT_EQ(form.songview2.at(0)->text, "Old");
-    EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"Old"}, "/Jazz"));
+    EXPECT_EQ(form.songview2.at(0)->text, "New");
+    EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"New"}, "/Jazz"));
 }
 
 // A rename in songview2 showing a playlist renames the file, updates the songview row and rewrites the
@@ -250,7 +249,7 @@ TEST_P(EndingRename, KeepsTheSongsEnding) {
     EXPECT_EQ(library->text, "c");
     EXPECT_EQ(library->key(), to);
     EXPECT_EQ(form.songFileName(*library), to);
-    EXPECT_EQ(readFile(playlistPath("Mix")), (c.pane == Pane::songview2 ? to : from) + "\r\n");
+    EXPECT_EQ(readFile(playlistPath("Mix")), to + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EndingRename,

@@ -127,7 +127,8 @@ TEST_F(SongClipboard, UnselectedCurrentRowAppends) {
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A", "B", "C"}));
 }
 
-// A clipped song whose file has gone leaves no row and no gap in the keys, inserted or appended.
+// A clipped song whose file has gone leaves no row and no gap in the keys, inserted or appended; the line an
+// append gave it stays in the file, where it went.
 TEST_F(SongClipboard, VanishedSongLeavesNoGap) {
     for (bool insert : {true, false}) {
         showPlaylist("Mix", {"A", "B"});
@@ -149,7 +150,9 @@ TEST_F(SongClipboard, VanishedSongLeavesNoGap) {
         EXPECT_EQ(numbering(form.songview2),
                   (std::vector<std::string>{"Key0 001", "Key1 002", "Key2 003", "Key3 004"}))
             << insert;
-        EXPECT_EQ(readFile(playlistPath("Mix")), linesFor(expected)) << insert;
+        EXPECT_EQ(readFile(playlistPath("Mix")),
+                  insert ? linesFor(expected) : linesFor({"A", "B", "X", "Gone", "Y"}))
+            << insert;
     }
 }
 

@@ -131,15 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"CrOnly", "$/a.mp3\r$/Rock/b.mp3\r$/Rock/Artist/c.mp3", kAll, false},
         BadInput{"LfOnly", "$/a.mp3\n$/Rock/b.mp3\n$/Rock/Artist/c.mp3\n", kAll, false},
         BadInput{"MixedEnds", "$/a.mp3\n$/Rock/b.mp3\r$/Rock/Artist/c.mp3\r\n", kAll, false},
-        // Blank lines between line ends are outside lines, as any empty line is.
-        BadInput{"BlankLine", "$/a.mp3\r\n\r\n$/Rock/b.mp3", {"/a", "/Rock/b"}, true},
-        BadInput{"Comments", "#EXTM3U\r\n#EXTINF:123,Someone - a\r\n$/a.mp3\r\n", {"/a"}, true},
-        BadInput{"IgnoresCase", "$/a.mp3\r\n$/Rock/b.mp3\r\n#EXTM3U\r\n", {"/a", "/Rock/b"}, true},
+        // Blank lines, comments and extended information name no file: they are not outside lines.
+        BadInput{"BlankLine", "$/a.mp3\r\n\r\n  \r\n$/Rock/b.mp3", {"/a", "/Rock/b"}, false},
+        BadInput{"Comments", "#EXTM3U\r\n#EXTINF:123,Someone - a\r\n$/a.mp3\r\n", {"/a"}, false},
+        BadInput{"HeaderAfterSongs", "$/a.mp3\r\n$/Rock/b.mp3\r\n#EXTM3U\r\n", {"/a", "/Rock/b"}, false},
+        // Relative lines are taken from the playlist's own folder, not the songs directory.
         BadInput{"OtherDirectory", "$als/X.mp3\r\nRock/b.mp3\r\n/elsewhere/a.mp3\r\n", {}, true},
+        // "." and ".." are folded; what stays inside the songs directory names its song.
         BadInput{"DotDot",
-                 "$/Rock/../a.mp3\r\n$/../music/a.mp3\r\n$/./a.mp3\r\n$/Rock/..\r\n$/a.mp3\r\n",
-                 {"/a"},
+                 "$/Rock/../a.mp3\r\n$/../music/a.mp3\r\n$/./a.mp3\r\n$/Rock/..\r\n$/../a.mp3\r\n",
+                 {"/a", "/a", "/a"},
                  true},
+        // Only an MP3 file in the very spelling of its name is a song; a missing one is no outside line.
+        BadInput{"NotTheSongFile", "$/a.txt\r\n$/a.MP3\r\n$/A.mp3\r\n$/Rock\r\n$/a.mp3", {"/a"}, false},
         BadInput{"TrailingSlash", "$/Rock/\r\n$/a.mp3\r\n", {"/a"}, false},
         BadInput{"MissingSongsLeaveNoGap",
                  "$/gone.mp3\r\n$/a.mp3\r\n$/Rock/gone.mp3\r\n$/Rock/b.mp3\r\n",
@@ -151,16 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"RandomBinary", randomBytes(100000), {}, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// Letter case is ignored when a line is matched against the songs directory: a songs directory in upper case
-// names the same songs.
-TEST_F(PlaylistFile, AcceptsTheSongsDirectoryInAnyCase) {
+// Letter case counts when a line is matched against the songs directory: the directory spelt in capitals
+// is another folder, whose lines are outside lines.
+TEST_F(PlaylistFile, SongsDirectoryInOtherLettersIsOutside) {
     std::string upper = form.musicFilesDir;
     for (char& ch : upper)
         ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const std::string path = list("Case.m3u", upper + "/Rock/b.mp3\r\n");
     form.loadPlaylist(path);
-    EXPECT_EQ(playlistRows(), std::vector<std::string>{"/Rock/b"});
-    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_TRUE(playlistRows().empty());
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, outsideMessage(path));
 }
 
 // A playlist that is gone shows its message and runs Delete; nothing is read.

@@ -1,0 +1,285 @@
+// Measures playlists as other players write them, on a generated library of 10,000 songs in 100 folders:
+// loading and saving a playlist of 10,000 songs with an #EXTINF line each, in absolute, relative and
+// file URL form, beside the bare loops they are held against; and renaming a song while 200 playlists of
+// 1,000 lines each lie in the playlist folder.
+//
+//   bench_PlaylistBench [folder]
+//
+// Without a folder everything goes to a fresh folder under $TMPDIR or /tmp, removed afterwards.
+
+#include "BenchPlatform.h"
+#include "Form1.h"
+#include "platform/AtomicFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace tunedeck;
+namespace fs = std::filesystem;
+
+namespace {
+
+using tunedeck::bench::seconds;
+
+constexpr int kFolders = 100;
+constexpr int kSongsPerFolder = 100;
+constexpr int kPlaylistSongs = 10000;
+constexpr int kRenamePlaylists = 200;
+constexpr int kRenameLines = 1000;
+constexpr int kRuns = 7;
+
+void row(const char* what, double t, double bare, double limit) {
+    const double ratio = t / bare;
+    std::printf("%-46s %9.1f ms  bare %8.1f ms  ratio %5.2f  (goal <= %.1f) %s\n", what, t * 1000,
+                bare * 1000, ratio, limit, ratio <= limit ? "ok" : "OVER");
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A song file: a frame header, silence as a hole and an ID3v1 block at the end.
+void makeSong(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const unsigned char header[4] = {0xFF, 0xFB, 0x90, 0x00};
+    std::string tag(128, '\0');
+    tag.replace(0, 3, "TAG");
+    if (fd < 0 || ::pwrite(fd, header, 4, 0) != 4 || ::pwrite(fd, tag.data(), 128, 4000000 - 128) != 128) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    ::close(fd);
+}
+
+std::string encodeSpaces(const std::string& path) {
+    std::string out;
+    for (char c : path)
+        out += c == ' ' ? std::string("%20") : std::string(1, c);
+    return out;
+}
+
+// What loading must do at the least: read the lines and open each file a line names once.
+int bareLoad(const std::string& playlist, const std::string& folder) {
+    std::ifstream in(playlist, std::ios::binary);
+    const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int opened = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        const char* path = line.c_str();
+        if (line.rfind("file://", 0) == 0)
+            path += 7;
+        const int fd = ::openat(dirfd, path, O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            ::fstat(fd, &st);
+            ::close(fd);
+            ++opened;
+        }
+    }
+    ::close(dirfd);
+    return opened;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    std::string root;
+    bool own = false;
+    if (argc > 1) {
+        root = argv[1];
+    } else {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp ? tmp : "/tmp") + "/tunedeck-playlist-bench-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        root = pattern;
+        own = true;
+    }
+    const std::string music = root + "/music";
+    const std::string lists = root + "/playlists";
+    fs::remove_all(lists);
+    fs::create_directories(lists);
+
+    // Songs by their path below the songs directory ("Folder 3/Song 12.mp3").
+    std::vector<std::string> songs;
+    for (int f = 0; f < kFolders; ++f) {
+        const std::string folder = "Folder " + std::to_string(f);
+        fs::create_directories(music + "/" + folder);
+        for (int s = 0; s < kSongsPerFolder; ++s) {
+            songs.push_back(folder + "/Song " + std::to_string(s) + ".mp3");
+            if (!fs::exists(music + "/" + songs.back()))
+                makeSong(music + "/" + songs.back());
+        }
+    }
+
+    // Each entry with its #EXTINF line; the forms rotate, and one song in a hundred is missing.
+    std::string bytes = "#EXTM3U\r\n";
+    for (int i = 0; i < kPlaylistSongs; ++i) {
+        const std::string& song = songs[static_cast<std::size_t>(i) * 7 % songs.size()];
+        const std::string name = i % 100 == 99 ? "Folder 1/Gone " + std::to_string(i) + ".mp3" : song;
+        bytes += "#EXTINF:" + std::to_string(180 + i % 120) + ",Artist " + std::to_string(i % 50) + " - " +
+                 name + "\r\n";
+        switch (i % 3) {
+        case 0:
+            bytes += music + "/" + name;
+            break;
+        case 1:
+            bytes += "../music/" + name;
+            break;
+        default:
+            bytes += "file://" + encodeSpaces(music + "/" + name);
+            break;
+        }
+        bytes += "\r\n";
+    }
+    const std::string playlist = lists + "/Big.m3u";
+    writeAll(playlist, bytes);
+
+    tunedeck::bench::BenchPlatform platform;
+    Form1 form(platform);
+    form.initGenres();
+    form.musicFilesDir = music;
+    form.playlistDir = lists;
+    form.useTag = false;
+
+    bareLoad(playlist, lists);
+    double bare = 1e9;
+    double load = 1e9;
+    for (int i = 0; i < kRuns; ++i) {
+        bare = std::min(bare, seconds([&] { bareLoad(playlist, lists); }));
+        form.songview2.clear();
+        load = std::min(load, seconds([&] { form.loadPlaylist(playlist); }));
+    }
+    std::printf("Playlist of %zu bytes, %d songs with #EXTINF lines: %d rows shown\n", bytes.size(),
+                kPlaylistSongs, form.songview2.count());
+    row("load the playlist with its kept lines", load, bare, 2.0);
+
+    // Saving against writing the same bytes, synced, straight and the safe way (a new file renamed over).
+    const std::string copy = lists + "/.Bare.m3u";
+    const std::string copyTemp = lists + "/.Bare.m3u.tmp";
+    auto writeBytes = [&](const std::string& path, int flags) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::fsync(fd) != 0)
+            std::perror("bare save");
+        ::close(fd);
+    };
+    double bareSave = 1e9;
+    double bareRename = 1e9;
+    double save = 1e9;
+    double atomic = 1e9;
+    for (int i = 0; i < kRuns; ++i) {
+        atomic = std::min(atomic, seconds([&] { writeFileAtomically(copy, bytes); }));
+        bareSave = std::min(bareSave, seconds([&] { writeBytes(copy, O_TRUNC); }));
+        bareRename = std::min(bareRename, seconds([&] {
+                                  writeBytes(copyTemp, O_EXCL);
+                                  ::rename(copyTemp.c_str(), copy.c_str());
+                              }));
+        save = std::min(save, seconds([&] { form.saveList(playlist, form.songview2); }));
+    }
+    fs::remove(copy);
+    std::printf("Saved unchanged: %s\n",
+                readAll(playlist) == bytes ? "the same bytes" : "NOT the same bytes");
+    row("save the playlist unchanged (both synced)", save, bareSave, 2.0);
+    row("  the same against a new file renamed over", save, bareRename, 2.0);
+    // The whole-file write flushes the folder too, which the bare loops do not: what the rows cost is the
+    // rest.
+    row("  the same against the whole-file write alone", save, atomic, 2.0);
+    fs::remove(playlist);
+
+    // 200 playlists of 1,000 lines, one in `every` naming the song to be renamed (in one of three forms).
+    const std::size_t renamedAt = 4242;
+    const std::string renamed = songs[renamedAt];
+    auto makePlaylists = [&](int every) {
+        for (int p = 0; p < kRenamePlaylists; ++p) {
+            std::string text;
+            for (int i = 0; i < kRenameLines; ++i) {
+                std::size_t at = static_cast<std::size_t>(p * 31 + i * 17) % songs.size();
+                if (at == renamedAt)
+                    ++at;
+                const std::string& song = p % every == 0 && i == 500 + p % 3 ? renamed : songs[at];
+                if (i % 3 == 0)
+                    text += music + "/" + song + "\r\n";
+                else if (i % 3 == 1)
+                    text += "../music/" + song + "\n";
+                else
+                    text += "file://" + encodeSpaces(music + "/" + song) + "\r\n";
+            }
+            writeAll(lists + "/List " + std::to_string(p) + ".m3u", text);
+        }
+        form.itemrefresh_Click();
+    };
+    const std::string folder = renamed.substr(0, renamed.find('/'));
+    const std::string oldName = renamed.substr(folder.size() + 1, renamed.size() - folder.size() - 5);
+    const std::string newName = oldName + " (live)";
+    auto renameTo = [&](const std::string& from, const std::string& to) {
+        for (SongRow* r : form.songview.rows())
+            if (r->text == from && r->tag == "/" + folder)
+                form.songview.setCurrent(r);
+        form.focusControl = Pane::songview;
+        bool cancel = false;
+        std::string text = to;
+        form.songview_AfterLabelEdit(cancel, text);
+        if (cancel)
+            std::fprintf(stderr, "rename refused\n");
+    };
+    // How many playlists name the song as `name`, in any of the three forms.
+    auto naming = [&](const std::string& name) {
+        const std::string plain = "/" + folder + "/" + name + ".mp3";
+        int n = 0;
+        for (int p = 0; p < kRenamePlaylists; ++p) {
+            const std::string text = readAll(lists + "/List " + std::to_string(p) + ".m3u");
+            if (text.find(plain) != std::string::npos || text.find(encodeSpaces(plain)) != std::string::npos)
+                ++n;
+        }
+        return n;
+    };
+    std::printf("\n");
+    // Every rewritten playlist is flushed to disk on its own, so the figure grows with how many name the
+    // song; a song in one playlist of ten is the usual case, one in two a heavy one.
+    for (const int every : {10, 2}) {
+        makePlaylists(every);
+        const int before = naming(oldName);
+        double rename = 1e9;
+        for (int i = 0; i < kRuns; ++i) {
+            rename = std::min(rename, seconds([&] { renameTo(oldName, newName); }));
+            renameTo(newName, oldName);
+        }
+        renameTo(oldName, newName);
+        const std::string what = "rename a song named in " + std::to_string(before) + " of 200 playlists";
+        std::printf("%-46s %9.1f ms  (goal under 1000 ms) %s;  then %d name the new file, %d the old\n",
+                    what.c_str(), rename * 1000, rename < 1.0 ? "ok" : "OVER", naming(newName),
+                    naming(oldName));
+        renameTo(newName, oldName);
+    }
+    std::printf("\nMessage boxes shown, the rename questions included: %d\n", platform.boxes);
+
+    if (own) {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    return 0;
+}

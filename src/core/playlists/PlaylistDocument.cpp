@@ -1,0 +1,106 @@
+#include "playlists/PlaylistDocument.h"
+
+#include "playlists/PlaylistLines.h"
+
+#include <unordered_set>
+
+namespace tunedeck::playlists {
+
+namespace {
+
+// Puts kept lines in front of those a row already has.
+void putBefore(SongRow& row, std::string lines, std::string_view lineEnd) {
+    if (!row.source)
+        row.source = std::make_unique<SourceLines>();
+    SourceLines& source = *row.source;
+    appendPiece(lines, source.before(), lineEnd);
+    const std::size_t lineStart = lines.size();
+    lines += source.line();
+    source.bytes = std::move(lines);
+    source.lineStart = static_cast<std::uint32_t>(lineStart);
+}
+
+} // namespace
+
+int keyPosition(const std::string& key) {
+    if (key.size() < 4 || key.size() > 13 || key.compare(0, 3, "Key") != 0 ||
+        (key[3] == '0' && key.size() > 4))
+        return -1;
+    long long p = 0;
+    for (std::size_t i = 3; i < key.size(); ++i) {
+        if (key[i] < '0' || key[i] > '9')
+            return -1;
+        p = p * 10 + (key[i] - '0');
+    }
+    return p > 2147483647 ? -1 : static_cast<int>(p);
+}
+
+void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& leaving) {
+    bool anyKept = false;
+    for (const SongRow* row : leaving)
+        if (row->source && row->source->lineStart > row->source->ownInfo)
+            anyKept = true;
+    if (!anyKept)
+        return;
+    // Playlist order is key order; a row without a position key (none while a command runs) goes last.
+    std::vector<SongRow*> order(static_cast<std::size_t>(list.count()), nullptr);
+    std::vector<SongRow*> unplaced;
+    for (SongRow* row : list.rows()) {
+        const int p = keyPosition(row->key());
+        if (p >= 0 && p < list.count() && !order[static_cast<std::size_t>(p)])
+            order[static_cast<std::size_t>(p)] = row;
+        else
+            unplaced.push_back(row);
+    }
+    std::erase(order, nullptr);
+    order.insert(order.end(), unplaced.begin(), unplaced.end());
+
+    const std::unordered_set<const SongRow*> gone(leaving.begin(), leaving.end());
+    std::string carry;
+    for (SongRow* row : order) {
+        if (gone.count(row) != 0) {
+            if (row->source) {
+                const SourceLines& lines = *row->source;
+                appendPiece(carry, lines.before().substr(0, lines.lineStart - lines.ownInfo), doc.lineEnd);
+            }
+            continue;
+        }
+        if (carry.empty())
+            continue;
+        putBefore(*row, std::move(carry), doc.lineEnd);
+        carry.clear();
+    }
+    if (!carry.empty()) {
+        appendPiece(carry, doc.trailing, doc.lineEnd);
+        doc.trailing = std::move(carry);
+    }
+}
+
+void appended(PlaylistDocument& doc, const std::string& file, ListView& list, int rowsBefore,
+              const std::string& line) {
+    if (doc.path.empty() || doc.path != file)
+        return;
+    if (list.count() == rowsBefore) {
+        appendPiece(doc.trailing, line + doc.lineEnd, doc.lineEnd);
+        return;
+    }
+    SongRow* row = list.find("Key" + std::to_string(rowsBefore));
+    if (row == nullptr || doc.trailing.empty())
+        return;
+    putBefore(*row, std::move(doc.trailing), doc.lineEnd);
+    doc.trailing.clear();
+}
+
+void keepRowLines(PlaylistDocument& doc, SongRow& row, const std::string& programLine) {
+    if (!row.source)
+        row.source = std::make_unique<SourceLines>();
+    SourceLines& source = *row.source;
+    if (source.line().empty()) {
+        appendPiece(source.bytes, programLine, doc.lineEnd);
+        source.bytes += doc.lineEnd;
+    }
+    source.lineStart = static_cast<std::uint32_t>(source.bytes.size());
+    source.ownInfo = 0;
+}
+
+} // namespace tunedeck::playlists

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "models/ListView.h"
+
+#include <string>
+#include <vector>
+
+namespace tunedeck {
+
+// What of the playlist file songview2 shows belongs to no row: the byte-order mark, the "#EXTM3U" header,
+// the lines kept after the last row and the line end most of the file's lines use. Rows carry the rest
+// (SongRow::source), so that removing, moving and inserting rows takes their lines along.
+struct PlaylistDocument {
+    std::string path; // the file this was read from; "" when songview2 shows no playlist read from a file
+    bool bom = false;
+    std::string head;
+    std::string trailing;
+    std::string lineEnd = "\r\n";
+    std::size_t size = 0; // of the file as read: about what writing it back takes
+    // errno when the file could not be read to its end: writing it back would lose the rest.
+    int readError = 0;
+};
+
+namespace playlists {
+
+// p for the key itemKey(p) makes ("Key0", "Key12"), -1 for any other key.
+int keyPosition(const std::string& key);
+
+// Rows about to leave `list` hand their kept lines, less their own "#EXTINF" lines, to the row that follows
+// each in playlist order, or to the end of the file.
+void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& leaving);
+
+// After `line` was appended to the file `file` and addItem was called for its song with `rowsBefore` rows
+// in `list`: the new row comes after the lines kept at the end of the file, and a line that made no row
+// (its song is gone) is kept at the end. Nothing happens when `doc` is not that file's.
+void appended(PlaylistDocument& doc, const std::string& file, ListView& list, int rowsBefore,
+              const std::string& line);
+
+// A row about to leave the list whose line must stay in the file (its song has vanished): its line and
+// "#EXTINF" lines become kept lines. `programLine` is the line a row the program added would get.
+void keepRowLines(PlaylistDocument& doc, SongRow& row, const std::string& programLine);
+
+// Rewrites, atomically, the lines of the playlist file at `playlist` that name the song file `oldPath` so
+// that they name `newPath` (both as foldPath spells them), each in its own form and with its own line end;
+// every other byte stays. Returns whether the file changed. Throws AppError on failure.
+bool renameSongInFile(const std::string& playlist, const std::string& oldPath, const std::string& newPath);
+
+} // namespace playlists
+} // namespace tunedeck
