@@ -1,7 +1,7 @@
 #include "Form1.h"
 
 #include "Version.h"
-#include "dialogs/MenuTree.h"
+#include "menus/MenuTree.h"
 #include "shell/AppFiles.h"
 
 namespace tunedeck {

@@ -1,7 +1,7 @@
 #include "Form1.h"
 
 #include "editing/EditingCommon.h"
-#include "playlists/CommandFiles.h"
+#include "editing/Trash.h"
 
 #include <exception>
 #include <unordered_set>

@@ -1,7 +1,8 @@
 #include "Form1.h"
+#include "menus/KeyCodes.h"
 
 #include "platform/AtomicFile.h"
-#include "playlists/CommandFiles.h"
+#include "playlists/PlaylistDocument.h"
 
 #include <array>
 #include <chrono>
@@ -12,9 +13,6 @@
 namespace tunedeck {
 
 namespace {
-
-constexpr int kEnter = 13;
-constexpr int kDelete = 46;
 
 // The reason for each hand-off failure code, indexed by the code; codes without a text give "".
 const std::array<const char*, 33> kShellErrors = {
@@ -170,20 +168,6 @@ void Form1::songview_DblClick() {
 void Form1::songview2_DblClick() {
     if (currentRowSelected(songview2))
         itemopen_Click();
-}
-
-void Form1::songview_KeyDown(int keyCode) {
-    if (keyCode == kEnter)
-        itemopen_Click();
-    else if (keyCode == kDelete)
-        itemdelete_Click();
-}
-
-void Form1::songview2_KeyDown(int keyCode) {
-    if (keyCode == kEnter)
-        itemopen_Click();
-    else if (keyCode == kDelete)
-        itemdelete_Click();
 }
 
 void Form1::playlistview_DblClick() {

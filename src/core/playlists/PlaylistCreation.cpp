@@ -2,7 +2,8 @@
 
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
-#include "playlists/CommandFiles.h"
+#include "platform/FileOps.h"
+#include "playlists/PlaylistDocument.h"
 
 #include <cerrno>
 #include <exception>

@@ -104,3 +104,20 @@ void keepRowLines(PlaylistDocument& doc, SongRow& row, const std::string& progra
 }
 
 } // namespace tunedeck::playlists
+
+namespace tunedeck {
+
+std::string playlistText(const std::vector<std::string>& lines) {
+    std::string text;
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
+    text.reserve(size);
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+} // namespace tunedeck

@@ -21,6 +21,9 @@ struct PlaylistDocument {
     int readError = 0;
 };
 
+// The lines, each followed by CR LF, as a playlist file of this program holds them.
+std::string playlistText(const std::vector<std::string>& lines);
+
 namespace playlists {
 
 // p for the key itemKey(p) makes ("Key0", "Key12"), -1 for any other key.

@@ -1,17 +1,15 @@
 #include "Form1.h"
+#include "menus/KeyCodes.h"
 
 #include "catalogue/SongRows.h"
 #include "platform/BusyPointer.h"
 #include "platform/FileOps.h"
-#include "playlists/CommandFiles.h"
 
 #include <exception>
 
 namespace tunedeck {
 
 namespace {
-
-constexpr int kDelete = 46;
 
 bool isPlaylistNode(const TreeNode* node) {
     return node != nullptr && node->tag == "custom" && !node->hasChildren();
