@@ -39,8 +39,8 @@ Form1::Form1(Platform& p) : platform(p), songview(songListColumns()), songview2(
     settingsPath = settingsFileLocation(platform);
     tempPlaylistPath = tempPlaylistLocation(platform);
     const std::string home = homeFolder();
-    musicFilesDir = home + "/Music";
-    playlistDir = home + "/Playlists";
+    settings.musicFilesDir = home + "/Music";
+    settings.playlistDir = home + "/Playlists";
 }
 
 bool Form1::showsPlaylist() const {

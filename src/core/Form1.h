@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/Clipboard.h"
 #include "models/ListView.h"
 #include "models/Menu.h"
 #include "models/PaneGeometry.h"
@@ -7,6 +8,8 @@
 #include "models/TreeView.h"
 #include "platform/Platform.h"
 #include "playlists/PlaylistDocument.h"
+#include "shell/AppSettings.h"
+#include "shell/SplitterDrag.h"
 
 #include <optional>
 #include <string>
@@ -26,12 +29,10 @@ public:
 
     Platform& platform;
 
-    // ---- Settings kept as public variables --------------------------------------------------------
-    std::string musicFilesDir; // without a trailing separator
-    std::string playlistDir;   // without a trailing separator
-    bool useTag = false;
-    bool useShortFilenames = false;
-    int bitRate = 112;
+    // ---- The parts that hold the state of the run ---------------------------------------------------
+    AppSettings settings;
+    Clipboard clipboard;
+    SplitterDrag splitterDrag;
 
     // ---- Window, panes and controls ----------------------------------------------------------------
     WindowModel window;
@@ -44,14 +45,6 @@ public:
 
     Pane focusControl = Pane::None;
     TreeNode* currentNode = nullptr;
-
-    // ---- Song clipboard ----------------------------------------------------------------------------
-    bool clipboardFull = false;
-    std::vector<std::string> clipTags;
-    std::vector<std::string> clipNames;
-    // Each name's file ending, beside clipNames (".mp3" where it has none).
-    std::vector<std::string> clipEndings;
-    bool clipIsCut = false;
 
     // ---- Genre table -------------------------------------------------------------------------------
     std::vector<std::string> genreNames;
@@ -83,11 +76,6 @@ public:
     void imgSplitter2_MouseDown(int x, int y);
     void imgSplitter2_MouseMove(int x, int y);
     void imgSplitter2_MouseUp(int x, int y);
-    bool movingSplitter = false;
-    bool movingSplitter2 = false;
-    // The split read at start-up may come from a larger screen: it is fitted to the client area once, at
-    // the first layout with the panes shown (a window opened minimised waits for its restore).
-    bool splitToFit = false;
     // Brings the split within the bounds a splitter drag keeps in this client area; true when it moved.
     bool fitSplit();
 
@@ -180,7 +168,6 @@ public:
     void songview2_OLEDragOver(int position);
     // `text` is empty when the data holds no plain text.
     void songview2_OLEDragDrop(const std::optional<std::string>& text, int effect);
-    bool songview2OLEDropMode = false; // the drop gate
     void itemcut_Click();
     void itemcopy_Click();
     void itempaste_Click();

@@ -145,7 +145,7 @@ struct FolderWalk {
             return;
         }
         const int dirfd = ::dirfd(dir);
-        const auto wantTag = catalogue::wantsTag(form.useTag, category);
+        const auto wantTag = catalogue::wantsTag(form.settings.useTag, category);
         std::vector<std::string> folders;
         std::string songName;
         catalogue::SongFacts facts;
@@ -176,7 +176,7 @@ struct FolderWalk {
         for (const std::string& name : folders) {
             const std::string sub = category + "/" + name;
             bool seen = false;
-            const int subfd = enter(form.musicFilesDir + sub, seen);
+            const int subfd = enter(form.settings.musicFilesDir + sub, seen);
             if (seen)
                 continue;
             if (depth < 3 && makeNodes) {
@@ -196,7 +196,7 @@ struct FolderWalk {
         const bool wasSorted = list.sorted();
         list.setSorted(false);
         bool seen = false;
-        const int fd = enter(folderPath(form.musicFilesDir + category), seen);
+        const int fd = enter(folderPath(form.settings.musicFilesDir + category), seen);
         if (fd >= 0)
             walk(category, depth, fd);
         list.setSorted(wasSorted);
@@ -236,7 +236,7 @@ void Form1::buildTree() {
     walk.lastShown = std::chrono::steady_clock::now();
     walk.run("", 0);
 
-    listPlaylists(playlistDir + "/");
+    listPlaylists(settings.playlistDir + "/");
 }
 
 void Form1::listPlaylists(const std::string& folder) {

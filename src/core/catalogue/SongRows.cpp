@@ -230,9 +230,9 @@ SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const s
             splitCategory();
         }
 
-        if (form.bitRate == 0)
+        if (form.settings.bitRate == 0)
             throw AppError(kDivisionByZero, "Division by zero");
-        const double seconds = static_cast<double>(facts.size) * 8 / 1000 / form.bitRate;
+        const double seconds = static_cast<double>(facts.size) * 8 / 1000 / form.settings.bitRate;
         std::string length = Form1::getTime(seconds);
         std::string size = sizeText(facts.size, form.platform.thousandsSeparator());
 
@@ -276,7 +276,7 @@ SongRow* Form1::addItem(const std::string& entry, const std::string& category, L
     if (file.find('\0') != std::string::npos)
         return nullptr;
     catalogue::SongFacts facts;
-    catalogue::probeSong(AT_FDCWD, file.c_str(), catalogue::wantsTag(useTag, category), facts);
+    catalogue::probeSong(AT_FDCWD, file.c_str(), catalogue::wantsTag(settings.useTag, category), facts);
     return catalogue::makeRow(*this, std::move(name), ending, category, list, setKey, includeOrder,
                               itemnumber, oldItem, std::move(file), facts);
 }
@@ -284,8 +284,8 @@ SongRow* Form1::addItem(const std::string& entry, const std::string& category, L
 std::string Form1::songFileName(std::string_view name, std::string_view category,
                                 std::string_view ending) const {
     std::string path;
-    path.reserve(musicFilesDir.size() + category.size() + name.size() + ending.size() + 1);
-    path += musicFilesDir;
+    path.reserve(settings.musicFilesDir.size() + category.size() + name.size() + ending.size() + 1);
+    path += settings.musicFilesDir;
     path += category;
     path += '/';
     path += name;

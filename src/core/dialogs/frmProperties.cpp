@@ -106,7 +106,7 @@ void frmProperties::fillPlaylist() {
     const std::string key = node ? node->key() : std::string();
     lblfilename = node ? key.substr(key.rfind('/') + 1) : std::string(".m3u");
     txtType = "Mpeg Layer 3 Playlist";
-    txtPath = folderPath(form_.playlistDir);
+    txtPath = folderPath(form_.settings.playlistDir);
     txtSize = std::to_string(form_.songview2.count()) + " song(s)";
     detailLabelsVisible = false;
 }
@@ -122,13 +122,13 @@ void frmProperties::fillSong() {
 
     const std::string file = form_.songFileName(*row);
     lblfilename = row->fileName();
-    txtPath = folderPath(form_.musicFilesDir + row->tag);
+    txtPath = folderPath(form_.settings.musicFilesDir + row->tag);
 
     const long long bytes = fileLength(file);
     txtSize = sizeText(bytes, form_.platform.thousandsSeparator());
     txtType = "Mpeg Layer 3 Sound File";
 
-    const AudioInfo audio = detectAudio(file, form_.bitRate);
+    const AudioInfo audio = detectAudio(file, form_.settings.bitRate);
     txtBitrate = std::to_string(audio.bitrate) + "kbps";
 
     // songview2's first sub-item is the order number, so its columns stand one further right.

@@ -52,12 +52,12 @@ struct HighlightClearer {
 } // namespace
 
 int Form1::songview_OLEStartDrag() {
-    songview2OLEDropMode = editing::arrangedByOrder(*this);
+    clipboard.dropGate = editing::arrangedByOrder(*this);
     return kDropEffectCopy;
 }
 
 int Form1::songview2_OLEStartDrag() {
-    songview2OLEDropMode = editing::arrangedByOrder(*this);
+    clipboard.dropGate = editing::arrangedByOrder(*this);
     return kDropEffectMove;
 }
 
@@ -76,7 +76,7 @@ void Form1::songview2_OLEDragOver(int position) {
 
 void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int effect) {
     HighlightClearer clearer{songview2};
-    if (!songview2OLEDropMode)
+    if (!clipboard.dropGate)
         return;
     // A gate left on by an earlier drag must not let text from another program into a group.
     const std::string playlist = editing::shownPlaylistFile(*this);

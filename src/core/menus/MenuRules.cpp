@@ -56,7 +56,7 @@ bool currentSelected(const ListView& list) {
 // Paste inserts by display position, which is playlist position only while the shown playlist is
 // arranged by "#" ascending; Paste is not offered otherwise, here or in the Edit menu.
 bool pastable(const Form1& form) {
-    return form.clipboardFull && editing::arrangedByOrder(form);
+    return form.clipboard.full && editing::arrangedByOrder(form);
 }
 
 // Sets every item the pop-up table lists for the context.

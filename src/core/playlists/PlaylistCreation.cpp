@@ -46,7 +46,7 @@ std::string Form1::makeNewPlaylistFile() {
         // A name is taken by a node or by a file already there: a new playlist never empties an old file.
         for (int k = 1; k <= kLastCandidate; ++k) {
             const std::string name = candidateName(k);
-            const std::string path = playlistDir + "/" + name + ".m3u";
+            const std::string path = settings.playlistDir + "/" + name + ".m3u";
             if (nodeExists(playlistview, path) || !createExclusive(path))
                 continue;
             TreeNode* node = playlistview.add(parent, path, name, kPlaylistImage);
@@ -57,7 +57,7 @@ std::string Form1::makeNewPlaylistFile() {
         throw AppError(EEXIST, "Every name of the series is taken");
     } catch (const std::exception&) {
         message(
-            "Error creating playlist, please verify that the playlist directory '" + playlistDir +
+            "Error creating playlist, please verify that the playlist directory '" + settings.playlistDir +
                 "' exists.\r\rYou can change the playlist directory from the options window from the view "
                 "menu.",
             MsgButtons::Ok, MsgIcon::Exclamation);

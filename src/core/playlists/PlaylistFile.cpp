@@ -110,7 +110,7 @@ void Form1::loadPlaylist(const std::string& path) {
     doc.lineEnd = std::string(playlists::dominantLineEnd(rest));
 
     const std::string folder(playlists::folderOf(path));
-    const std::string songsDir = playlists::foldPath(musicFilesDir);
+    const std::string songsDir = playlists::foldPath(settings.musicFilesDir);
     int n = 0;
     bool outside = false;
     // Lines that make no row wait here for the row that follows them; infoStart is where the run of
@@ -184,7 +184,7 @@ void Form1::loadPlaylist(const std::string& path) {
     if (outside)
         message(
             "One or more songs in the playlist '" + path + "' is not located in the Music Songs Directory '" +
-                musicFilesDir +
+                settings.musicFilesDir +
                 "' and cannot be handled by Tunedeck.\r\rThe author regrets this shortfall, and will have "
                 "it remedied in future versions in the near future.",
             MsgButtons::Ok, MsgIcon::Information);
@@ -204,7 +204,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     const std::vector<SongRow*>& rows = list.rows();
 
     std::string data;
-    data.reserve((doc ? doc->size : 0) + rows.size() * (musicFilesDir.size() + 48));
+    data.reserve((doc ? doc->size : 0) + rows.size() * (settings.musicFilesDir.size() + 48));
     std::size_t start = 0;
     if (doc) {
         if (doc->bom) {
@@ -237,11 +237,11 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
         }
         if (data.size() > start && data.back() != '\n' && data.back() != '\r')
             data += lineEnd;
-        if (useShortFilenames) {
+        if (settings.useShortFilenames) {
             data += playlistLine(row);
         } else {
             // songFileName written in place: no string made per line.
-            data += musicFilesDir;
+            data += settings.musicFilesDir;
             data += row.tag;
             data += '/';
             data += row.text;
@@ -303,7 +303,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
 std::string Form1::playlistLine(const SongRow& row) const {
     std::string path = songFileName(row);
     // No short names here: the "short form" is the path itself, and empty for a file that is gone.
-    if (useShortFilenames && !fileExists(path))
+    if (settings.useShortFilenames && !fileExists(path))
         return {};
     return path;
 }

@@ -79,10 +79,10 @@ TEST_F(SongRows, LengthAndSizeFollowTheFileSize) {
     for (const Case& c : cases) {
         const std::string name = "s" + std::to_string(n++);
         // Sparse, so the big one costs nothing.
-        const std::string path = form.musicFilesDir + "/" + name + ".mp3";
+        const std::string path = form.settings.musicFilesDir + "/" + name + ".mp3";
         writeFile(path, "");
         ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.bytes)), 0);
-        form.bitRate = c.bitRate;
+        form.settings.bitRate = c.bitRate;
         platform.separator = c.separator;
         SongRow* row = form.addItem(name + ".mp3", "", form.songview, true, false, 0, nullptr);
         ASSERT_NE(row, nullptr);
@@ -100,7 +100,7 @@ TEST_F(SongRows, FillsBothLayoutsAndKeyForms) {
     EXPECT_EQ(upper->text, "Blue");
     EXPECT_EQ(upper->tag, "/Jazz/Quartet/Live");
     EXPECT_EQ(upper->icon, 1);
-    EXPECT_EQ(upper->key(), form.musicFilesDir + "/Jazz/Quartet/Live/Blue.mp3");
+    EXPECT_EQ(upper->key(), form.settings.musicFilesDir + "/Jazz/Quartet/Live/Blue.mp3");
     EXPECT_EQ(columns(form.songview, *upper),
               (std::vector<std::string>{"Quartet", "Live", "4:46", "Jazz", "3,906KB"}));
 
@@ -137,7 +137,7 @@ TEST_P(SongLevels, ChoosesTheSource) {
     tag.genre = c.genre;
     const std::string category = c.category;
     song((category.empty() ? "" : category.substr(1) + "/") + "x.mp3", 4000, c.tagged ? &tag : nullptr);
-    form.useTag = c.useTag;
+    form.settings.useTag = c.useTag;
     SongRow* row = form.addItem("x.mp3", category, form.songview, true, false, 0, nullptr);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->subItem(1), c.artist);
@@ -170,7 +170,7 @@ TEST_F(SongRows, FolderNamesNeedNoTagRead) {
     Mp3Tag tag;
     tag.artist = "Tagged";
     song("Jazz/x.mp3", 4000, &tag);
-    form.useTag = false;
+    form.settings.useTag = false;
     SongRow* row = form.addItem("x.mp3", "/Jazz", form.songview, true, false, 0, nullptr);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->subItem(1), "(unknown)");
@@ -180,8 +180,8 @@ TEST_F(SongRows, FolderNamesNeedNoTagRead) {
 // ".mp3" in place of its last four characters.
 TEST_F(SongRows, MakesNoRowWithoutAReadableFile) {
     song("real.mp3");
-    std::filesystem::create_directories(form.musicFilesDir + "/Rock.mp3");
-    ASSERT_EQ(::mkfifo((form.musicFilesDir + "/pipe.mp3").c_str(), 0644), 0);
+    std::filesystem::create_directories(form.settings.musicFilesDir + "/Rock.mp3");
+    ASSERT_EQ(::mkfifo((form.settings.musicFilesDir + "/pipe.mp3").c_str(), 0644), 0);
     EXPECT_EQ(form.addItem("gone.mp3", "", form.songview, true, false, 0, nullptr), nullptr);
     EXPECT_EQ(form.addItem("Rock.mp3", "", form.songview, true, false, 0, nullptr), nullptr);
     EXPECT_EQ(form.addItem("pipe.mp3", "", form.songview, true, false, 0, nullptr), nullptr);
@@ -220,7 +220,7 @@ TEST_F(SongRows, RefreshesARowInPlace) {
 // columns, and addItem returns nothing.
 TEST_F(SongRows, ReportsFailuresByNumber) {
     song("a.mp3");
-    form.bitRate = 0;
+    form.settings.bitRate = 0;
     EXPECT_EQ(form.addItem("a.mp3", "", form.songview2, false, true, 0, nullptr), nullptr);
     ASSERT_EQ(form.songview2.count(), 1);
     const SongRow* row = form.songview2.at(0);
@@ -233,7 +233,7 @@ TEST_F(SongRows, ReportsFailuresByNumber) {
     EXPECT_EQ(platform.boxes[0].title, "Tunedeck");
 
     // A key another row carries is refused: the second row stays without key and columns.
-    form.bitRate = 112;
+    form.settings.bitRate = 112;
     EXPECT_EQ(form.addItem("a.mp3", "", form.songview2, false, true, 0, nullptr), nullptr);
     ASSERT_EQ(form.songview2.count(), 2);
     EXPECT_EQ(form.songview2.at(1)->key(), "");
@@ -244,12 +244,12 @@ TEST_F(SongRows, ReportsFailuresByNumber) {
 // The open test is true only for a regular file that opens for reading.
 TEST_F(SongRows, FileExistsOnlyForReadableFiles) {
     const std::string file = song("a.mp3", 0);
-    std::filesystem::create_directories(form.musicFilesDir + "/dir");
-    ASSERT_EQ(::mkfifo((form.musicFilesDir + "/fifo").c_str(), 0644), 0);
+    std::filesystem::create_directories(form.settings.musicFilesDir + "/dir");
+    ASSERT_EQ(::mkfifo((form.settings.musicFilesDir + "/fifo").c_str(), 0644), 0);
     EXPECT_TRUE(Form1::fileExists(file));
-    EXPECT_FALSE(Form1::fileExists(form.musicFilesDir + "/missing.mp3"));
-    EXPECT_FALSE(Form1::fileExists(form.musicFilesDir + "/dir"));
-    EXPECT_FALSE(Form1::fileExists(form.musicFilesDir + "/fifo"));
+    EXPECT_FALSE(Form1::fileExists(form.settings.musicFilesDir + "/missing.mp3"));
+    EXPECT_FALSE(Form1::fileExists(form.settings.musicFilesDir + "/dir"));
+    EXPECT_FALSE(Form1::fileExists(form.settings.musicFilesDir + "/fifo"));
     EXPECT_FALSE(Form1::fileExists(file + std::string(1, '\0') + "x"));
     EXPECT_FALSE(Form1::fileExists(""));
 }
