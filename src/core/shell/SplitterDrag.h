@@ -11,7 +11,7 @@ struct SplitterDrag {
     bool splitToFit = false;
 
     // Where the drag bar goes for a pointer at `position` (twips) along an `extent`: at least `margin`
-    // from either end, and at `margin` when the extent has no room for both.
+    // from either end; where the extent has no room for both, `margin` only for a pointer before it.
     static int barPosition(int position, int extent, int margin);
 };
 
