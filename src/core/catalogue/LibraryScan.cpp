@@ -86,17 +86,6 @@ bool isKernelView(int fd) {
     }
 }
 
-class UpdateGuard {
-public:
-    explicit UpdateGuard(ListView& list) : list_(list) { list_.beginUpdate(); }
-    ~UpdateGuard() { list_.endUpdate(); }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-
-private:
-    ListView& list_;
-};
-
 // One walk of scanFolder: its arguments, the folders already entered and the progress shown meanwhile.
 struct FolderWalk {
     Form1& form;
@@ -191,7 +180,7 @@ struct FolderWalk {
     }
 
     void run(const std::string& category, int depth) {
-        UpdateGuard update(list);
+        ListView::Batch update(list);
         // Filling in walk order and arranging once costs one sort instead of a placement per row.
         const bool wasSorted = list.sorted();
         list.setSorted(false);

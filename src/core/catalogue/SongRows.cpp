@@ -4,6 +4,7 @@
 #include "metadata/FileBytes.h"
 #include "metadata/Id3v2.h"
 #include "platform/AppError.h"
+#include "playlists/PlaylistOrder.h"
 
 #include <cerrno>
 #include <cmath>
@@ -192,7 +193,7 @@ SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const s
             row->clearSubItems();
         row->ending = ending;
         // The path as the file system spells it: Song.mp3 and song.mp3 are two files, so two keys.
-        list.setKey(row, setKey ? std::move(file) : Form1::itemKey(itemnumber));
+        list.setKey(row, setKey ? std::move(file) : playlists::itemKey(itemnumber));
         row->tag = category;
 
         std::string levels[4] = {unknown, unknown, unknown, unknown};
@@ -238,7 +239,7 @@ SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const s
 
         int sub = 1;
         if (includeOrder)
-            row->setSubItem(sub++, Form1::getDisplayNumber(itemnumber + 1));
+            row->setSubItem(sub++, playlists::orderText(itemnumber + 1));
         row->setSubItem(sub++, std::move(levels[1]));
         row->setSubItem(sub++, std::move(levels[2]));
         row->setSubItem(sub++, std::move(length));
@@ -321,14 +322,11 @@ std::string Form1::getTime(double time) {
 }
 
 std::string Form1::getDisplayNumber(int number) {
-    std::string digits = std::to_string(number);
-    if (digits.size() < 3 && number >= 0)
-        digits.insert(0, 3 - digits.size(), '0');
-    return digits;
+    return playlists::orderText(number);
 }
 
 std::string Form1::itemKey(int itemnumber) {
-    return "Key" + std::to_string(itemnumber);
+    return playlists::itemKey(itemnumber);
 }
 
 std::string Form1::totalTime(const ListView& list, int column) const {

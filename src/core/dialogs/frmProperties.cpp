@@ -6,6 +6,7 @@
 #include "metadata/Id3v2.h"
 #include "platform/AppError.h"
 #include "platform/FolderPath.h"
+#include "playlists/PlaylistOrder.h"
 
 #include <cctype>
 #include <cerrno>
@@ -49,16 +50,6 @@ long long fileLength(const std::string& file) {
     if (S_ISDIR(st.st_mode))
         throw AppError::fromErrno(EISDIR);
     return static_cast<long long>(st.st_size);
-}
-
-// The playlist number a songview2 row carries in its key ("Key7" gives 7), or -1.
-int keyNumber(const SongRow& row) {
-    const std::string& key = row.key();
-    if (key.size() <= 3 || key.compare(0, 3, "Key") != 0)
-        return -1;
-    int n = -1;
-    const auto [end, error] = std::from_chars(key.data() + 3, key.data() + key.size(), n);
-    return error == std::errc() && end == key.data() + key.size() ? n : -1;
 }
 
 // Restores the normal pointer however the fill ends.
@@ -289,7 +280,7 @@ void frmProperties::cmdOK_Click() {
             form_.addItem(row->fileName(), row->tag, *list_, true, false, 0, row);
         } else {
             // The row keeps its own playlist number: in an arranged list its place is not its number.
-            const int number = keyNumber(*row);
+            const int number = playlists::keyPosition(row->key());
             form_.addItem(row->fileName(), row->tag, *list_, false, true,
                           number >= 0 ? number : row->position(), row);
         }

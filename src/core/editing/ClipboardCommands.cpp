@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "playlists/PlaylistOrder.h"
 
 #include "editing/EditingCommon.h"
 #include "editing/SongFiles.h"
@@ -81,7 +82,7 @@ void Form1::itempaste_Click() {
             if (songview2.count() - before != n)
                 renumberItems();
             else
-                editing::arrangeByOrder(songview2);
+                playlists::arrangeByOrder(songview2);
         } else {
             PlaylistAppender file(playlist);
             for (int t = 0; t < n; ++t) {
@@ -101,7 +102,7 @@ void Form1::itempaste_Click() {
         updatePanel2(true);
         saveList(playlist, songview2);
     } catch (const std::exception& e) {
-        editing::arrangeByOrder(songview2);
+        playlists::arrangeByOrder(songview2);
         message(editing::pasteFailureText("pasting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }

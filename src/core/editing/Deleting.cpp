@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "playlists/PlaylistOrder.h"
 
 #include "editing/EditingCommon.h"
 #include "editing/Trash.h"
@@ -123,29 +124,7 @@ void Form1::itemdelete_Click() {
 }
 
 void Form1::renumberItems() {
-    struct Batch {
-        ListView& list;
-        explicit Batch(ListView& l) : list(l) { list.beginUpdate(); }
-        ~Batch() { list.endUpdate(); }
-        Batch(const Batch&) = delete;
-        Batch& operator=(const Batch&) = delete;
-    } batch(songview2);
-    songview2.setSorted(false);
-    songview2.setSortKey(1);
-    songview2.setSortOrder(0);
-    songview2.setSorted(true);
-    // Unsorted while the numbers change, so no row looks for its place; the order stays the same.
-    songview2.setSorted(false);
-    for (SongRow* row : songview2.rows())
-        songview2.setKey(row, "");
-    int p = 0;
-    for (SongRow* row : songview2.rows()) {
-        songview2.setKey(row, itemKey(p));
-        row->setSubItem(1, getDisplayNumber(p + 1));
-        songview2.rowChanged(row);
-        ++p;
-    }
-    songview2.setSorted(true);
+    playlists::renumber(songview2);
 }
 
 } // namespace tunedeck

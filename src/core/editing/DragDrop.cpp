@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "playlists/PlaylistOrder.h"
 
 #include "editing/EditingCommon.h"
 #include "editing/SongFiles.h"
@@ -170,10 +171,10 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
             for (SongRow* row : block)
                 renumber(row, position++);
         }
-        editing::arrangeByOrder(songview2);
+        playlists::arrangeByOrder(songview2);
         saveList(playlist, songview2);
     } catch (const std::exception& e) {
-        editing::arrangeByOrder(songview2);
+        playlists::arrangeByOrder(songview2);
         message(editing::pasteFailureText("pasting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
     }
 }

@@ -1,12 +1,9 @@
 #include "editing/EditingCommon.h"
 
 #include "Form1.h"
+#include "playlists/PlaylistOrder.h"
 
 namespace tunedeck::editing {
-
-namespace {
-constexpr int kOrderColumn = 1;
-}
 
 std::string pasteFailureText(const std::string& verb, const std::string& error) {
     return "The following error occured while " + verb + " your song(s): '" + error +
@@ -16,14 +13,8 @@ std::string pasteFailureText(const std::string& verb, const std::string& error) 
 
 bool arrangedByOrder(const Form1& form) {
     const ListView& list = form.songview2;
-    return form.showsPlaylist() && list.sorted() && list.sortKey() == kOrderColumn && list.sortOrder() == 0;
-}
-
-void arrangeByOrder(ListView& list) {
-    list.setSorted(false);
-    list.setSortKey(kOrderColumn);
-    list.setSortOrder(0);
-    list.setSorted(true);
+    return form.showsPlaylist() && list.sorted() && list.sortKey() == playlists::kOrderColumn &&
+           list.sortOrder() == 0;
 }
 
 std::string shownPlaylistFile(const Form1& form) {

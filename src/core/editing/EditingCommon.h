@@ -17,9 +17,6 @@ std::string pasteFailureText(const std::string& verb, const std::string& error);
 // then playlist positions.
 bool arrangedByOrder(const Form1& form);
 
-// Arranges a list by its order column, ascending, with sorting on.
-void arrangeByOrder(ListView& list);
-
 // The one file an edit of songview2 writes: the playlist songview2 shows, by its list tag, exactly as
 // listed (letter case included); "" while it shows a group or nothing, and then nothing is written. The
 // tree's selection plays no part: the keyboard can move it to a node that is not (yet) shown.

@@ -26,9 +26,6 @@ std::string playlistText(const std::vector<std::string>& lines);
 
 namespace playlists {
 
-// p for the key itemKey(p) makes ("Key0", "Key12"), -1 for any other key.
-int keyPosition(const std::string& key);
-
 // Rows about to leave `list` hand their kept lines, less their own "#EXTINF" lines, to the row that follows
 // each in playlist order, or to the end of the file.
 void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& leaving);

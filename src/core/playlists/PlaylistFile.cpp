@@ -4,6 +4,7 @@
 #include "platform/FileOps.h"
 #include "playlists/PlaylistDocument.h"
 #include "playlists/PlaylistLines.h"
+#include "playlists/PlaylistOrder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -84,7 +85,7 @@ void Form1::loadPlaylist(const std::string& path) {
         return;
     }
     songview2.setSorted(false);
-    songview2.setSortKey(1);
+    songview2.setSortKey(playlists::kOrderColumn);
     songview2.setSortOrder(0);
 
     Fd file(openPlaylist(path));
@@ -121,61 +122,63 @@ void Form1::loadPlaylist(const std::string& path) {
     bool first = true;
 
     // Rows arrive in file order: adding them unsorted and arranging once gives the same order.
-    songview2.beginUpdate();
-    while (!rest.empty()) {
-        const playlists::RawLine line = playlists::nextLine(rest);
-        if (first && playlists::isHeader(line.text)) {
+    {
+        ListView::Batch batch(songview2);
+        while (!rest.empty()) {
+            const playlists::RawLine line = playlists::nextLine(rest);
+            if (first && playlists::isHeader(line.text)) {
+                first = false;
+                doc.head = std::string(line.whole());
+                continue;
+            }
             first = false;
-            doc.head = std::string(line.whole());
-            continue;
+            auto keep = [&] {
+                pending += line.whole();
+                if (!playlists::isEntryInfo(line.text))
+                    infoStart = pending.size();
+            };
+            const playlists::LineForm form = playlists::resolveLine(line.text, folder, resolved);
+            std::string_view inside;
+            if (form == playlists::LineForm::None || !playlists::pathInside(resolved, songsDir, inside)) {
+                if (form != playlists::LineForm::None || !playlists::isCommentOrBlank(line.text))
+                    outside = true;
+                keep();
+                continue;
+            }
+            const std::size_t slash = inside.rfind('/');
+            if (slash == std::string_view::npos) {
+                keep(); // the songs directory itself
+                continue;
+            }
+            const std::string category(inside.substr(0, slash));
+            const std::string entry(inside.substr(slash + 1));
+            // Only an MP3 file is a song; addItem opens the very file the line names, ending included.
+            if (!endsWithMp3NoCase(entry)) {
+                keep();
+                continue;
+            }
+            const int before = songview2.count();
+            addItem(entry, category, songview2, false, true, n, nullptr);
+            // A row that addItem made but could not finish still holds position n. Sorting is off: it is
+            // last.
+            if (songview2.count() == before) {
+                keep();
+                continue;
+            }
+            SongRow* row = songview2.at(songview2.count() - 1);
+            auto source = std::make_unique<SourceLines>();
+            source->ownInfo = static_cast<std::uint32_t>(pending.size() - infoStart);
+            source->lineStart = static_cast<std::uint32_t>(pending.size());
+            source->bytes = std::move(pending);
+            source->bytes += line.whole();
+            source->song = playlists::songHash(category, row->text);
+            row->source = std::move(source);
+            pending.clear();
+            infoStart = 0;
+            ++n;
         }
-        first = false;
-        auto keep = [&] {
-            pending += line.whole();
-            if (!playlists::isEntryInfo(line.text))
-                infoStart = pending.size();
-        };
-        const playlists::LineForm form = playlists::resolveLine(line.text, folder, resolved);
-        std::string_view inside;
-        if (form == playlists::LineForm::None || !playlists::pathInside(resolved, songsDir, inside)) {
-            if (form != playlists::LineForm::None || !playlists::isCommentOrBlank(line.text))
-                outside = true;
-            keep();
-            continue;
-        }
-        const std::size_t slash = inside.rfind('/');
-        if (slash == std::string_view::npos) {
-            keep(); // the songs directory itself
-            continue;
-        }
-        const std::string category(inside.substr(0, slash));
-        const std::string entry(inside.substr(slash + 1));
-        // Only an MP3 file is a song; addItem opens the very file the line names, ending included.
-        if (!endsWithMp3NoCase(entry)) {
-            keep();
-            continue;
-        }
-        const int before = songview2.count();
-        addItem(entry, category, songview2, false, true, n, nullptr);
-        // A row that addItem made but could not finish still holds position n. Sorting is off: it is last.
-        if (songview2.count() == before) {
-            keep();
-            continue;
-        }
-        SongRow* row = songview2.at(songview2.count() - 1);
-        auto source = std::make_unique<SourceLines>();
-        source->ownInfo = static_cast<std::uint32_t>(pending.size() - infoStart);
-        source->lineStart = static_cast<std::uint32_t>(pending.size());
-        source->bytes = std::move(pending);
-        source->bytes += line.whole();
-        source->song = playlists::songHash(category, row->text);
-        row->source = std::move(source);
-        pending.clear();
-        infoStart = 0;
-        ++n;
+        doc.trailing = std::move(pending);
     }
-    doc.trailing = std::move(pending);
-    songview2.endUpdate();
     songview2.setSorted(true);
 
     if (readError != 0)
