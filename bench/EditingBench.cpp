@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     form.playlistview.select(node);
     form.songview2.setListTag(playlist);
     form.loadPlaylist(playlist);
-    form.addItem("Song.mp3", "", form.songview, true, false, 0, nullptr);
+    form.addItem("Song.mp3", "", form.songview, tunedeck::RowOptions::library(), 0, nullptr);
     if (form.songview2.count() != rows)
         return 1;
     tunedeck::ListView& list = form.songview2;

@@ -63,6 +63,10 @@ MsgResult Form1::message(const std::string& text, MsgButtons buttons, MsgIcon ic
     return platform.messageBox(text, buttons, icon, kAppTitle);
 }
 
+void Form1::report(const AppError& error) {
+    message(error.what(), MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
 MsgResult Form1::message(const std::string& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& title) {
     return platform.messageBox(text, buttons, icon, title);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "catalogue/RowOptions.h"
+#include "catalogue/SongRows.h"
 #include "editing/Clipboard.h"
 #include "models/ListView.h"
 #include "models/Menu.h"
 #include "models/PaneGeometry.h"
 #include "models/StatusBar.h"
 #include "models/TreeView.h"
+#include "platform/AppError.h"
 #include "platform/Platform.h"
 #include "playlists/PlaylistDocument.h"
 #include "shell/AppSettings.h"
@@ -85,8 +88,8 @@ public:
     void menu_AboutToShow(const std::string& name);
 
     // ---- Song catalogue: rows, scan and tree, navigation and panels ---------------------------------
-    SongRow* addItem(const std::string& entry, const std::string& category, ListView& list, bool setKey,
-                     bool includeOrder, int itemnumber, SongRow* oldItem);
+    SongRow* addItem(const std::string& entry, const std::string& category, ListView& list,
+                     RowOptions options, int itemnumber, SongRow* oldItem);
     // The full path of a song file: songs folder, category path, "/", name and ending, byte for byte.
     std::string songFileName(std::string_view name, std::string_view category, std::string_view ending) const;
     // The file a row stands for, with the row's own ending.
@@ -98,8 +101,10 @@ public:
     std::string totalTime(const ListView& list, int column) const;
 
     void buildTree();
-    void scanFolder(const std::string& category, int depth, ListView& list, bool makeNodes, bool setKey,
-                    bool includeOrder, int& itemnumber);
+    void scanFolder(const std::string& category, int depth, ListView& list, ScanOptions options,
+                    int& itemnumber);
+    // What makeRow takes from the settings, the genre table and the locale.
+    catalogue::RowFormat rowFormat();
     void listPlaylists(const std::string& folder);
     void itemrefresh_Click();
 
@@ -197,6 +202,8 @@ public:
     bool showsPlaylist() const;
     ListView* focusedList();
     MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon);
+    // The one way a failure below the handlers reaches the user: its text in a warning box.
+    void report(const AppError& error);
     MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title);
 };
 

@@ -90,9 +90,7 @@ bool isKernelView(int fd) {
 struct FolderWalk {
     Form1& form;
     ListView& list;
-    bool makeNodes;
-    bool setKey;
-    bool includeOrder;
+    ScanOptions options;
     int& itemnumber;
     std::set<std::pair<dev_t, ino_t>> visited;
     // With a prefix, panel 1 counts the songs found as the walk goes.
@@ -154,9 +152,15 @@ struct FolderWalk {
             catalogue::probeSong(dirfd, name, wantTag, facts);
             // The row keeps the name's own ending, so a.mp3 and a.MP3 stay two songs.
             const std::string_view ending(name + length - 4, 4);
-            if (facts.found)
-                catalogue::makeRow(form, songName, ending, category, list, setKey, includeOrder, itemnumber,
-                                   nullptr, form.songFileName(songName, category, ending), facts);
+            if (facts.found) {
+                try {
+                    catalogue::makeRow(form.rowFormat(), songName, ending, category, list, options.rows,
+                                       itemnumber, nullptr, form.songFileName(songName, category, ending),
+                                       facts);
+                } catch (const AppError& e) {
+                    form.report(e);
+                }
+            }
             ++itemnumber;
             tick();
         }
@@ -168,7 +172,7 @@ struct FolderWalk {
             const int subfd = enter(form.settings.musicFilesDir + sub, seen);
             if (seen)
                 continue;
-            if (depth < 3 && makeNodes) {
+            if (depth < 3 && options.makeNodes) {
                 TreeNode* parent = form.playlistview.find("Level" + std::to_string(depth + 1));
                 TreeNode* node = form.playlistview.add(parent, "", name, kImageLeaf);
                 node->tag = sub;
@@ -194,9 +198,9 @@ struct FolderWalk {
 
 } // namespace
 
-void Form1::scanFolder(const std::string& category, int depth, ListView& list, bool makeNodes, bool setKey,
-                       bool includeOrder, int& itemnumber) {
-    FolderWalk walk{*this, list, makeNodes, setKey, includeOrder, itemnumber, {}, {}, {}, 0};
+void Form1::scanFolder(const std::string& category, int depth, ListView& list, ScanOptions options,
+                       int& itemnumber) {
+    FolderWalk walk{*this, list, options, itemnumber, {}, {}, {}, 0};
     walk.run(category, depth);
 }
 
@@ -221,7 +225,8 @@ void Form1::buildTree() {
 
     int counter = 0;
     // Panel 1 holds "Loading..." or "Refreshing..." as the caller set it; the walk adds its count.
-    FolderWalk walk{*this, songview, true, true, false, counter, {}, StatusBar1.panelText(1), {}, 0};
+    FolderWalk walk{*this, songview, {RowOptions::library(), true}, counter, {}, StatusBar1.panelText(1),
+                    {},    0};
     walk.lastShown = std::chrono::steady_clock::now();
     walk.run("", 0);
 

@@ -2,6 +2,7 @@
 
 #include "Form1.h"
 #include "metadata/FileBytes.h"
+#include "metadata/Genres.h"
 #include "metadata/Id3v2.h"
 #include "platform/AppError.h"
 #include "playlists/PlaylistOrder.h"
@@ -179,9 +180,9 @@ std::string sizeText(long long bytes, const std::string& separator) {
     return out;
 }
 
-SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const std::string& category,
-                 ListView& list, bool setKey, bool includeOrder, int itemnumber, SongRow* oldItem,
-                 std::string file, const SongFacts& facts) {
+SongRow* makeRow(const RowFormat& format, std::string name, std::string_view ending,
+                 const std::string& category, ListView& list, RowOptions options, int itemnumber,
+                 SongRow* oldItem, std::string file, const SongFacts& facts) {
     if (!facts.found)
         return nullptr;
     static const std::string unknown = "(unknown)";
@@ -193,7 +194,7 @@ SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const s
             row->clearSubItems();
         row->ending = ending;
         // The path as the file system spells it: Song.mp3 and song.mp3 are two files, so two keys.
-        list.setKey(row, setKey ? std::move(file) : playlists::itemKey(itemnumber));
+        list.setKey(row, options.setKey ? std::move(file) : playlists::itemKey(itemnumber));
         row->tag = category;
 
         std::string levels[4] = {unknown, unknown, unknown, unknown};
@@ -219,9 +220,8 @@ SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const s
                 if (!facts.tag.album.empty())
                     levels[2] = facts.tag.album;
                 // Numbers without a name (255 is the usual "none") leave the category unknown.
-                if (facts.tag.genre >= 0 &&
-                    static_cast<std::size_t>(facts.tag.genre) < form.genreNames.size())
-                    levels[0] = form.genreNames[static_cast<std::size_t>(facts.tag.genre)];
+                if (facts.tag.genre >= 0 && static_cast<std::size_t>(facts.tag.genre) < format.genres.size())
+                    levels[0] = format.genres[static_cast<std::size_t>(facts.tag.genre)];
                 else if (!facts.tagCategory.empty())
                     levels[0] = facts.tagCategory;
             } else if (!category.empty()) {
@@ -231,14 +231,14 @@ SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const s
             splitCategory();
         }
 
-        if (form.settings.bitRate == 0)
+        if (format.bitRate == 0)
             throw AppError(kDivisionByZero, "Division by zero");
-        const double seconds = static_cast<double>(facts.size) * 8 / 1000 / form.settings.bitRate;
+        const double seconds = static_cast<double>(facts.size) * 8 / 1000 / format.bitRate;
         std::string length = Form1::getTime(seconds);
-        std::string size = sizeText(facts.size, form.platform.thousandsSeparator());
+        std::string size = sizeText(facts.size, format.thousandsSeparator);
 
         int sub = 1;
-        if (includeOrder)
+        if (options.includeOrder)
             row->setSubItem(sub++, playlists::orderText(itemnumber + 1));
         row->setSubItem(sub++, std::move(levels[1]));
         row->setSubItem(sub++, std::move(levels[2]));
@@ -261,15 +261,13 @@ SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const s
     // What was done before the failure stays, as the views must show it.
     if (row)
         list.rowChanged(row);
-    form.message("The following error occured '" + std::to_string(number) + "'", MsgButtons::Ok,
-                 MsgIcon::Exclamation);
-    return nullptr;
+    throw AppError(number, "The following error occured '" + std::to_string(number) + "'");
 }
 
 } // namespace catalogue
 
-SongRow* Form1::addItem(const std::string& entry, const std::string& category, ListView& list, bool setKey,
-                        bool includeOrder, int itemnumber, SongRow* oldItem) {
+SongRow* Form1::addItem(const std::string& entry, const std::string& category, ListView& list,
+                        RowOptions options, int itemnumber, SongRow* oldItem) {
     std::string name = entry.substr(0, entry.size() >= 4 ? entry.size() - 4 : 0);
     const std::string_view ending = catalogue::songEnding(entry);
     std::string file = songFileName(name, category, ending);
@@ -278,8 +276,21 @@ SongRow* Form1::addItem(const std::string& entry, const std::string& category, L
         return nullptr;
     catalogue::SongFacts facts;
     catalogue::probeSong(AT_FDCWD, file.c_str(), catalogue::wantsTag(settings.useTag, category), facts);
-    return catalogue::makeRow(*this, std::move(name), ending, category, list, setKey, includeOrder,
-                              itemnumber, oldItem, std::move(file), facts);
+    try {
+        return catalogue::makeRow(rowFormat(), std::move(name), ending, category, list, options, itemnumber,
+                                  oldItem, std::move(file), facts);
+    } catch (const AppError& e) {
+        report(e);
+        return nullptr;
+    }
+}
+
+void Form1::initGenres() {
+    genreNames.assign(kGenreNames.begin(), kGenreNames.end());
+}
+
+catalogue::RowFormat Form1::rowFormat() {
+    return {genreNames, settings.bitRate, platform.thousandsSeparator()};
 }
 
 std::string Form1::songFileName(std::string_view name, std::string_view category,

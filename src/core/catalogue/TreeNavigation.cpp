@@ -53,7 +53,7 @@ void Form1::playlistview_Expand(TreeNode* node) {
         songview2.setListTag("group");
     } else {
         int counter = 0;
-        scanFolder(node->tag, 0, songview2, false, false, true, counter);
+        scanFolder(node->tag, 0, songview2, ScanOptions{RowOptions::playlist(), false}, counter);
         songview2.setListTag("group");
     }
     updatePanel2(true);

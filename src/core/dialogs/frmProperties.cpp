@@ -277,11 +277,11 @@ void frmProperties::cmdOK_Click() {
             removeTag(form_.platform, file);
         }
         if (list_ == &form_.songview) {
-            form_.addItem(row->fileName(), row->tag, *list_, true, false, 0, row);
+            form_.addItem(row->fileName(), row->tag, *list_, RowOptions::library(), 0, row);
         } else {
             // The row keeps its own playlist number: in an arranged list its place is not its number.
             const int number = playlists::keyPosition(row->key());
-            form_.addItem(row->fileName(), row->tag, *list_, false, true,
+            form_.addItem(row->fileName(), row->tag, *list_, RowOptions::playlist(),
                           number >= 0 ? number : row->position(), row);
         }
         list_->setCurrent(row);

@@ -76,8 +76,8 @@ void Form1::itempaste_Click() {
             for (int t = 0; t < n; ++t)
                 addItem(clipboard.names[static_cast<std::size_t>(t)] +
                             clipboard.ending(static_cast<std::size_t>(t)),
-                        clipboard.tags[static_cast<std::size_t>(t)], songview2, false, true, f + t - 1,
-                        nullptr);
+                        clipboard.tags[static_cast<std::size_t>(t)], songview2, RowOptions::playlist(),
+                        f + t - 1, nullptr);
             // A song whose file has gone left a gap in the keys that saveList walks.
             if (songview2.count() - before != n)
                 renumberItems();
@@ -91,7 +91,7 @@ void Form1::itempaste_Click() {
                 song.tag = clipboard.tags[static_cast<std::size_t>(t)];
                 song.ending = clipboard.ending(static_cast<std::size_t>(t));
                 const int before = songview2.count();
-                addItem(song.fileName(), song.tag, songview2, false, true, before, nullptr);
+                addItem(song.fileName(), song.tag, songview2, RowOptions::playlist(), before, nullptr);
                 const std::string line = playlistLine(song);
                 file.appendLine(line);
                 // The rewrite below keeps what the append put where it did.

@@ -97,7 +97,7 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
             for (int p : positions) {
                 const SongRow& row = *songview.at(p);
                 const int before = songview2.count();
-                addItem(row.fileName(), row.tag, songview2, false, true, before, nullptr);
+                addItem(row.fileName(), row.tag, songview2, RowOptions::playlist(), before, nullptr);
                 // The line goes in even when the song's file is gone and no row was made.
                 const std::string line = playlistLine(row);
                 file.appendLine(line);

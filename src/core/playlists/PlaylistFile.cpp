@@ -158,7 +158,7 @@ void Form1::loadPlaylist(const std::string& path) {
                 continue;
             }
             const int before = songview2.count();
-            addItem(entry, category, songview2, false, true, n, nullptr);
+            addItem(entry, category, songview2, RowOptions::playlist(), n, nullptr);
             // A row that addItem made but could not finish still holds position n. Sorting is off: it is
             // last.
             if (songview2.count() == before) {

@@ -202,7 +202,7 @@ TEST_F(LibraryScan, CountsEverySongFile) {
     song("a.mp3");
     link("nowhere.mp3", "gone.mp3");
     int counter = 5;
-    form.scanFolder("", 0, form.songview2, false, false, true, counter);
+    form.scanFolder("", 0, form.songview2, ScanOptions{RowOptions::playlist(), false}, counter);
     EXPECT_EQ(counter, 7);
     ASSERT_EQ(form.songview2.count(), 1);
     EXPECT_TRUE(form.songview2.at(0)->key() == "Key5" || form.songview2.at(0)->key() == "Key6");

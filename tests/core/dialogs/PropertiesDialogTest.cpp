@@ -47,14 +47,16 @@ struct Library {
 
     // The song as a row of songview, current and selected, with the focus on that list.
     SongRow* inSongview(const std::string& category, const std::string& name) {
-        SongRow* row = form.addItem(name + ".mp3", category, form.songview, true, false, 0, nullptr);
+        SongRow* row =
+            form.addItem(name + ".mp3", category, form.songview, RowOptions::library(), 0, nullptr);
         EXPECT_NE(row, nullptr);
         focus(form.songview, Pane::songview, row);
         return row;
     }
 
     SongRow* inSongview2(const std::string& category, const std::string& name, int number) {
-        SongRow* row = form.addItem(name + ".mp3", category, form.songview2, false, true, number, nullptr);
+        SongRow* row =
+            form.addItem(name + ".mp3", category, form.songview2, RowOptions::playlist(), number, nullptr);
         EXPECT_NE(row, nullptr);
         focus(form.songview2, Pane::songview2, row);
         return row;

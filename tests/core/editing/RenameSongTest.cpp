@@ -230,7 +230,7 @@ TEST_P(EndingRename, KeepsTheSongsEnding) {
     const std::string to = form.settings.musicFilesDir + "/Rock/c" + ending;
     song("Rock/b" + ending);
     const std::string bytes = readFile(from);
-    SongRow* library = form.addItem("b" + ending, "/Rock", form.songview, true, false, 0, nullptr);
+    SongRow* library = form.addItem("b" + ending, "/Rock", form.songview, RowOptions::library(), 0, nullptr);
     ASSERT_NE(library, nullptr);
     writeFile(playlistPath("Mix"), from + "\r\n");
     TreeNode* node = form.playlistview.add(nullptr, playlistPath("Mix"), "Mix", 0);

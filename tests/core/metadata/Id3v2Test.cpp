@@ -272,9 +272,9 @@ TEST_P(Id3v2Rows, FillTheLevels) {
         form.songview.clear();
         if (scan) {
             int n = 0;
-            form.scanFolder("", 0, form.songview, false, true, false, n);
+            form.scanFolder("", 0, form.songview, ScanOptions{RowOptions::library(), false}, n);
         } else {
-            form.addItem("song.mp3", c.category, form.songview, true, false, 0, nullptr);
+            form.addItem("song.mp3", c.category, form.songview, RowOptions::library(), 0, nullptr);
         }
         ASSERT_EQ(form.songview.count(), 1);
         const SongRow& row = *form.songview.rows()[0];

@@ -61,9 +61,9 @@ protected:
 
     // The three songs as rows of songview2 in playlist order, shown in another order.
     void threeRows() {
-        form.addItem("c.mp3", "/Rock/Artist", form.songview2, false, true, 2, nullptr);
-        form.addItem("a.mp3", "", form.songview2, false, true, 0, nullptr);
-        form.addItem("b.mp3", "/Rock", form.songview2, false, true, 1, nullptr);
+        form.addItem("c.mp3", "/Rock/Artist", form.songview2, RowOptions::playlist(), 2, nullptr);
+        form.addItem("a.mp3", "", form.songview2, RowOptions::playlist(), 0, nullptr);
+        form.addItem("b.mp3", "/Rock", form.songview2, RowOptions::playlist(), 1, nullptr);
     }
 };
 
@@ -260,7 +260,7 @@ TEST_F(PlaylistFile, SavesThroughALinkKeepingPermissions) {
 TEST_F(PlaylistFile, FailedSaveLeavesTheOldFile) {
     // Enough rows that the limit falls in the middle of the write.
     for (int i = 0; i < 200; ++i)
-        form.addItem("a.mp3", "", form.songview2, false, true, i, nullptr);
+        form.addItem("a.mp3", "", form.songview2, RowOptions::playlist(), i, nullptr);
     const std::string old = std::string(3000, 'o') + "\r\n";
     const std::string path = list("Big.m3u", old);
 
