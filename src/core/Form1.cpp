@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "menus/MenuTree.h"
+#include "platform/ErrorReport.h"
 #include "shell/AppFiles.h"
 
 namespace tunedeck {
@@ -64,7 +65,7 @@ MsgResult Form1::message(const std::string& text, MsgButtons buttons, MsgIcon ic
 }
 
 void Form1::report(const AppError& error) {
-    message(error.what(), MsgButtons::Ok, MsgIcon::Exclamation);
+    reportError(platform, error);
 }
 
 MsgResult Form1::message(const std::string& text, MsgButtons buttons, MsgIcon icon,

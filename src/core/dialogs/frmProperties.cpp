@@ -263,18 +263,22 @@ void frmProperties::cmdOK_Click() {
     SongRow* row = list_ ? list_->current() : nullptr;
     if (tagChanged && !playlist_ && row) {
         const std::string file = form_.songFileName(*row);
-        if (Check1) {
-            TagInfo tag;
-            tag.title = txtName2;
-            tag.artist = txtArtist2;
-            tag.album = txtAlbum2;
-            tag.year = txtYear2;
-            tag.comment = txtComments2;
-            tag.genre = genreNumber();
-            tag.track = tagTrack_;
-            writeTag(form_.platform, file, tag);
-        } else {
-            removeTag(form_.platform, file);
+        try {
+            if (Check1) {
+                TagInfo tag;
+                tag.title = txtName2;
+                tag.artist = txtArtist2;
+                tag.album = txtAlbum2;
+                tag.year = txtYear2;
+                tag.comment = txtComments2;
+                tag.genre = genreNumber();
+                tag.track = tagTrack_;
+                writeTag(file, tag);
+            } else {
+                removeTag(file);
+            }
+        } catch (const AppError& e) {
+            form_.report(e);
         }
         if (list_ == &form_.songview) {
             form_.addItem(row->fileName(), row->tag, *list_, RowOptions::library(), 0, row);

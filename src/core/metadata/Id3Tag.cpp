@@ -1,10 +1,8 @@
 #include "metadata/Id3Tag.h"
 
-#include "Version.h"
 #include "metadata/Cp1252.h"
 #include "platform/AppError.h"
 #include "platform/FileOps.h"
-#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -169,8 +167,9 @@ bool putBlock(const std::string& filename, const std::string& block, Put mode) {
     return file.close();
 }
 
-void showFailure(Platform& platform, const std::string& text) {
-    platform.messageBox(text, MsgButtons::Ok, MsgIcon::Exclamation, kAppTitle);
+[[noreturn]] void fail(const std::string& text) {
+    const int error = errno;
+    throw AppError(error, text);
 }
 
 } // namespace
@@ -213,26 +212,20 @@ bool parseTag(std::string_view block, TagInfo& tag) {
     return true;
 }
 
-bool writeTag(Platform& platform, const std::string& filename, const TagInfo& tag) {
+void writeTag(const std::string& filename, const TagInfo& tag) {
     // What the block cannot hold fails before the file is touched.
     std::string block;
-    if (!buildBlock(tag, block) || !putBlock(filename, block, Put::TagOrAppend)) {
-        showFailure(platform, "An error occured saving the ID3 Tag of '" + filename +
-                                  "'.  Please make sure this file exists and is not open (ie not playing).");
-        return false;
-    }
-    return true;
+    if (!buildBlock(tag, block) || !putBlock(filename, block, Put::TagOrAppend))
+        fail("An error occured saving the ID3 Tag of '" + filename +
+             "'.  Please make sure this file exists and is not open (ie not playing).");
 }
 
-bool removeTag(Platform& platform, const std::string& filename) {
+void removeTag(const std::string& filename) {
     std::string mark(kBlockSize, '\0');
     mark.replace(0, 3, "---");
-    if (!putBlock(filename, mark, Put::OverTagOnly)) {
-        showFailure(platform, "An error occured removing the ID3 Tag from '" + filename +
-                                  "'.  Please make sure this file exists and is not open (ie not playing).");
-        return false;
-    }
-    return true;
+    if (!putBlock(filename, mark, Put::OverTagOnly))
+        fail("An error occured removing the ID3 Tag from '" + filename +
+             "'.  Please make sure this file exists and is not open (ie not playing).");
 }
 
 } // namespace tunedeck
