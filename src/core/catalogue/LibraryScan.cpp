@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "catalogue/SongRows.h"
 #include "platform/FolderPath.h"
+#include "util/AsciiText.h"
 
 #include <chrono>
 #include <cstring>
@@ -22,20 +23,6 @@ constexpr int kImageTop = 2;
 constexpr int kImageOpen = 3;
 constexpr int kImageLevel = 4;
 constexpr int kImageLeaf = 5;
-
-bool endsWithNoCase(const char* name, std::size_t length, const char* ending) {
-    const std::size_t n = std::strlen(ending);
-    if (length < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        char c = name[length - n + i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != ending[i])
-            return false;
-    }
-    return true;
-}
 
 // Hidden entries, "." and "..", and names that could not stand on a playlist line.
 bool passedOver(const char* name) {
@@ -146,7 +133,7 @@ struct FolderWalk {
                 continue;
             }
             const std::size_t length = std::strlen(name);
-            if (kind != Kind::File || !endsWithNoCase(name, length, ".mp3"))
+            if (kind != Kind::File || !endsWithNoCase(std::string_view(name, length), ".mp3"))
                 continue;
             songName.assign(name, length - 4);
             catalogue::probeSong(dirfd, name, wantTag, facts);
@@ -243,9 +230,9 @@ void Form1::listPlaylists(const std::string& folder) {
         const char* name = entry->d_name;
         const std::size_t length = std::strlen(name);
         // UTF-8 playlists (".m3u8") are playlists too; the node's text is the name less its extension.
-        const std::size_t extension = endsWithNoCase(name, length, ".m3u")    ? 4
-                                      : endsWithNoCase(name, length, ".m3u8") ? 5
-                                                                              : 0;
+        const std::size_t extension = endsWithNoCase(std::string_view(name, length), ".m3u")    ? 4
+                                      : endsWithNoCase(std::string_view(name, length), ".m3u8") ? 5
+                                                                                                : 0;
         if (name[0] == '.' || extension == 0 || kindOf(dirfd, entry) != Kind::File)
             continue;
         TreeNode* node =

@@ -6,6 +6,7 @@
 #include "metadata/Id3v2.h"
 #include "platform/AppError.h"
 #include "playlists/PlaylistOrder.h"
+#include "util/AsciiText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -96,14 +97,7 @@ std::string_view songEnding(std::string_view entry) {
     if (entry.size() < kMp3.size())
         return kMp3;
     const std::string_view last = entry.substr(entry.size() - kMp3.size());
-    for (std::size_t i = 0; i < kMp3.size(); ++i) {
-        char c = last[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != kMp3[i])
-            return kMp3;
-    }
-    return last;
+    return equalsNoCase(last, kMp3) ? last : kMp3;
 }
 
 namespace {

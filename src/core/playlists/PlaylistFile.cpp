@@ -5,6 +5,7 @@
 #include "playlists/PlaylistDocument.h"
 #include "playlists/PlaylistLines.h"
 #include "playlists/PlaylistOrder.h"
+#include "util/AsciiText.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -68,10 +69,8 @@ void prefetch(const void* p) {
 }
 
 bool endsWithMp3NoCase(std::string_view entry) {
-    if (entry.size() <= 4)
-        return false;
-    const std::string_view end = entry.substr(entry.size() - 4);
-    return end[0] == '.' && (end[1] | 0x20) == 'm' && (end[2] | 0x20) == 'p' && end[3] == '3';
+    // ".mp3" alone names no song.
+    return entry.size() > 4 && endsWithNoCase(entry, ".mp3");
 }
 
 } // namespace

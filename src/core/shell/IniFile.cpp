@@ -1,5 +1,7 @@
 #include "shell/IniFile.h"
 
+#include "util/AsciiText.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
 
@@ -19,22 +21,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && blank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 // The name of a section header line, or nothing for any other line.
@@ -68,7 +54,7 @@ std::optional<KeyLine> keyLine(std::string_view line) {
 } // namespace
 
 bool IniFile::sameName(std::string_view a, std::string_view b) {
-    return equalsIgnoringCase(a, b);
+    return equalsNoCase(a, b);
 }
 
 IniFile IniFile::load(const std::string& path) {
@@ -127,13 +113,13 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
             // Only the first section of a name counts, as with the platform's own reader.
             if (inSection)
                 return std::nullopt;
-            inSection = !seenSection && equalsIgnoringCase(*name, section);
+            inSection = !seenSection && equalsNoCase(*name, section);
             seenSection = seenSection || inSection;
             continue;
         }
         if (!inSection)
             continue;
-        if (auto entry = keyLine(line.text); entry && equalsIgnoringCase(entry->name, key))
+        if (auto entry = keyLine(line.text); entry && equalsNoCase(entry->name, key))
             return std::string(entry->value);
     }
     return std::nullopt;
@@ -148,7 +134,7 @@ void IniFile::setValue(const std::string& section, const std::string& key, const
 
     std::size_t header = lines_.size();
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (auto name = sectionName(lines_[i].text); name && equalsIgnoringCase(*name, section)) {
+        if (auto name = sectionName(lines_[i].text); name && equalsNoCase(*name, section)) {
             header = i;
             break;
         }
@@ -164,7 +150,7 @@ void IniFile::setValue(const std::string& section, const std::string& key, const
         auto entry = keyLine(lines_[i].text);
         if (!entry)
             continue;
-        if (equalsIgnoringCase(entry->name, key)) {
+        if (equalsNoCase(entry->name, key)) {
             // The key keeps the spelling the file gave it, and the line its own end.
             lines_[i].text = std::string(entry->name) + "=" + clean;
             return;
