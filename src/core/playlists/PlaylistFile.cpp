@@ -6,6 +6,8 @@
 #include "playlists/PlaylistLines.h"
 #include "playlists/PlaylistOrder.h"
 #include "util/AsciiText.h"
+#include "util/Fd.h"
+#include "util/WholeFile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -22,42 +24,9 @@ namespace {
 constexpr int kElementNotFound = 35601;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Opens a playlist for reading without ever waiting on a pipe; -1 with errno set on failure.
 int openPlaylist(const std::string& path) {
     return openRegularFile(path);
-}
-
-// Reads the whole file; returns 0 or the errno of a failed read (what was read stays in `bytes`).
-int readAll(int fd, std::string& bytes) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return 0;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
 }
 
 void prefetch(const void* p) {
@@ -96,7 +65,7 @@ void Form1::loadPlaylist(const std::string& path) {
         return;
     }
     std::string bytes;
-    const int readError = readAll(file.get(), bytes);
+    const int readError = readToEnd(file.get(), bytes);
 
     PlaylistDocument& doc = shownPlaylist;
     doc.path = path;
@@ -317,7 +286,7 @@ bool renameSongInFile(const std::string& playlist, const std::string& oldPath, c
     if (file.get() < 0)
         throw AppError::fromErrno(errno);
     std::string bytes;
-    if (const int error = readAll(file.get(), bytes); error != 0)
+    if (const int error = readToEnd(file.get(), bytes); error != 0)
         throw AppError::fromErrno(error);
     const std::string_view oldName = std::string_view(oldPath).substr(oldPath.rfind('/') + 1);
     const std::string folder(folderOf(playlist));

@@ -1,6 +1,8 @@
 #include "shell/IniFile.h"
 
 #include "util/AsciiText.h"
+#include "util/Fd.h"
+#include "util/WholeFile.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
@@ -58,28 +60,13 @@ bool IniFile::sameName(std::string_view a, std::string_view b) {
 }
 
 IniFile IniFile::load(const std::string& path) {
-    int fd = openRegularFile(path);
-    if (fd < 0)
+    const Fd fd(openRegularFile(path));
+    if (!fd.valid())
         return {};
     std::string text;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        char buffer[8192];
-        for (;;) {
-            ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                // Reading never fails: what cannot be read is a file without keys.
-                text.clear();
-                break;
-            }
-            if (n == 0)
-                break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
+    // Reading never fails: what cannot be read is a file without keys.
+    if (readToEnd(fd.get(), text) != 0)
+        text.clear();
     return parse(text);
 }
 
