@@ -7,6 +7,7 @@
 #include "platform/AppError.h"
 #include "playlists/PlaylistOrder.h"
 #include "util/AsciiText.h"
+#include "util/NumberText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -158,20 +159,9 @@ std::string shownText(std::string_view bytes) {
     return out;
 }
 
-std::string sizeText(long long bytes, const std::string& separator) {
+std::string sizeColumnText(long long bytes, const std::string& separator) {
     const auto kb = static_cast<long long>(std::round(static_cast<double>(bytes) / 1024.0));
-    if (kb <= 0)
-        return "KB";
-    const std::string digits = std::to_string(kb);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3 * separator.size() + 2);
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += separator;
-        out += digits[i];
-    }
-    out += "KB";
-    return out;
+    return kb <= 0 ? std::string("KB") : groupDigits(kb, separator) + "KB";
 }
 
 SongRow* makeRow(const RowFormat& format, std::string name, std::string_view ending,
@@ -229,7 +219,7 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
             throw AppError(kDivisionByZero, "Division by zero");
         const double seconds = static_cast<double>(facts.size) * 8 / 1000 / format.bitRate;
         std::string length = Form1::getTime(seconds);
-        std::string size = sizeText(facts.size, format.thousandsSeparator);
+        std::string size = sizeColumnText(facts.size, format.thousandsSeparator);
 
         int sub = 1;
         if (options.includeOrder)

@@ -64,7 +64,7 @@ std::string_view songEnding(std::string_view entry);
 std::string shownText(std::string_view bytes);
 
 // "3,906KB" for 4,000,000 bytes; "KB" under half a kilobyte.
-std::string sizeText(long long bytes, const std::string& separator);
+std::string sizeColumnText(long long bytes, const std::string& separator);
 
 } // namespace catalogue
 } // namespace tunedeck

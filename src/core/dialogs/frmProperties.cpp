@@ -5,8 +5,10 @@
 #include "metadata/Id3Tag.h"
 #include "metadata/Id3v2.h"
 #include "platform/AppError.h"
+#include "platform/BusyPointer.h"
 #include "platform/FolderPath.h"
 #include "playlists/PlaylistOrder.h"
+#include "util/NumberText.h"
 
 #include <cctype>
 #include <cerrno>
@@ -21,21 +23,6 @@ namespace {
 constexpr int kClassicRock = 1;
 constexpr int kOther = 12;
 constexpr int kNoGenre = 255;
-
-// The pattern "###,###,###": digits grouped by three, and no digits at all for zero.
-std::string grouped(long long value, const std::string& separator) {
-    if (value == 0)
-        return {};
-    std::string digits = std::to_string(value);
-    std::string out;
-    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-    out.append(digits, 0, lead);
-    for (std::size_t i = lead; i < digits.size(); i += 3) {
-        out += separator;
-        out.append(digits, i, 3);
-    }
-    return out;
-}
 
 std::string lower(std::string text) {
     for (char& c : text)
@@ -52,32 +39,19 @@ long long fileLength(const std::string& file) {
     return static_cast<long long>(st.st_size);
 }
 
-// Restores the normal pointer however the fill ends.
-class BusyPointer {
-public:
-    explicit BusyPointer(Platform& platform) : platform_(platform) {
-        platform_.setBusy(true);
-        platform_.doEvents();
-    }
-    ~BusyPointer() { platform_.setBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    Platform& platform_;
-};
-
 } // namespace
 
-std::string sizeText(long long bytes, const std::string& separator) {
+std::string sizeDetailsText(long long bytes, const std::string& separator) {
     const auto kilobytes = static_cast<long long>(std::round(static_cast<double>(bytes) / 1024.0));
-    return grouped(kilobytes, separator) + "KB (" + grouped(bytes, separator) + " bytes)";
+    return groupDigits(kilobytes, separator) + "KB (" + groupDigits(bytes, separator) + " bytes)";
 }
 
 frmProperties::frmProperties(Form1& owner) : form_(owner) {}
 
 void frmProperties::Form_Load() {
+    // The normal pointer comes back however the fill ends.
     BusyPointer busy(form_.platform);
+    form_.platform.doEvents();
     if (form_.focusControl == Pane::playlistview)
         fillPlaylist();
     else
@@ -116,7 +90,7 @@ void frmProperties::fillSong() {
     txtPath = folderPath(form_.settings.musicFilesDir + row->tag);
 
     const long long bytes = fileLength(file);
-    txtSize = sizeText(bytes, form_.platform.thousandsSeparator());
+    txtSize = sizeDetailsText(bytes, form_.platform.thousandsSeparator());
     txtType = "Mpeg Layer 3 Sound File";
 
     const AudioInfo audio = detectAudio(file, form_.settings.bitRate);

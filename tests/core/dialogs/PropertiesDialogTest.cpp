@@ -110,7 +110,7 @@ class SizeTexts : public ::testing::TestWithParam<SizeCase> {};
 
 // Sizes show kilobytes (rounded) and bytes, grouped by the locale's separator, with no digits for zero.
 TEST_P(SizeTexts, FormatsBothNumbers) {
-    EXPECT_EQ(sizeText(GetParam().bytes, GetParam().separator), GetParam().expected);
+    EXPECT_EQ(sizeDetailsText(GetParam().bytes, GetParam().separator), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
