@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
 
 #include "Version.h"
 #include "menus/MenuTree.h"
@@ -46,7 +47,7 @@ Form1::Form1(Platform& p) : platform(p), songview(songListColumns()), songview2(
 
 bool Form1::showsPlaylist() const {
     const std::string& tag = songview2.listTag();
-    return !tag.empty() && tag != "group";
+    return !tag.empty() && tag != kGroupTag;
 }
 
 ListView* Form1::focusedList() {

@@ -1,5 +1,7 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
 #include "catalogue/SongRows.h"
+#include "models/TreePicture.h"
 #include "platform/FolderPath.h"
 #include "util/AsciiText.h"
 
@@ -17,12 +19,6 @@
 namespace tunedeck {
 
 namespace {
-
-// Images of the tree's picture set.
-constexpr int kImageTop = 2;
-constexpr int kImageOpen = 3;
-constexpr int kImageLevel = 4;
-constexpr int kImageLeaf = 5;
 
 // Hidden entries, "." and "..", and names that could not stand on a playlist line.
 bool passedOver(const char* name) {
@@ -161,7 +157,7 @@ struct FolderWalk {
                 continue;
             if (depth < 3 && options.makeNodes) {
                 TreeNode* parent = form.playlistview.find("Level" + std::to_string(depth + 1));
-                TreeNode* node = form.playlistview.add(parent, "", name, kImageLeaf);
+                TreeNode* node = form.playlistview.add(parent, "", name, TreePicture::ItemNode);
                 node->tag = sub;
                 form.playlistview.nodeChanged(node);
             }
@@ -199,14 +195,16 @@ void Form1::buildTree() {
         int image;
     };
     static constexpr Fixed kFixed[] = {
-        {nullptr, "group", "Groups", kImageTop},        {nullptr, "custom", "Personal Playlists", kImageTop},
-        {"group", "Level3", "Albums", kImageLevel},     {"group", "Level2", "Artists", kImageLevel},
-        {"group", "Level1", "Categories", kImageLevel},
+        {nullptr, kGroupTag, "Groups", TreePicture::TopNode},
+        {nullptr, kPersonalTag, "Personal Playlists", TreePicture::TopNode},
+        {kGroupTag, "Level3", "Albums", TreePicture::GroupNode},
+        {kGroupTag, "Level2", "Artists", TreePicture::GroupNode},
+        {kGroupTag, "Level1", "Categories", TreePicture::GroupNode},
     };
     for (const Fixed& f : kFixed) {
         TreeNode* parent = f.parent ? playlistview.find(f.parent) : nullptr;
-        TreeNode* node = playlistview.add(parent, f.key, f.text, f.image, kImageOpen);
-        node->tag = "group";
+        TreeNode* node = playlistview.add(parent, f.key, f.text, f.image, TreePicture::OpenNode);
+        node->tag = kGroupTag;
         playlistview.nodeChanged(node);
     }
 
@@ -224,7 +222,7 @@ void Form1::listPlaylists(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
-    TreeNode* parent = playlistview.find("custom");
+    TreeNode* parent = playlistview.find(kPersonalTag);
     const int dirfd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
@@ -235,9 +233,9 @@ void Form1::listPlaylists(const std::string& folder) {
                                                                                                 : 0;
         if (name[0] == '.' || extension == 0 || kindOf(dirfd, entry) != Kind::File)
             continue;
-        TreeNode* node =
-            playlistview.add(parent, folder + name, std::string(name, length - extension), kImageLeaf);
-        node->tag = "custom";
+        TreeNode* node = playlistview.add(parent, folder + name, std::string(name, length - extension),
+                                          TreePicture::ItemNode);
+        node->tag = kPersonalTag;
         playlistview.nodeChanged(node);
     }
     ::closedir(dir);

@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
 #include "playlists/PlaylistOrder.h"
 
 #include "editing/EditingCommon.h"
@@ -32,7 +33,7 @@ bool confirm(Form1& form, const std::string& text, const std::string& title) {
 void deletePlaylist(Form1& form) {
     TreeNode* node = form.playlistview.selectedItem();
     // Only a playlist node stands for a file; the callers offer nothing else, and a heading's key is no path.
-    if (node == nullptr || node->tag != "custom" || node->hasChildren())
+    if (node == nullptr || node->tag != kPersonalTag || node->hasChildren())
         return;
     if (!confirm(form, "Are you sure you want to delete the playlist '" + node->text + "'?",
                  "Confirm Playlist Delete"))

@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
 
 #include "editing/EditingCommon.h"
 
@@ -143,9 +144,9 @@ void Form1::playlistview_MouseUp(int button) {
         return;
     // Read again: opening a playlist whose file is gone may have removed the node.
     const TreeNode* node = playlistview.selectedItem();
-    if (!node || node->tag == "group")
+    if (!node || node->tag == kGroupTag)
         return;
-    const bool playlist = node->tag == "custom";
+    const bool playlist = node->tag == kPersonalTag;
     setUpPopup(*this, playlist ? TP : TG);
     platform.showPopupMenu();
     if (playlist)

@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
 #include "menus/KeyCodes.h"
 
 #include "platform/AtomicFile.h"
@@ -85,7 +86,7 @@ void playRows(Form1& form, const std::vector<SongRow*>& rows) {
 // The tree plays a node when it is a leaf that is not one of the fixed headings.
 bool treePlayable(const Form1& form) {
     const TreeNode* node = form.playlistview.selectedItem();
-    return node != nullptr && !node->hasChildren() && node->tag != "group";
+    return node != nullptr && !node->hasChildren() && node->tag != kGroupTag;
 }
 
 bool currentRowSelected(const ListView& list) {
@@ -113,7 +114,7 @@ void Form1::itemopen_Click() {
         const TreeNode* node = playlistview.selectedItem();
         if (node == nullptr)
             return;
-        if (node->tag == "custom") {
+        if (node->tag == kPersonalTag) {
             playList(node->key());
             return;
         }

@@ -1,4 +1,6 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
+#include "models/TreePicture.h"
 
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
@@ -12,7 +14,6 @@ namespace tunedeck {
 
 namespace {
 
-constexpr int kPlaylistImage = 5;
 // The series counter is 16-bit.
 constexpr int kLastCandidate = 32767;
 
@@ -40,7 +41,7 @@ bool Form1::nodeExists(const TreeView& tree, const std::string& key) {
 
 std::string Form1::makeNewPlaylistFile() {
     try {
-        TreeNode* parent = playlistview.find("custom");
+        TreeNode* parent = playlistview.find(kPersonalTag);
         if (parent == nullptr)
             throw AppError(ENOENT, "The list of playlists is missing");
         // A name is taken by a node or by a file already there: a new playlist never empties an old file.
@@ -49,8 +50,8 @@ std::string Form1::makeNewPlaylistFile() {
             const std::string path = settings.playlistDir + "/" + name + ".m3u";
             if (nodeExists(playlistview, path) || !createExclusive(path))
                 continue;
-            TreeNode* node = playlistview.add(parent, path, name, kPlaylistImage);
-            node->tag = "custom";
+            TreeNode* node = playlistview.add(parent, path, name, TreePicture::ItemNode);
+            node->tag = kPersonalTag;
             playlistview.nodeChanged(node);
             return path;
         }

@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
 #include "menus/KeyCodes.h"
 
 #include "catalogue/SongRows.h"
@@ -12,7 +13,7 @@ namespace tunedeck {
 namespace {
 
 bool isPlaylistNode(const TreeNode* node) {
-    return node != nullptr && node->tag == "custom" && !node->hasChildren();
+    return node != nullptr && node->tag == kPersonalTag && !node->hasChildren();
 }
 
 } // namespace
@@ -20,7 +21,7 @@ bool isPlaylistNode(const TreeNode* node) {
 void Form1::playlistview_BeforeLabelEdit(bool& cancel) {
     const TreeNode* node = playlistview.selectedItem();
     const TreeNode* parent = node ? node->parent() : nullptr;
-    cancel = !(parent != nullptr && parent->key() == "custom" && parent->parent() == nullptr);
+    cancel = !(parent != nullptr && parent->key() == kPersonalTag && parent->parent() == nullptr);
 }
 
 void Form1::playlistview_AfterLabelEdit(bool& cancel, const std::string& newString) {
