@@ -21,9 +21,10 @@
 
 namespace tunedeck {
 
-// The main window's model: the lasting state of the whole run and every handler and command, under the
-// names the window design gives them. The definitions live in the room each belongs to (shell/,
-// catalogue/, metadata/, playlists/, editing/, dialogs/).
+// The main window's model: every handler and command under the names the window design gives them, the
+// controls the views mirror, and the parts that hold the rest of the run's state (settings, clipboard,
+// splitter drag). The definitions live in the folder of their subject (shell/, catalogue/, playlists/,
+// editing/, menus/, dialogs/).
 class Form1 {
 public:
     explicit Form1(Platform& platform);
