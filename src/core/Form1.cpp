@@ -1,5 +1,5 @@
 #include "Form1.h"
-#include "catalogue/NodeKinds.h"
+#include "editing/EditingCommon.h"
 
 #include "Version.h"
 #include "menus/MenuTree.h"
@@ -46,8 +46,7 @@ Form1::Form1(Platform& p) : platform(p), songview(songListColumns()), songview2(
 }
 
 bool Form1::showsPlaylist() const {
-    const std::string& tag = songview2.listTag();
-    return !tag.empty() && tag != kGroupTag;
+    return editing::showsPlaylist(songview2);
 }
 
 ListView* Form1::focusedList() {

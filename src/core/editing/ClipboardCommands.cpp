@@ -32,7 +32,7 @@ void Form1::itemcopy_Click() {
 }
 
 void Form1::itemcut_Click() {
-    const std::string playlist = editing::shownPlaylistFile(*this);
+    const std::string playlist = editing::shownPlaylistFile(songview2);
     if (focusControl != Pane::songview2 || playlist.empty())
         return;
     clipboard.isCut = true;
@@ -55,10 +55,10 @@ void Form1::itemcut_Click() {
 
 void Form1::itempaste_Click() {
     // Insertion counts on display positions being playlist positions.
-    if (!clipboard.full || focusControl == Pane::songview || !editing::arrangedByOrder(*this))
+    if (!clipboard.full || focusControl == Pane::songview || !editing::arrangedByOrder(songview2))
         return;
     const int n = static_cast<int>(clipboard.names.size());
-    const std::string playlist = editing::shownPlaylistFile(*this);
+    const std::string playlist = editing::shownPlaylistFile(songview2);
     try {
         SongRow* current = songview2.current();
         if (current && current->selected()) {

@@ -96,7 +96,7 @@ void removeFromPlaylist(Form1& form, const std::vector<SongRow*>& rows) {
     const std::unordered_set<const SongRow*> gone(rows.begin(), rows.end());
     form.songview2.removeIf([&](const SongRow& r) { return gone.count(&r) != 0; });
     form.renumberItems();
-    form.saveList(editing::shownPlaylistFile(form), form.songview2);
+    form.saveList(editing::shownPlaylistFile(form.songview2), form.songview2);
     form.updatePanel2(true);
 }
 

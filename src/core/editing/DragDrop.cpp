@@ -53,12 +53,12 @@ struct HighlightClearer {
 } // namespace
 
 int Form1::songview_OLEStartDrag() {
-    clipboard.dropGate = editing::arrangedByOrder(*this);
+    clipboard.dropGate = editing::arrangedByOrder(songview2);
     return kDropEffectCopy;
 }
 
 int Form1::songview2_OLEStartDrag() {
-    clipboard.dropGate = editing::arrangedByOrder(*this);
+    clipboard.dropGate = editing::arrangedByOrder(songview2);
     return kDropEffectMove;
 }
 
@@ -80,7 +80,7 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
     if (!clipboard.dropGate)
         return;
     // A gate left on by an earlier drag must not let text from another program into a group.
-    const std::string playlist = editing::shownPlaylistFile(*this);
+    const std::string playlist = editing::shownPlaylistFile(songview2);
     if (!text || text->empty() || playlist.empty()) {
         message(kRefusedDrop, MsgButtons::Ok, MsgIcon::Information);
         return;

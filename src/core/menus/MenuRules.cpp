@@ -56,8 +56,8 @@ bool currentSelected(const ListView& list) {
 
 // Paste inserts by display position, which is playlist position only while the shown playlist is
 // arranged by "#" ascending; Paste is not offered otherwise, here or in the Edit menu.
-bool pastable(const Form1& form) {
-    return form.clipboard.full && editing::arrangedByOrder(form);
+bool pastable(const Clipboard& clipboard, const ListView& shown) {
+    return clipboard.full && editing::arrangedByOrder(shown);
 }
 
 // Sets every item the pop-up table lists for the context.
@@ -65,11 +65,13 @@ void setUpPopup(Form1& form, Context context) {
     for (const PopupRow& row : kPopup) {
         Show show = row.show[context];
         if (context == P0 && std::string_view(row.name) == "itempaste2")
-            show = pastable(form) && form.playlistview.selectedItem() ? Show::On : Show::Hidden;
+            show = pastable(form.clipboard, form.songview2) && form.playlistview.selectedItem()
+                       ? Show::On
+                       : Show::Hidden;
         if (show == Show::WithPaste)
             show = form.menu.item("itempaste2").visible() ? Show::On : Show::Hidden;
         if (show == Show::IfPastable)
-            show = pastable(form) ? Show::On : Show::Hidden;
+            show = pastable(form.clipboard, form.songview2) ? Show::On : Show::Hidden;
         MenuItem& item = form.menu.item(row.name);
         form.menu.setVisible(item, show != Show::Hidden);
         if (show != Show::Hidden)
@@ -97,7 +99,7 @@ void Form1::menuedit_Click() {
         return;
     bool cut = false, copy = false, paste = false, lists = true;
     if (focusControl == Pane::playlistview) {
-        paste = pastable(*this);
+        paste = pastable(clipboard, songview2);
         lists = false;
     } else if (focusControl == Pane::songview) {
         copy = songview.current() && anySelected(songview);
@@ -105,7 +107,7 @@ void Form1::menuedit_Click() {
         copy = songview2.current() && anySelected(songview2);
         if (showsPlaylist()) {
             cut = copy;
-            paste = pastable(*this);
+            paste = pastable(clipboard, songview2);
         }
     }
     menu.setEnabled("itemcut", cut);

@@ -84,8 +84,8 @@ void playRows(Form1& form, const std::vector<SongRow*>& rows) {
 }
 
 // The tree plays a node when it is a leaf that is not one of the fixed headings.
-bool treePlayable(const Form1& form) {
-    const TreeNode* node = form.playlistview.selectedItem();
+bool treePlayable(const TreeView& tree) {
+    const TreeNode* node = tree.selectedItem();
     return node != nullptr && !node->hasChildren() && node->tag != kGroupTag;
 }
 
@@ -172,7 +172,7 @@ void Form1::songview2_DblClick() {
 }
 
 void Form1::playlistview_DblClick() {
-    if (treePlayable(*this))
+    if (treePlayable(playlistview))
         itemopen_Click();
 }
 
@@ -180,7 +180,7 @@ void Form1::playlistview_KeyPress(int& keyAscii) {
     if (keyAscii != kEnter)
         return;
     keyAscii = 0;
-    if (treePlayable(*this))
+    if (treePlayable(playlistview))
         itemopen_Click();
 }
 
