@@ -66,12 +66,8 @@ void Form1::itempaste_Click() {
             const std::vector<SongRow*> rows = songview2.rows();
             // Unsorted while the numbers change, so no row moves under the walk; one arrangement at the end.
             songview2.setSorted(false);
-            for (int m = songview2.count(); m >= f; --m) {
-                SongRow* row = rows[static_cast<std::size_t>(m - 1)];
-                songview2.setKey(row, itemKey(m + n - 1));
-                row->setSubItem(1, getDisplayNumber(m + n));
-                songview2.rowChanged(row);
-            }
+            for (int m = songview2.count(); m >= f; --m)
+                playlists::placeAt(songview2, rows[static_cast<std::size_t>(m - 1)], m + n);
             const int before = songview2.count();
             for (int t = 0; t < n; ++t)
                 addItem(clipboard.names[static_cast<std::size_t>(t)] +

@@ -126,11 +126,7 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
         // Positions are read before any row changes; with sorting off no change moves a row meanwhile.
         const std::vector<SongRow*> rows = songview2.rows();
         songview2.setSorted(false);
-        auto renumber = [&](SongRow* row, int position) {
-            songview2.setKey(row, itemKey(position - 1));
-            row->setSubItem(1, getDisplayNumber(position));
-            songview2.rowChanged(row);
-        };
+        auto renumber = [&](SongRow* row, int position) { playlists::placeAt(songview2, row, position); };
         auto park = [&](SongRow* row, int k) { songview2.setKey(row, itemKey(count + k + 1)); };
 
         std::deque<SongRow*> block;

@@ -28,6 +28,12 @@ std::string orderText(int number) {
     return digits;
 }
 
+void placeAt(ListView& list, SongRow* row, int number) {
+    list.setKey(row, itemKey(number - 1));
+    row->setSubItem(kOrderColumn, orderText(number));
+    list.rowChanged(row);
+}
+
 void arrangeByOrder(ListView& list) {
     list.setSorted(false);
     list.setSortKey(kOrderColumn);
@@ -42,13 +48,9 @@ void renumber(ListView& list) {
     list.setSorted(false);
     for (SongRow* row : list.rows())
         list.setKey(row, "");
-    int p = 0;
-    for (SongRow* row : list.rows()) {
-        list.setKey(row, itemKey(p));
-        row->setSubItem(kOrderColumn, orderText(p + 1));
-        list.rowChanged(row);
-        ++p;
-    }
+    int number = 1;
+    for (SongRow* row : list.rows())
+        placeAt(list, row, number++);
     list.setSorted(true);
 }
 

@@ -5,6 +5,7 @@
 namespace tunedeck {
 
 class ListView;
+class SongRow;
 
 namespace playlists {
 
@@ -20,6 +21,9 @@ int keyPosition(const std::string& key);
 
 // The "#" column's text for a position counted from 1: three digits at least ("007", "1234").
 std::string orderText(int number);
+
+// Gives a row the key and "#" text of playlist position `number`, counted from 1, and tells the views.
+void placeAt(ListView& list, SongRow* row, int number);
 
 // Arranges a list by its order column, ascending, with sorting on.
 void arrangeByOrder(ListView& list);
