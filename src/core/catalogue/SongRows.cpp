@@ -7,6 +7,7 @@
 #include "platform/AppError.h"
 #include "playlists/PlaylistOrder.h"
 #include "util/AsciiText.h"
+#include "util/Fd.h"
 #include "util/NumberText.h"
 
 #include <cerrno>
@@ -72,9 +73,10 @@ void readId3v2Levels(int fd, long long size, SongFacts& facts) {
 void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts) {
     facts = SongFacts{};
     facts.tagWanted = wantTag != TagRead::None;
-    const int fd = ::openat(dirfd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    const Fd file(::openat(dirfd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file.valid())
         return;
+    const int fd = file.get();
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         facts.found = true;
@@ -90,7 +92,6 @@ void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts) {
         if (wantTag == TagRead::Id3v1OrId3v2 && !facts.hasTag && facts.tagError == 0)
             readId3v2Levels(fd, st.st_size, facts);
     }
-    ::close(fd);
 }
 
 std::string_view songEnding(std::string_view entry) {
