@@ -23,13 +23,8 @@ Qt::Alignment alignmentOf(tunedeck::Align align) {
 
 } // namespace
 
-ListModel::ListModel(tunedeck::ListView& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {
-    list_.addObserver(this);
-}
-
-ListModel::~ListModel() {
-    list_.removeObserver(this);
-}
+ListModel::ListModel(tunedeck::ListView& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list), observing_(list_.addObserver(this)) {}
 
 SongRow* ListModel::rowAt(const QModelIndex& index) const {
     if (!index.isValid() || frozen_ || index.row() >= list_.count())

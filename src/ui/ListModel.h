@@ -12,7 +12,6 @@ class ListModel : public QAbstractTableModel, private tunedeck::ListObserver {
     Q_OBJECT
 public:
     explicit ListModel(tunedeck::ListView& list, QObject* parent = nullptr);
-    ~ListModel() override;
 
     tunedeck::ListView& list() const { return list_; }
     // The row an index stands for, or null.
@@ -58,6 +57,7 @@ private:
     void ensureVisible(int position) override;
 
     tunedeck::ListView& list_;
+    tunedeck::Connection observing_;
     bool frozen_ = false;
     // Rows behind the persistent indexes while a reorder runs.
     QModelIndexList reorderFrom_;

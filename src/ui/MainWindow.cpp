@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPointer>
 #include <QStatusBar>
 #include <QWindow>
 
@@ -222,20 +221,9 @@ void MainWindow::wireGestures() {
 }
 
 void MainWindow::listenToModels() {
-    // The core's signals cannot be disconnected; a window that is gone must not be called.
-    QPointer<MainWindow> self(this);
-    form_.window.changed.connect([self] {
-        if (self)
-            self->applyWindowModel();
-    });
-    form_.panes.changed.connect([self] {
-        if (self)
-            self->applyPanes();
-    });
-    form_.StatusBar1.changed.connect([self] {
-        if (self)
-            self->applyStatusBar();
-    });
+    listening_.push_back(form_.window.changed.connect([this] { applyWindowModel(); }));
+    listening_.push_back(form_.panes.changed.connect([this] { applyPanes(); }));
+    listening_.push_back(form_.StatusBar1.changed.connect([this] { applyStatusBar(); }));
 }
 
 void MainWindow::applyWindowModel() {

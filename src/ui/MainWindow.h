@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Form1.h"
+#include "models/Signal.h"
 
 #include <QMainWindow>
+
+#include <vector>
 
 class QLabel;
 class StatusPanel;
@@ -90,6 +93,7 @@ private:
     StatusPanel* panel1_ = nullptr;
     StatusPanel* panel2_ = nullptr;
     MenuBinder* menus_ = nullptr;
+    std::vector<tunedeck::Connection> listening_;
     QRect requestedOuter_;
     bool frameKnown_ = false;
     bool unloaded_ = false;

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 
 using tunedeck::MenuItem;
 
@@ -23,11 +22,8 @@ MenuBinder::MenuBinder(tunedeck::Menu& menu, QMenuBar* bar, QWidget* window, Cli
     }
     if (!popup_)
         popup_ = new QMenu(window_);
-    // The core never outlives its window in the program, but tests make several windows over one core.
-    menu_.itemChanged.connect([self = QPointer<MenuBinder>(this)](MenuItem* item) {
-        if (self)
-            self->update(item);
-    });
+    // Tests make several windows over one core; each binder listens only while it lives.
+    listening_ = menu_.itemChanged.connect([this](MenuItem* item) { update(item); });
     // A shortcut must see the item states its menu would have if opened now.
     qApp->installEventFilter(this);
 }

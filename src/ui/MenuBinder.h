@@ -43,6 +43,7 @@ private:
     ClickHandler onClick_;
     ShowHandler onAboutToShow_;
     QMenu* popup_ = nullptr;
+    tunedeck::Connection listening_;
     std::unordered_map<const tunedeck::MenuItem*, QAction*> actions_;
     std::unordered_map<const QAction*, const tunedeck::MenuItem*> items_;
 };

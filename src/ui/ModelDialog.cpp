@@ -7,11 +7,15 @@ ModelDialog::ModelDialog(QWidget* owner) : QDialog(owner) {}
 void ModelDialog::bindModel(tunedeck::Signal<>& changed, tunedeck::Signal<>& closeRequested,
                             std::function<void()> cancel) {
     cancel_ = std::move(cancel);
-    changed.connect([this] { refresh(); });
-    closeRequested.connect([this] {
+    listening_.push_back(changed.connect([this] { refresh(); }));
+    listening_.push_back(closeRequested.connect([this] {
         closing_ = true;
         done(QDialog::Accepted);
-    });
+    }));
+}
+
+void ModelDialog::listen(tunedeck::Signal<>& signal, std::function<void()> slot) {
+    listening_.push_back(signal.connect(std::move(slot)));
 }
 
 void ModelDialog::reject() {

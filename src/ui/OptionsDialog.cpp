@@ -123,7 +123,7 @@ OptionsDialog::OptionsDialog(tunedeck::frmOptions& model, double twipsPerPixelX,
 
     bindModel(model_.changed, model_.closeRequested, [this] { model_.cmdCancel_Click(); });
     // OK hides the dialog before a rescan can take a while, then closes it.
-    model_.hideRequested.connect([this] { hide(); });
+    listen(model_.hideRequested, [this] { hide(); });
 }
 
 void OptionsDialog::refresh() {

@@ -9,7 +9,6 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPointer>
 
 namespace {
 
@@ -105,12 +104,13 @@ void SongListView::dropEvent(QDropEvent* event) {
     const int effect = event->dropAction() == Qt::CopyAction   ? kEffectCopy
                        : event->dropAction() == Qt::MoveAction ? kEffectMove
                                                                : 0;
-    // The drop runs once the drag has ended: its messages must not open inside the drag's own loop.
+    // The drop runs once the drag has ended: its messages must not open inside the drag's own loop. Qt drops
+    // the queued call when this view goes first.
     QMetaObject::invokeMethod(
         this,
-        [self = QPointer<SongListView>(this), text, effect] {
-            if (self && self->hooks_.drop)
-                self->hooks_.drop(text, effect);
+        [this, text, effect] {
+            if (hooks_.drop)
+                hooks_.drop(text, effect);
         },
         Qt::QueuedConnection);
 }

@@ -4,13 +4,8 @@
 
 using tunedeck::TreeNode;
 
-TreeModel::TreeModel(tunedeck::TreeView& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree) {
-    tree_.addObserver(this);
-}
-
-TreeModel::~TreeModel() {
-    tree_.removeObserver(this);
-}
+TreeModel::TreeModel(tunedeck::TreeView& tree, QObject* parent)
+    : QAbstractItemModel(parent), tree_(tree), observing_(tree_.addObserver(this)) {}
 
 TreeNode* TreeModel::nodeAt(const QModelIndex& index) const {
     return index.isValid() ? static_cast<TreeNode*>(index.internalPointer()) : nullptr;

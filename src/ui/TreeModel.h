@@ -10,7 +10,6 @@ class TreeModel : public QAbstractItemModel, private tunedeck::TreeObserver {
     Q_OBJECT
 public:
     explicit TreeModel(tunedeck::TreeView& tree, QObject* parent = nullptr);
-    ~TreeModel() override;
 
     tunedeck::TreeView& tree() const { return tree_; }
     tunedeck::TreeNode* nodeAt(const QModelIndex& index) const;
@@ -44,4 +43,5 @@ private:
     void ensureVisible(tunedeck::TreeNode* node) override;
 
     tunedeck::TreeView& tree_;
+    tunedeck::Connection observing_;
 };

@@ -200,9 +200,9 @@ TEST_F(PlaylistTreeViewTest, RemovalSelectsOnlyWhatTheCoreChooses) {
     TreeNode* pop = tree.add(categories, "", "Pop", Icons::kItemNode);
     tree.select(rock);
     SelectionCounter counter;
-    tree.addObserver(&counter);
+    tunedeck::Connection observing = tree.addObserver(&counter);
     tree.remove(rock);
-    tree.removeObserver(&counter);
+    observing.disconnect();
     EXPECT_EQ(tree.selectedItem(), pop);
     EXPECT_EQ(counter.changes, 1);
     EXPECT_EQ(view.currentIndex(), at(pop));

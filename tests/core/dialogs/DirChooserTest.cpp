@@ -145,7 +145,7 @@ TEST(DirChooser, OkTakesTheOpenedFolderNotTheHighlightedOne) {
     EXPECT_EQ(dir.path, lib.music);
 
     int closes = 0;
-    dir.closeRequested.connect([&] { ++closes; });
+    const auto listening = dir.closeRequested.connect([&] { ++closes; });
     dir.Dir1_Click(rock);
     dir.cmdOK_Click();
     EXPECT_EQ(dir.Directory, lib.music);
@@ -161,7 +161,7 @@ TEST(DirChooser, CancelKeepsTheStartValue) {
     dir.Form_Load();
     dir.Dir1_DblClick(static_cast<int>(dir.entries.size()) - 1);
     int closes = 0;
-    dir.closeRequested.connect([&] { ++closes; });
+    const auto listening = dir.closeRequested.connect([&] { ++closes; });
     dir.cmdCancel_Click();
     EXPECT_EQ(dir.Directory, lib.music + "/");
     EXPECT_EQ(closes, 1);
