@@ -1,10 +1,10 @@
-#include "MainWindow.h"
-#include "MenuBinder.h"
 #include "Mp3Maker.h"
-#include "PlaylistTreeView.h"
-#include "SongListView.h"
 #include "UiTest.h"
 #include "WindowPlatform.h"
+#include "app/MainWindow.h"
+#include "app/MenuBinder.h"
+#include "views/PlaylistTreeView.h"
+#include "views/SongListView.h"
 
 #include <QAction>
 #include <QHeaderView>

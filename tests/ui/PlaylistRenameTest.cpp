@@ -1,9 +1,9 @@
 #include "FakePlatform.h"
 #include "Form1.h"
-#include "PlaylistRenameDelegate.h"
-#include "PlaylistTreeView.h"
 #include "TempDir.h"
 #include "UiTest.h"
+#include "views/PlaylistRenameDelegate.h"
+#include "views/PlaylistTreeView.h"
 
 #include <QApplication>
 #include <QLineEdit>

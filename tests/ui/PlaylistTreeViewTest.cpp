@@ -1,6 +1,6 @@
-#include "PlaylistTreeView.h"
-#include "Icons.h"
+#include "views/PlaylistTreeView.h"
 #include "UiTest.h"
+#include "views/Icons.h"
 
 #include <QSignalSpy>
 #include <QTest>

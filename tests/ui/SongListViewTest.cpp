@@ -1,4 +1,4 @@
-#include "SongListView.h"
+#include "views/SongListView.h"
 #include "UiTest.h"
 
 #include <QClipboard>

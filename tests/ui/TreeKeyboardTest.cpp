@@ -1,9 +1,9 @@
-#include "MainWindow.h"
 #include "Mp3Maker.h"
-#include "PlaylistTreeView.h"
-#include "SongListView.h"
 #include "UiTest.h"
 #include "WindowPlatform.h"
+#include "app/MainWindow.h"
+#include "views/PlaylistTreeView.h"
+#include "views/SongListView.h"
 
 #include <QLineEdit>
 #include <QTest>

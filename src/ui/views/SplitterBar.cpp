@@ -1,4 +1,4 @@
-#include "SplitterBar.h"
+#include "views/SplitterBar.h"
 
 #include <QMouseEvent>
 

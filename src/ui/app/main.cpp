@@ -1,8 +1,8 @@
-#include "EndSignals.h"
 #include "Form1.h"
-#include "Icons.h"
-#include "MainWindow.h"
-#include "QtPlatform.h"
+#include "app/MainWindow.h"
+#include "desktop/EndSignals.h"
+#include "desktop/QtPlatform.h"
+#include "views/Icons.h"
 
 #include <QApplication>
 

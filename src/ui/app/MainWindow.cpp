@@ -1,12 +1,12 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "Icons.h"
-#include "MenuBinder.h"
-#include "PlaylistRenameDelegate.h"
-#include "PlaylistTreeView.h"
-#include "SongListView.h"
-#include "SplitterBar.h"
-#include "StatusPanel.h"
+#include "app/MenuBinder.h"
+#include "views/Icons.h"
+#include "views/PlaylistRenameDelegate.h"
+#include "views/PlaylistTreeView.h"
+#include "views/SongListView.h"
+#include "views/SplitterBar.h"
+#include "views/StatusPanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "PlaylistRenameDelegate.h"
+#include "views/PlaylistRenameDelegate.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

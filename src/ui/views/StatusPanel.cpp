@@ -1,4 +1,4 @@
-#include "StatusPanel.h"
+#include "views/StatusPanel.h"
 
 StatusPanel::StatusPanel(QWidget* parent) : QLabel(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -1,6 +1,6 @@
-#include "TreeModel.h"
+#include "views/TreeModel.h"
 
-#include "Icons.h"
+#include "views/Icons.h"
 
 using tunedeck::TreeNode;
 

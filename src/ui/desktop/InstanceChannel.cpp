@@ -1,4 +1,4 @@
-#include "InstanceChannel.h"
+#include "desktop/InstanceChannel.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

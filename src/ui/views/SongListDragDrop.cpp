@@ -1,7 +1,7 @@
 // SongListView's part in drags between the two lists and in the in-place edit of a row's name.
-#include "SongListView.h"
+#include "views/SongListView.h"
 
-#include "SongNameDelegate.h"
+#include "views/SongNameDelegate.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>

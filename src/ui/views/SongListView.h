@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListModel.h"
+#include "views/ListModel.h"
 
 #include <QTreeView>
 

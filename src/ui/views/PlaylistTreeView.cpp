@@ -1,6 +1,6 @@
-#include "PlaylistTreeView.h"
+#include "views/PlaylistTreeView.h"
 
-#include "KeyCodes.h"
+#include "views/KeyCodes.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
-#include "DirDialog.h"
+#include "dialogs/DirDialog.h"
 
-#include "DialogParts.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/frmDir.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "ListModel.h"
+#include "views/ListModel.h"
 
-#include "Icons.h"
+#include "views/Icons.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
-#include "OptionsDialog.h"
+#include "dialogs/OptionsDialog.h"
 
-#include "DialogParts.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/frmOptions.h"
 
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "DialogParts.h"
+#include "dialogs/DialogParts.h"
 
 #include <QDialog>
 #include <QFrame>

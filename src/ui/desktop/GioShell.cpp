@@ -1,4 +1,4 @@
-#include "GioShell.h"
+#include "desktop/GioShell.h"
 
 #include <gio/gio.h>
 

@@ -1,7 +1,7 @@
-#include "AboutDialog.h"
+#include "dialogs/AboutDialog.h"
 
-#include "Icons.h"
 #include "dialogs/frmAbout.h"
+#include "views/Icons.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

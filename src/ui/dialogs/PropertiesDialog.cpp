@@ -1,6 +1,6 @@
-#include "PropertiesDialog.h"
+#include "dialogs/PropertiesDialog.h"
 
-#include "DialogParts.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/frmProperties.h"
 
 #include <QCheckBox>

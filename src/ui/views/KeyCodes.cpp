@@ -1,4 +1,4 @@
-#include "KeyCodes.h"
+#include "views/KeyCodes.h"
 
 #include <Qt>
 

@@ -1,6 +1,6 @@
-#include "ModelDialog.h"
+#include "dialogs/ModelDialog.h"
 
-#include "DialogParts.h"
+#include "dialogs/DialogParts.h"
 
 ModelDialog::ModelDialog(QWidget* owner) : QDialog(owner) {}
 

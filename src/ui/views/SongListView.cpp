@@ -1,6 +1,6 @@
-#include "SongListView.h"
+#include "views/SongListView.h"
 
-#include "KeyCodes.h"
+#include "views/KeyCodes.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>

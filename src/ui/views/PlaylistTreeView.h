@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TreeModel.h"
+#include "views/TreeModel.h"
 
 #include <QTimer>
 #include <QTreeView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelDialog.h"
+#include "dialogs/ModelDialog.h"
 #include <QIcon>
 
 namespace tunedeck {

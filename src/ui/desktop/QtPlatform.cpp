@@ -1,15 +1,15 @@
-#include "QtPlatform.h"
+#include "desktop/QtPlatform.h"
 
-#include "AboutDialog.h"
-#include "DirDialog.h"
-#include "GioShell.h"
-#include "Icons.h"
-#include "InstanceChannel.h"
-#include "MainWindow.h"
-#include "OptionsDialog.h"
-#include "PlaylistTreeView.h"
-#include "PropertiesDialog.h"
-#include "SongListView.h"
+#include "app/MainWindow.h"
+#include "desktop/GioShell.h"
+#include "desktop/InstanceChannel.h"
+#include "dialogs/AboutDialog.h"
+#include "dialogs/DirDialog.h"
+#include "dialogs/OptionsDialog.h"
+#include "dialogs/PropertiesDialog.h"
+#include "views/Icons.h"
+#include "views/PlaylistTreeView.h"
+#include "views/SongListView.h"
 
 #include <QApplication>
 #include <QCoreApplication>

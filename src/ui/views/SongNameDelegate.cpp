@@ -1,4 +1,4 @@
-#include "SongNameDelegate.h"
+#include "views/SongNameDelegate.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
