@@ -75,6 +75,9 @@ protected:
     uitest::WindowPlatform platform;
     Form1 form{uitest::inFolder(platform, dir, makeLibrary(dir))};
     MainWindow window{form};
+    uitest::ModelChecks checks = uitest::paneChecks(window);
+
+    void TearDown() override { checks.expectNone(); }
 };
 
 } // namespace

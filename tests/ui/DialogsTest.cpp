@@ -191,6 +191,9 @@ protected:
     DialogPlatform platform;
     Form1 form{inFolder(platform, dir)};
     MainWindow window{form};
+    uitest::ModelChecks checks = uitest::paneChecks(window);
+
+    void TearDown() override { checks.expectNone(); }
 };
 
 } // namespace

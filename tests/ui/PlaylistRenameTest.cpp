@@ -57,6 +57,9 @@ protected:
     Form1 form{platform};
     std::string rock = dir.file("lists/Rock.m3u");
     PlaylistTreeView view{form.playlistview};
+    uitest::ModelChecks checks{view.treeModel()};
+
+    void TearDown() override { checks.expectNone(); }
     TreeNode* custom;
     TreeNode* node;
 };

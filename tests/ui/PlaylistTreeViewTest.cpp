@@ -60,6 +60,9 @@ protected:
     QModelIndex at(const TreeNode* node) const { return view.treeModel()->indexOf(node); }
 
     PlaylistTreeView view{tree};
+    uitest::ModelChecks checks{view.treeModel()};
+
+    void TearDown() override { checks.expectNone(); }
 };
 
 } // namespace

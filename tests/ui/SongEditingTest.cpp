@@ -105,6 +105,9 @@ protected:
     WindowPlatform platform;
     Form1 form{library(platform, dir)};
     MainWindow window{form};
+    uitest::ModelChecks checks = uitest::paneChecks(window);
+
+    void TearDown() override { checks.expectNone(); }
     const tunedeck::SongRow* highlightSeen = nullptr;
     QVariant highlightBrush;
 };

@@ -54,6 +54,9 @@ protected:
 
     ListView list{columns()};
     SongListView view{list, kTwipsPerPixel};
+    uitest::ModelChecks checks{view.listModel()};
+
+    void TearDown() override { checks.expectNone(); }
 };
 
 } // namespace

@@ -70,6 +70,9 @@ protected:
     uitest::WindowPlatform platform;
     Form1 form{library(platform, dir)};
     MainWindow window{form};
+    uitest::ModelChecks checks = uitest::paneChecks(window);
+
+    void TearDown() override { checks.expectNone(); }
     TreeNode* custom = nullptr;
     TreeNode* first = nullptr;
     TreeNode* second = nullptr;
