@@ -142,6 +142,8 @@ void MainWindow::wireGestures() {
     connect(songview_, &SongListView::gotFocus, this, [this] { handle([&] { form_.songview_GotFocus(); }); });
     connect(songview_, &SongListView::keyDown, this,
             [this](int code) { handle([&] { form_.songview_KeyDown(code); }); });
+    connect(songview_, &SongListView::renameKey, this,
+            [this] { handle([&] { form_.startRename(tunedeck::Pane::songview); }); });
     connect(songview_, &SongListView::mouseUp, this,
             [this](int button) { handle([&] { form_.songview_MouseUp(button); }); });
     connect(songview_, &SongListView::dblClick, this, [this] { handle([&] { form_.songview_DblClick(); }); });
@@ -152,6 +154,8 @@ void MainWindow::wireGestures() {
             [this] { handle([&] { form_.songview2_GotFocus(); }); });
     connect(songview2_, &SongListView::keyDown, this,
             [this](int code) { handle([&] { form_.songview2_KeyDown(code); }); });
+    connect(songview2_, &SongListView::renameKey, this,
+            [this] { handle([&] { form_.startRename(tunedeck::Pane::songview2); }); });
     connect(songview2_, &SongListView::mouseUp, this,
             [this](int button) { handle([&] { form_.songview2_MouseUp(button); }); });
     connect(songview2_, &SongListView::dblClick, this,

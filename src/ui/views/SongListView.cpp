@@ -174,7 +174,7 @@ void SongListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
-        editCurrentName();
+        emit renameKey();
         event->accept();
         return;
     }

@@ -37,6 +37,8 @@ public:
 signals:
     void gotFocus();
     void keyDown(int keyCode);
+    // F2 without modifiers: the core decides whether there is a name to edit.
+    void renameKey();
     void mouseUp(int button);
     void dblClick();
     // 1-based position of the clicked header.
