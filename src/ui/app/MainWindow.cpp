@@ -27,7 +27,8 @@ using tunedeck::WindowState;
 
 namespace {
 
-constexpr int kMinimumTwips = 1500;
+// The core holds the normal window to this size; the window system is told so that a drag cannot go below.
+constexpr int kMinimumSize = tunedeck::WindowModel::kMinimumSize;
 
 } // namespace
 
@@ -53,7 +54,7 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
             playlistview_->openRestingNode();
             handle([&] { form_.menu_AboutToShow(name); });
         });
-    setMinimumSize(toPixelsX(kMinimumTwips), toPixelsY(kMinimumTwips));
+    setMinimumSize(toPixelsX(kMinimumSize), toPixelsY(kMinimumSize));
     wireGestures();
     listenToModels();
     applyWindowModel();
@@ -278,7 +279,7 @@ void MainWindow::fitFrame() {
     if (!isVisible() || frameKnown_ || frame == QSize(0, 0))
         return;
     frameKnown_ = true;
-    setMinimumSize(QSize(toPixelsX(kMinimumTwips), toPixelsY(kMinimumTwips)) - frame);
+    setMinimumSize(QSize(toPixelsX(kMinimumSize), toPixelsY(kMinimumSize)) - frame);
     if (requestedOuter_.isValid() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
         move(requestedOuter_.topLeft());
         resize(requestedOuter_.size() - frame);
