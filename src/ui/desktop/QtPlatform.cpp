@@ -7,6 +7,7 @@
 #include "dialogs/DirDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PropertiesDialog.h"
+#include "dialogs/frmDir.h"
 #include "views/Icons.h"
 #include "views/PlaylistTreeView.h"
 #include "views/SongListView.h"
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 #include <unicode/ucol.h>
 
@@ -227,7 +229,11 @@ void QtPlatform::showModal(tunedeck::frmAbout& dialog) {
 }
 
 std::vector<std::string> QtPlatform::volumes() {
-    return mountedVolumes();
+    std::vector<std::string> mountPoints;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid())
+            mountPoints.push_back(volume.rootPath().toStdString());
+    return tunedeck::chooserDrives(mountPoints);
 }
 
 // A dialog opened from another dialog belongs to that one; the others to the main window.

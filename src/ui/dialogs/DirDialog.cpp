@@ -5,31 +5,14 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-std::vector<std::string> mountedVolumes() {
-    std::vector<std::string> out{"/"};
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        const QString root = volume.rootPath();
-        // Files bound over files (containers do this) are no place to choose a folder in.
-        if (!volume.isValid() || root == "/" || !QFileInfo(root).isDir())
-            continue;
-        const std::string path = root.toStdString();
-        if (std::find(out.begin(), out.end(), path) == out.end())
-            out.push_back(path);
-    }
-    std::sort(out.begin() + 1, out.end());
-    return out;
-}
 
 DirDialog::DirDialog(tunedeck::frmDir& model, double twipsPerPixelX, double twipsPerPixelY, QWidget* owner)
     : ModelDialog(owner), model_(model) {

@@ -14,9 +14,6 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-// The root and the mounted volumes, as the chooser's drive list offers them.
-std::vector<std::string> mountedVolumes();
-
 // The directory chooser over its core model: a drive list over a directory list whose double click opens
 // a folder.
 class DirDialog : public ModelDialog {
