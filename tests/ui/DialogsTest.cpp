@@ -52,8 +52,6 @@ public:
     std::deque<std::function<void(QDialog*)>> dialogScripts;
     std::function<void(QMenu*)> popupScript;
 
-    using FakePlatform::showModal;
-
     void showMainWindow() override {
         FakePlatform::showMainWindow();
         window->showFromModel();
@@ -62,19 +60,18 @@ public:
         FakePlatform::doEvents();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    void showModal(tunedeck::frmOptions& d) override {
-        ++optionsShown;
+    // About is only counted; the other dialogs open for real, with the next script.
+    void showModal(tunedeck::ModalDialog dialog) override {
+        if (std::holds_alternative<tunedeck::frmAbout*>(dialog)) {
+            FakePlatform::showModal(dialog);
+            return;
+        }
+        if (std::holds_alternative<tunedeck::frmOptions*>(dialog))
+            ++optionsShown;
+        else if (std::holds_alternative<tunedeck::frmProperties*>(dialog))
+            ++propertiesShown;
         script();
-        qt.showModal(d);
-    }
-    void showModal(tunedeck::frmProperties& d) override {
-        ++propertiesShown;
-        script();
-        qt.showModal(d);
-    }
-    void showModal(tunedeck::frmDir& d) override {
-        script();
-        qt.showModal(d);
+        qt.showModal(dialog);
     }
     void showPopupMenu() override {
         ++popups;

@@ -1,5 +1,7 @@
 #include "desktop/GioShell.h"
 
+#include "platform/Platform.h"
+
 #include <gio/gio.h>
 
 #include <cerrno>
@@ -10,10 +12,10 @@ namespace tunedeck::gio {
 
 namespace {
 
-constexpr int kStarted = 42;
-constexpr int kFileNotFound = 2;
-constexpr int kAccessDenied = 5;
-constexpr int kNoAssociation = 31;
+constexpr int kStarted = ShellResult::kStarted;
+constexpr int kFileNotFound = ShellResult::kFileNotFound;
+constexpr int kAccessDenied = ShellResult::kAccessDenied;
+constexpr int kNoAssociation = ShellResult::kNoAssociation;
 
 // Owns a GObject reference or a GError for the scope.
 struct Unref {

@@ -30,9 +30,6 @@ using tunedeck::MsgResult;
 
 namespace {
 
-// Result code of a hand-off that did not happen.
-constexpr int kNoAssociation = 31;
-
 QMessageBox::Icon qtIcon(MsgIcon icon) {
     switch (icon) {
     case MsgIcon::Critical:
@@ -176,7 +173,7 @@ void QtPlatform::closeMainWindow() {
 // "open" tells the same story twice.
 int QtPlatform::shellOpen(const std::string& verb, const std::string& file) {
     if (verb != "open" && verb != "play")
-        return kNoAssociation;
+        return tunedeck::ShellResult::kNoAssociation;
     return tunedeck::gio::launchDefault(file);
 }
 
@@ -223,11 +220,6 @@ void QtPlatform::showPopupMenu() {
         window_->showPopupMenu();
 }
 
-void QtPlatform::showModal(tunedeck::frmAbout& dialog) {
-    AboutDialog box(dialog, twipsPerPixelX(), twipsPerPixelY(), window_);
-    box.exec();
-}
-
 std::vector<std::string> QtPlatform::volumes() {
     std::vector<std::string> mountPoints;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
@@ -243,18 +235,19 @@ QWidget* QtPlatform::dialogOwner() const {
     return window_;
 }
 
-void QtPlatform::showModal(tunedeck::frmOptions& dialog) {
-    OptionsDialog box(dialog, twipsPerPixelX(), twipsPerPixelY(), dialogOwner());
-    box.exec();
-}
-
-void QtPlatform::showModal(tunedeck::frmProperties& dialog) {
-    PropertiesDialog box(dialog, Icons::picture(Icons::kSong), Icons::picture(Icons::kItemNode),
-                         twipsPerPixelX(), twipsPerPixelY(), dialogOwner());
-    box.exec();
-}
-
-void QtPlatform::showModal(tunedeck::frmDir& dialog) {
-    DirDialog box(dialog, twipsPerPixelX(), twipsPerPixelY(), dialogOwner());
-    box.exec();
+void QtPlatform::showModal(tunedeck::ModalDialog dialog) {
+    const double x = twipsPerPixelX();
+    const double y = twipsPerPixelY();
+    std::visit(tunedeck::Overloaded{
+                   // About is always opened from the main window.
+                   [&](tunedeck::frmAbout* d) { AboutDialog(*d, x, y, window_).exec(); },
+                   [&](tunedeck::frmOptions* d) { OptionsDialog(*d, x, y, dialogOwner()).exec(); },
+                   [&](tunedeck::frmProperties* d) {
+                       PropertiesDialog(*d, Icons::picture(Icons::kSong), Icons::picture(Icons::kItemNode), x,
+                                        y, dialogOwner())
+                           .exec();
+                   },
+                   [&](tunedeck::frmDir* d) { DirDialog(*d, x, y, dialogOwner()).exec(); },
+               },
+               dialog);
 }

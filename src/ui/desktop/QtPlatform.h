@@ -44,10 +44,8 @@ public:
     void startLabelEdit(tunedeck::Pane pane) override;
     void showPopupMenu() override;
     std::vector<std::string> volumes() override;
-    void showModal(tunedeck::frmAbout& dialog) override;
-    void showModal(tunedeck::frmOptions& dialog) override;
-    void showModal(tunedeck::frmProperties& dialog) override;
-    void showModal(tunedeck::frmDir& dialog) override;
+    // Each dialog model gets its widget here.
+    void showModal(tunedeck::ModalDialog dialog) override;
 
 private:
     QWidget* dialogOwner() const;
