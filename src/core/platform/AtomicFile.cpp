@@ -110,15 +110,6 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
-void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    // The rename has happened; a folder that cannot be flushed is no reason to report failure.
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
@@ -175,7 +166,8 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     }
     if (keeper >= 0)
         ::close(keeper);
-    syncFolder(folder.string());
+    // The folder is not flushed: the data is on disk before the rename, so a crash leaves the old file or
+    // the new one, both whole, and a second flush would double the cost of every save.
 }
 
 } // namespace tunedeck
