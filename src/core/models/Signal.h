@@ -77,8 +77,9 @@ public:
             Walk& operator=(const Walk&) = delete;
         } walk(state);
         for (std::size_t i = 0; i < count; ++i) {
-            // Held here: a listener that connects another may move the list under us.
-            const std::shared_ptr<Entry> entry = state.entries[i];
+            // Entries stay alive until the walk ends; a listener that connects another may move the list's
+            // pointers, but not the entries they point to.
+            const Entry* entry = state.entries[i].get();
             if (entry->live)
                 f(entry->listener);
         }
