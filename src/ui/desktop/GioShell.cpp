@@ -12,11 +12,6 @@ namespace tunedeck::gio {
 
 namespace {
 
-constexpr int kStarted = ShellResult::kStarted;
-constexpr int kFileNotFound = ShellResult::kFileNotFound;
-constexpr int kAccessDenied = ShellResult::kAccessDenied;
-constexpr int kNoAssociation = ShellResult::kNoAssociation;
-
 // Owns a GObject reference or a GError for the scope.
 struct Unref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -33,14 +28,14 @@ struct ErrorHolder {
 
 int codeFor(const GError* error) {
     if (error == nullptr)
-        return kNoAssociation;
+        return ShellResult::kNoAssociation;
     if (error->domain == G_IO_ERROR) {
         if (error->code == G_IO_ERROR_NOT_FOUND)
-            return kFileNotFound;
+            return ShellResult::kFileNotFound;
         if (error->code == G_IO_ERROR_PERMISSION_DENIED)
-            return kAccessDenied;
+            return ShellResult::kAccessDenied;
     }
-    return kNoAssociation;
+    return ShellResult::kNoAssociation;
 }
 
 // The file itself decides the first two codes before any application is looked for.
@@ -49,8 +44,8 @@ int checkFile(const std::string& path) {
     if (::stat(path.c_str(), &st) == 0)
         return 0;
     if (errno == EACCES)
-        return kAccessDenied;
-    return kFileNotFound;
+        return ShellResult::kAccessDenied;
+    return ShellResult::kFileNotFound;
 }
 
 Ref<GAppInfo> textApplication() {
@@ -67,7 +62,7 @@ int launchDefault(const std::string& path) {
     ErrorHolder holder;
     const gboolean ok = g_app_info_launch_default_for_uri(uri, nullptr, &holder.error);
     g_free(uri);
-    return ok ? kStarted : codeFor(holder.error);
+    return ok ? ShellResult::kStarted : codeFor(holder.error);
 }
 
 std::string textEditorExecutable() {
@@ -89,12 +84,12 @@ std::string textEditorExecutable() {
 int openInTextEditor(const std::string& path) {
     const Ref<GAppInfo> app = textApplication();
     if (!app)
-        return kNoAssociation;
+        return ShellResult::kNoAssociation;
     Ref<GFile> file(g_file_new_for_path(path.c_str()));
     GList files{file.get(), nullptr, nullptr};
     ErrorHolder holder;
     const gboolean ok = g_app_info_launch(app.get(), &files, nullptr, &holder.error);
-    return ok ? kStarted : codeFor(holder.error);
+    return ok ? ShellResult::kStarted : codeFor(holder.error);
 }
 
 bool moveToTrash(const std::string& path) {
