@@ -281,7 +281,8 @@ TEST(LibraryScanProgress, ShowsTheCountWhileScanning) {
         writeFile(form.musicFilesDir + "/Folder" + std::to_string(i % 3) + "/s" + std::to_string(i) + ".mp3",
                   "");
     std::vector<std::string> shown;
-    form.StatusBar1.changed.connect([&] { shown.push_back(form.StatusBar1.panelText(1)); });
+    const auto listening =
+        form.StatusBar1.changed.connect([&] { shown.push_back(form.StatusBar1.panelText(1)); });
     form.itemrefresh_Click();
 
     std::vector<int> counts;
