@@ -14,8 +14,8 @@
 namespace tunedeck::bench {
 
 // Enough of a desktop for the core in a benchmark: questions are answered Yes, the first few boxes are
-// printed (a benchmark expects none), collation is the C library's on case-folded text.
-class BenchPlatform : public Platform {
+// printed (a benchmark expects none), collation is the C library's on case-folded text, hand-offs start.
+class BenchPlatform : public NullPlatform {
 public:
     int boxes = 0;
     std::string folder = "/tmp";
@@ -25,9 +25,6 @@ public:
             std::fprintf(stderr, "box: %s\n", text.c_str());
         return MsgResult::Yes;
     }
-    void setBusy(bool) override {}
-    void doEvents() override {}
-    std::string thousandsSeparator() override { return ","; }
     std::string collationKey(const std::string& text) override {
         std::string folded(text);
         for (char& c : folded)
@@ -43,24 +40,7 @@ public:
     }
     std::string programFolder() override { return folder; }
     std::string userConfigFolder() override { return folder; }
-    bool otherInstanceRunning(const std::string&) override { return false; }
-    void activateOtherInstance() override {}
-    double twipsPerPixelX() override { return 15; }
-    double twipsPerPixelY() override { return 15; }
-    void showMainWindow() override {}
-    void closeMainWindow() override {}
-    int shellOpen(const std::string&, const std::string&) override { return 42; }
-    std::string textEditorPath() override { return {}; }
-    int openInTextEditor(const std::string&) override { return 31; }
-    bool moveToTrash(const std::string&) override { return false; }
-    void setFocus(Pane) override {}
-    std::vector<std::string> volumes() override { return {"/"}; }
-    void startLabelEdit(Pane) override {}
-    void showPopupMenu() override {}
-    void showModal(frmAbout&) override {}
-    void showModal(frmOptions&) override {}
-    void showModal(frmProperties&) override {}
-    void showModal(frmDir&) override {}
+    int shellOpen(const std::string&, const std::string&) override { return ShellResult::kStarted; }
 };
 
 // Wall-clock seconds one run of `work` takes.

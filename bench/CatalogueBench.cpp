@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
     form.settings.playlistDir = playlists;
 
     int progressTexts = 0;
-    form.StatusBar1.changed.connect([&] {
+    const auto listening = form.StatusBar1.changed.connect([&] {
         if (form.StatusBar1.panelText(1).rfind("Refreshing... ", 0) == 0)
             ++progressTexts;
     });

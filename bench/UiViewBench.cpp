@@ -4,10 +4,10 @@
 // Usage: bench_UiViewBench [songs]   (default 100000, in folders of 100 three levels deep)
 
 #include "Form1.h"
-#include "MainWindow.h"
 #include "Mp3Maker.h"
-#include "QtPlatform.h"
-#include "SongListView.h"
+#include "app/MainWindow.h"
+#include "desktop/QtPlatform.h"
+#include "views/SongListView.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>

@@ -8,10 +8,10 @@
 // --make only makes the library. Run it with QT_QPA_PLATFORM=offscreen where there is no display.
 
 #include "Form1.h"
-#include "MainWindow.h"
 #include "Mp3Maker.h"
-#include "QtPlatform.h"
-#include "SongListView.h"
+#include "app/MainWindow.h"
+#include "desktop/QtPlatform.h"
+#include "views/SongListView.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

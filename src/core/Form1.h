@@ -180,6 +180,8 @@ public:
     void itemselectall_Click();
     void iteminvertselection_Click();
     void itemrename_Click();
+    // Rename of the focused pane, and F2 in a song list: the in-place edit, where there is something to edit.
+    void startRename(Pane pane);
     void songview_AfterLabelEdit(bool& cancel, std::string& newString);
     void songview2_AfterLabelEdit(bool& cancel, std::string& newString);
 

@@ -25,10 +25,31 @@ std::string FakePlatform::collationKey(const std::string& text) {
     return key;
 }
 
+void FakePlatform::showModal(ModalDialog dialog) {
+    std::visit(Overloaded{
+                   [&](frmAbout*) { ++aboutShown; },
+                   [&](frmOptions* d) {
+                       ++optionsShown;
+                       if (onOptions)
+                           onOptions(*d);
+                   },
+                   [&](frmProperties* d) {
+                       ++propertiesShown;
+                       if (onProperties)
+                           onProperties(*d);
+                   },
+                   [&](frmDir* d) {
+                       if (onDir)
+                           onDir(*d);
+                   },
+               },
+               dialog);
+}
+
 int FakePlatform::shellOpen(const std::string& verb, const std::string& file) {
     shellCalls.push_back({verb, file});
     if (shellResults.empty())
-        return 42;
+        return ShellResult::kStarted;
     int result = shellResults.front();
     shellResults.pop_front();
     return result;

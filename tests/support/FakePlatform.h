@@ -11,7 +11,7 @@ namespace tunedeck::test {
 
 // A scripted desktop: records every message box and answers Yes/No questions from a queue (Yes when the
 // queue is empty, unless told otherwise).
-class FakePlatform : public Platform {
+class FakePlatform : public NullPlatform {
 public:
     struct Box {
         std::string text;
@@ -45,31 +45,15 @@ public:
     std::string userConfigFolder() override { return configDir; }
     bool otherInstanceRunning(const std::string&) override { return otherInstance; }
     void activateOtherInstance() override { ++activations; }
-    double twipsPerPixelX() override { return 15; }
-    double twipsPerPixelY() override { return 15; }
     void showMainWindow() override { ++windowShown; }
     void closeMainWindow() override { ++closeRequests; }
     std::vector<std::string> volumeList{"/"};
     std::vector<std::string> volumes() override { return volumeList; }
-    void showModal(frmAbout&) override { ++aboutShown; }
     // Modal dialogs run these scripts when shown (nothing when unset).
     std::function<void(frmOptions&)> onOptions;
     std::function<void(frmProperties&)> onProperties;
     std::function<void(frmDir&)> onDir;
-    void showModal(frmOptions& d) override {
-        ++optionsShown;
-        if (onOptions)
-            onOptions(d);
-    }
-    void showModal(frmProperties& d) override {
-        ++propertiesShown;
-        if (onProperties)
-            onProperties(d);
-    }
-    void showModal(frmDir& d) override {
-        if (onDir)
-            onDir(d);
-    }
+    void showModal(ModalDialog dialog) override;
     int optionsShown = 0;
     int propertiesShown = 0;
 
@@ -79,10 +63,10 @@ public:
         std::string file;
     };
     std::vector<ShellCall> shellCalls;
-    std::deque<int> shellResults; // empty: 42
+    std::deque<int> shellResults; // empty: started
     int shellOpen(const std::string& verb, const std::string& file) override;
     std::string editorPath = "/usr/bin/gedit";
-    int editorResult = 42;
+    int editorResult = ShellResult::kStarted;
     std::vector<std::string> edited;
     std::string textEditorPath() override { return editorPath; }
     int openInTextEditor(const std::string& file) override {

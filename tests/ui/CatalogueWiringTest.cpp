@@ -1,10 +1,10 @@
-#include "MainWindow.h"
-#include "MenuBinder.h"
 #include "Mp3Maker.h"
-#include "PlaylistTreeView.h"
-#include "SongListView.h"
 #include "UiTest.h"
 #include "WindowPlatform.h"
+#include "app/MainWindow.h"
+#include "app/MenuBinder.h"
+#include "views/PlaylistTreeView.h"
+#include "views/SongListView.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -75,6 +75,9 @@ protected:
     uitest::WindowPlatform platform;
     Form1 form{uitest::inFolder(platform, dir, makeLibrary(dir))};
     MainWindow window{form};
+    uitest::ModelChecks checks = uitest::paneChecks(window);
+
+    void TearDown() override { checks.expectNone(); }
 };
 
 } // namespace

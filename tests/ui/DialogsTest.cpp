@@ -1,16 +1,16 @@
-#include "DirDialog.h"
 #include "FakePlatform.h"
-#include "MainWindow.h"
-#include "MenuBinder.h"
 #include "Mp3Maker.h"
-#include "OptionsDialog.h"
-#include "PlaylistTreeView.h"
-#include "PropertiesDialog.h"
-#include "QtPlatform.h"
-#include "SongListView.h"
 #include "TempDir.h"
 #include "UiTest.h"
+#include "app/MainWindow.h"
+#include "app/MenuBinder.h"
+#include "desktop/QtPlatform.h"
+#include "dialogs/DirDialog.h"
+#include "dialogs/OptionsDialog.h"
+#include "dialogs/PropertiesDialog.h"
 #include "metadata/Id3Tag.h"
+#include "views/PlaylistTreeView.h"
+#include "views/SongListView.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,8 +52,6 @@ public:
     std::deque<std::function<void(QDialog*)>> dialogScripts;
     std::function<void(QMenu*)> popupScript;
 
-    using FakePlatform::showModal;
-
     void showMainWindow() override {
         FakePlatform::showMainWindow();
         window->showFromModel();
@@ -62,19 +60,18 @@ public:
         FakePlatform::doEvents();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    void showModal(tunedeck::frmOptions& d) override {
-        ++optionsShown;
+    // About is only counted; the other dialogs open for real, with the next script.
+    void showModal(tunedeck::ModalDialog dialog) override {
+        if (std::holds_alternative<tunedeck::frmAbout*>(dialog)) {
+            FakePlatform::showModal(dialog);
+            return;
+        }
+        if (std::holds_alternative<tunedeck::frmOptions*>(dialog))
+            ++optionsShown;
+        else if (std::holds_alternative<tunedeck::frmProperties*>(dialog))
+            ++propertiesShown;
         script();
-        qt.showModal(d);
-    }
-    void showModal(tunedeck::frmProperties& d) override {
-        ++propertiesShown;
-        script();
-        qt.showModal(d);
-    }
-    void showModal(tunedeck::frmDir& d) override {
-        script();
-        qt.showModal(d);
+        qt.showModal(dialog);
     }
     void showPopupMenu() override {
         ++popups;
@@ -191,6 +188,9 @@ protected:
     DialogPlatform platform;
     Form1 form{inFolder(platform, dir)};
     MainWindow window{form};
+    uitest::ModelChecks checks = uitest::paneChecks(window);
+
+    void TearDown() override { checks.expectNone(); }
 };
 
 } // namespace

@@ -1,9 +1,9 @@
-#include "InstanceChannel.h"
-#include "MainWindow.h"
-#include "MenuBinder.h"
 #include "TempDir.h"
 #include "UiTest.h"
 #include "WindowPlatform.h"
+#include "app/MainWindow.h"
+#include "app/MenuBinder.h"
+#include "desktop/InstanceChannel.h"
 
 #include <QAction>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
-#include "GioShell.h"
+#include "desktop/GioShell.h"
 #include "Form1.h"
-#include "QtPlatform.h"
 #include "TempDir.h"
 #include "UiTest.h"
+#include "desktop/QtPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ListModel.h"
+#include "views/ListModel.h"
 #include "UiTest.h"
 #include "catalogue/SongRows.h"
 

@@ -1,12 +1,12 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 #include "FakePlatform.h"
-#include "MenuBinder.h"
-#include "PlaylistTreeView.h"
-#include "SongListView.h"
-#include "SplitterBar.h"
 #include "TempDir.h"
 #include "UiTest.h"
 #include "WindowPlatform.h"
+#include "app/MenuBinder.h"
+#include "views/PlaylistTreeView.h"
+#include "views/SongListView.h"
+#include "views/SplitterBar.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "MenuBinder.h"
+#include "app/MenuBinder.h"
 #include "UiTest.h"
 
 #include <QAction>

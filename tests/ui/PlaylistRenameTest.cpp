@@ -1,9 +1,9 @@
 #include "FakePlatform.h"
 #include "Form1.h"
-#include "PlaylistRenameDelegate.h"
-#include "PlaylistTreeView.h"
 #include "TempDir.h"
 #include "UiTest.h"
+#include "views/PlaylistRenameDelegate.h"
+#include "views/PlaylistTreeView.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -57,6 +57,9 @@ protected:
     Form1 form{platform};
     std::string rock = dir.file("lists/Rock.m3u");
     PlaylistTreeView view{form.playlistview};
+    uitest::ModelChecks checks{view.treeModel()};
+
+    void TearDown() override { checks.expectNone(); }
     TreeNode* custom;
     TreeNode* node;
 };

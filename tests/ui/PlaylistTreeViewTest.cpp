@@ -1,6 +1,6 @@
-#include "PlaylistTreeView.h"
-#include "Icons.h"
+#include "views/PlaylistTreeView.h"
 #include "UiTest.h"
+#include "views/Icons.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -60,6 +60,9 @@ protected:
     QModelIndex at(const TreeNode* node) const { return view.treeModel()->indexOf(node); }
 
     PlaylistTreeView view{tree};
+    uitest::ModelChecks checks{view.treeModel()};
+
+    void TearDown() override { checks.expectNone(); }
 };
 
 } // namespace
@@ -200,9 +203,9 @@ TEST_F(PlaylistTreeViewTest, RemovalSelectsOnlyWhatTheCoreChooses) {
     TreeNode* pop = tree.add(categories, "", "Pop", Icons::kItemNode);
     tree.select(rock);
     SelectionCounter counter;
-    tree.addObserver(&counter);
+    tunedeck::Connection observing = tree.addObserver(&counter);
     tree.remove(rock);
-    tree.removeObserver(&counter);
+    observing.disconnect();
     EXPECT_EQ(tree.selectedItem(), pop);
     EXPECT_EQ(counter.changes, 1);
     EXPECT_EQ(view.currentIndex(), at(pop));

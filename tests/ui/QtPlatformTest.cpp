@@ -1,4 +1,4 @@
-#include "QtPlatform.h"
+#include "desktop/QtPlatform.h"
 #include "ChildProcess.h"
 #include "TempDir.h"
 #include "UiTest.h"

@@ -1,6 +1,6 @@
-#include "InstanceChannel.h"
 #include "TempDir.h"
 #include "UiTest.h"
+#include "desktop/InstanceChannel.h"
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>

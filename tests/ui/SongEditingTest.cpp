@@ -1,10 +1,10 @@
-#include "ListModel.h"
-#include "MainWindow.h"
 #include "Mp3Maker.h"
-#include "SongListView.h"
 #include "TempDir.h"
 #include "UiTest.h"
 #include "WindowPlatform.h"
+#include "app/MainWindow.h"
+#include "views/ListModel.h"
+#include "views/SongListView.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -105,6 +105,9 @@ protected:
     WindowPlatform platform;
     Form1 form{library(platform, dir)};
     MainWindow window{form};
+    uitest::ModelChecks checks = uitest::paneChecks(window);
+
+    void TearDown() override { checks.expectNone(); }
     const tunedeck::SongRow* highlightSeen = nullptr;
     QVariant highlightBrush;
 };

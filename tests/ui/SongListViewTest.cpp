@@ -1,4 +1,4 @@
-#include "SongListView.h"
+#include "views/SongListView.h"
 #include "UiTest.h"
 
 #include <QClipboard>
@@ -54,6 +54,9 @@ protected:
 
     ListView list{columns()};
     SongListView view{list, kTwipsPerPixel};
+    uitest::ModelChecks checks{view.listModel()};
+
+    void TearDown() override { checks.expectNone(); }
 };
 
 } // namespace

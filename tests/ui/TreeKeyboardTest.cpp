@@ -1,9 +1,9 @@
-#include "MainWindow.h"
 #include "Mp3Maker.h"
-#include "PlaylistTreeView.h"
-#include "SongListView.h"
 #include "UiTest.h"
 #include "WindowPlatform.h"
+#include "app/MainWindow.h"
+#include "views/PlaylistTreeView.h"
+#include "views/SongListView.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -70,6 +70,9 @@ protected:
     uitest::WindowPlatform platform;
     Form1 form{library(platform, dir)};
     MainWindow window{form};
+    uitest::ModelChecks checks = uitest::paneChecks(window);
+
+    void TearDown() override { checks.expectNone(); }
     TreeNode* custom = nullptr;
     TreeNode* first = nullptr;
     TreeNode* second = nullptr;

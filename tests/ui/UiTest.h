@@ -1,11 +1,15 @@
 #pragma once
 
+#include "views/PlaylistTreeView.h"
+#include "views/SongListView.h"
+
 #include <QAbstractItemModelTester>
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,5 +59,25 @@ private:
     QtMessageHandler previous_ = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester_;
 };
+
+// Model checks over several models at once, for fixtures whose tests move rows through the views: each
+// test ends by expecting no faults.
+class ModelChecks {
+public:
+    explicit ModelChecks(std::initializer_list<QAbstractItemModel*> models) {
+        for (QAbstractItemModel* model : models)
+            checks_.push_back(std::make_unique<ModelCheck>(model));
+    }
+    void expectNone() const { EXPECT_EQ(modelFaults(), std::vector<std::string>{}); }
+
+private:
+    std::vector<std::unique_ptr<ModelCheck>> checks_;
+};
+
+// The models behind a main window's three panes.
+template <class Window> ModelChecks paneChecks(const Window& window) {
+    return ModelChecks{window.songview()->listModel(), window.playlistview()->treeModel(),
+                       window.songview2()->listModel()};
+}
 
 } // namespace uitest

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FakePlatform.h"
-#include "MainWindow.h"
 #include "TempDir.h"
+#include "app/MainWindow.h"
 
 #include <QCoreApplication>
 

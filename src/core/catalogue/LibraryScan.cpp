@@ -150,7 +150,7 @@ struct FolderWalk {
         ::closedir(dir);
 
         for (const std::string& name : folders) {
-            const std::string sub = category + "/" + name;
+            const std::string sub = std::string(category).append("/").append(name);
             bool seen = false;
             const int subfd = enter(form.settings.musicFilesDir + sub, seen);
             if (seen)

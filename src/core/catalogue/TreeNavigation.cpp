@@ -41,7 +41,8 @@ void Form1::playlistview_Expand(TreeNode* node) {
     currentNode = node;
 
     if (node->tag == kPersonalTag) {
-        const std::string key = node->key();
+        // A copy: the load may delete the node, key and all.
+        const std::string key = node->key(); // NOLINT(performance-unnecessary-copy-initialization)
         if (songview2.listTag() != key) {
             loadPlaylist(key);
             // A missing playlist may have been deleted meanwhile, node and all; Delete then opened the

@@ -8,7 +8,7 @@ namespace tunedeck {
 void Form1::showOptionsDialog() {
     frmOptions dialog(*this);
     dialog.Form_Load();
-    platform.showModal(dialog);
+    platform.showModal(&dialog);
 }
 
 void Form1::menuoptions_Click() {
@@ -38,7 +38,7 @@ void Form1::itemproperties_Click() {
                 MsgIcon::Exclamation);
         return;
     }
-    platform.showModal(dialog);
+    platform.showModal(&dialog);
 }
 
 } // namespace tunedeck

@@ -19,7 +19,7 @@ void frmAbout::Form_Load() {
 void Form1::itemabout_Click() {
     frmAbout box;
     box.Form_Load();
-    platform.showModal(box);
+    platform.showModal(&box);
 }
 
 } // namespace tunedeck

@@ -88,6 +88,15 @@ std::vector<DirEntry> listDirectory(const std::string& path, Platform& platform)
     return out;
 }
 
+std::vector<std::string> chooserDrives(const std::vector<std::string>& mountPoints) {
+    std::vector<std::string> out{"/"};
+    for (const std::string& root : mountPoints)
+        if (root != "/" && isDirectory(root) && std::find(out.begin(), out.end(), root) == out.end())
+            out.push_back(root);
+    std::sort(out.begin() + 1, out.end());
+    return out;
+}
+
 int volumeOf(const std::string& path, const std::vector<std::string>& volumes) {
     int best = -1;
     std::size_t bestLength = 0;

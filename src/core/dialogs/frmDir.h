@@ -32,6 +32,11 @@ std::vector<DirEntry> listDirectory(const std::string& path, Platform& platform)
 // prefix), or -1.
 int volumeOf(const std::string& path, const std::vector<std::string>& volumes);
 
+// The drives the chooser offers, from the mount points the desktop lists: the root first, then every other
+// mount point that is a folder, once each, in byte order. Files bound over files (containers do this) are
+// no place to choose a folder in.
+std::vector<std::string> chooserDrives(const std::vector<std::string>& mountPoints);
+
 // The directory chooser: a drive list (the mounted volumes) over a directory list.
 class frmDir {
 public:

@@ -48,7 +48,7 @@ void frmOptions::choose(std::string& box) {
     frmDir chooser(form_.platform);
     chooser.Directory = box;
     chooser.Form_Load();
-    form_.platform.showModal(chooser);
+    form_.platform.showModal(&chooser);
     box = chooser.Directory;
     changed();
 }

@@ -41,11 +41,16 @@ bool editChangesNothing(const SongRow& row, const std::string& newString) {
 } // namespace
 
 void Form1::itemrename_Click() {
-    if (focusControl == Pane::None)
+    startRename(focusControl);
+}
+
+void Form1::startRename(Pane pane) {
+    if (pane == Pane::None)
         return;
-    if (ListView* list = focusedList(); list && !list->current())
+    ListView* list = pane == Pane::songview ? &songview : pane == Pane::songview2 ? &songview2 : nullptr;
+    if (list && !list->current())
         return;
-    platform.startLabelEdit(focusControl);
+    platform.startLabelEdit(pane);
 }
 
 void Form1::songview_AfterLabelEdit(bool& cancel, std::string& newString) {

@@ -60,8 +60,7 @@ ListView::ListView(std::vector<Column> columns) : columns_(std::move(columns)), 
 template <class F> void ListView::notify(F f) const {
     if (updating_ > 0)
         return;
-    for (ListObserver* o : observers_)
-        f(*o);
+    observers_.forEach([&](ListObserver* o) { f(*o); });
 }
 
 SongRow* ListView::find(std::string_view key) const {
@@ -300,12 +299,8 @@ void ListView::endUpdate() {
         notify([](ListObserver& o) { o.thaw(); });
 }
 
-void ListView::addObserver(ListObserver* observer) {
-    observers_.push_back(observer);
-}
-
-void ListView::removeObserver(ListObserver* observer) {
-    std::erase(observers_, observer);
+Connection ListView::addObserver(ListObserver* observer) {
+    return observers_.add(observer);
 }
 
 void ListView::renumberFrom(int position) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/Signal.h"
+
 #include "models/DuplicateKeyError.h"
 
 #include <array>
@@ -192,8 +194,8 @@ public:
         removalHook_ = std::move(hook);
     }
 
-    void addObserver(ListObserver* observer);
-    void removeObserver(ListObserver* observer);
+    // The observer hears every change until the returned connection goes.
+    Connection addObserver(ListObserver* observer);
 
 private:
     template <class F> void notify(F f) const;
@@ -208,7 +210,7 @@ private:
     std::vector<std::unique_ptr<SongRow>> owned_;
     std::vector<SongRow*> rows_;
     std::unordered_map<std::string_view, SongRow*> index_;
-    std::vector<ListObserver*> observers_;
+    ListenerList<ListObserver*> observers_;
     Collator collator_;
     std::function<void(const std::vector<SongRow*>&)> removalHook_;
     SongRow* current_ = nullptr;

@@ -20,6 +20,9 @@ enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 // The main window as the core sees it. Bounds are the outer bounds of the normal state, in twips; the
 // client size is in pixels as the window system reports it.
 struct WindowModel {
+    // The smallest outer width and height of the normal state; the front end holds the window to it too.
+    static constexpr int kMinimumSize = 1500;
+
     std::string caption;
     WindowState state = WindowState::Normal;
     double left = 1392;

@@ -7,8 +7,7 @@
 namespace tunedeck {
 
 template <class F> void TreeView::notify(F f) const {
-    for (TreeObserver* o : observers_)
-        f(*o);
+    observers_.forEach([&](TreeObserver* o) { f(*o); });
 }
 
 TreeNode* TreeView::add(TreeNode* parent, std::string key, std::string text, int image, int expandedImage) {
@@ -129,12 +128,8 @@ void TreeView::ensureVisible(TreeNode* node) {
     notify([&](TreeObserver& o) { o.ensureVisible(node); });
 }
 
-void TreeView::addObserver(TreeObserver* observer) {
-    observers_.push_back(observer);
-}
-
-void TreeView::removeObserver(TreeObserver* observer) {
-    std::erase(observers_, observer);
+Connection TreeView::addObserver(TreeObserver* observer) {
+    return observers_.add(observer);
 }
 
 } // namespace tunedeck

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/Signal.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,8 +80,8 @@ public:
     const std::vector<std::unique_ptr<TreeNode>>& topLevel() const { return roots_; }
     int count() const { return static_cast<int>(index_.size() + unkeyed_); }
 
-    void addObserver(TreeObserver* observer);
-    void removeObserver(TreeObserver* observer);
+    // The observer hears every change until the returned connection goes.
+    Connection addObserver(TreeObserver* observer);
 
 private:
     template <class F> void notify(F f) const;
@@ -89,7 +91,7 @@ private:
 
     std::vector<std::unique_ptr<TreeNode>> roots_;
     std::unordered_map<std::string_view, TreeNode*> index_;
-    std::vector<TreeObserver*> observers_;
+    ListenerList<TreeObserver*> observers_;
     TreeNode* selected_ = nullptr;
     std::size_t unkeyed_ = 0;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include "models/Pane.h"
+
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace tunedeck {
@@ -15,32 +17,65 @@ enum class MsgButtons { Ok, YesNo };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgResult { Ok, Yes, No };
 
-// The three panes of the main window, as the handlers name them.
-enum class Pane { None, songview, playlistview, songview2 };
+// The result codes of a hand-off to the desktop. The handlers read them by number, as the program always
+// has: above kLastFailure the application started.
+struct ShellResult {
+    static constexpr int kFileNotFound = 2;
+    static constexpr int kAccessDenied = 5;
+    static constexpr int kNoAssociation = 31; // and every other failure
+    static constexpr int kLastFailure = 32;
+    static constexpr int kStarted = 42;
+};
+
+// A dialog model the desktop shows modally. The front end picks the widget for each kind; a new dialog
+// joins the list here, and every platform is then told by the compiler to show it.
+using ModalDialog = std::variant<frmAbout*, frmOptions*, frmProperties*, frmDir*>;
+
+// Lets one visit answer each kind of dialog with its own lambda.
+template <class... F> struct Overloaded : F... { using F::operator()...; };
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 // Everything the desktop provides. The program implements it over Qt and GIO; tests use a scripted fake.
 class Platform {
 public:
     virtual ~Platform() = default;
 
+    // --- What the desktop gives ---
+
     // A modal message box. Line breaks in text are single '\r' characters.
     virtual MsgResult messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                                  const std::string& title) = 0;
+    // Shows a dialog model modally; returns once the dialog has closed.
+    virtual void showModal(ModalDialog dialog) = 0;
 
-    // The arrow-and-hourglass pointer over the main window, on or off.
-    virtual void setBusy(bool busy) = 0;
-    // Lets pending paint events run; never user input, so no second command can start meanwhile.
-    virtual void doEvents() = 0;
+    // The desktop hand-off of a file to the application associated with it, with the shell's verb
+    // ("open", "play"); the result is one of the ShellResult codes.
+    virtual int shellOpen(const std::string& verb, const std::string& file) = 0;
+    // The application associated with plain text: its executable (empty when none), and opening a file in it
+    // with a result code as above.
+    virtual std::string textEditorPath() = 0;
+    virtual int openInTextEditor(const std::string& file) = 0;
+    // Moves a file to the desktop's trash; false when the trash cannot take it.
+    virtual bool moveToTrash(const std::string& path) = 0;
 
     // The locale's digit-group separator, for sizes such as 3,906KB.
     virtual std::string thousandsSeparator() = 0;
     // A key whose byte order is the locale's order of the texts: letter case ignored, digit runs as numbers.
     virtual std::string collationKey(const std::string& text) = 0;
 
+    // The arrow-and-hourglass pointer over the main window, on or off.
+    virtual void setBusy(bool busy) = 0;
+    // Lets pending paint events run; never user input, so no second command can start meanwhile.
+    virtual void doEvents() = 0;
+
     // The folder that holds the program file.
     virtual std::string programFolder() = 0;
     // The per-user configuration folder, used when the program's folder cannot take our files.
     virtual std::string userConfigFolder() = 0;
+    // The mount points the directory chooser offers as drives: the root first, then the mounted volumes.
+    virtual std::vector<std::string> volumes() = 0;
+
+    // --- The main window and this program's other copies ---
 
     // Second-instance detection: true when another copy runs for the same settings file. When one runs,
     // activateOtherInstance asks it to restore and raise its window.
@@ -55,33 +90,47 @@ public:
     virtual void showMainWindow() = 0;
     // Closes the main window; the front end then runs Form_Unload and ends the program.
     virtual void closeMainWindow() = 0;
-
-    // The desktop hand-off of a file to the application associated with it, with the shell's verb
-    // ("open", "play"). Result codes: above 32 started; 2 missing file; 5 access refused; 31 no
-    // association or any other failure.
-    virtual int shellOpen(const std::string& verb, const std::string& file) = 0;
-    // The application associated with plain text: its executable (empty when none), and opening a file in it
-    // with a result code as above.
-    virtual std::string textEditorPath() = 0;
-    virtual int openInTextEditor(const std::string& file) = 0;
-    // Moves a file to the desktop's trash; false when the trash cannot take it.
-    virtual bool moveToTrash(const std::string& path) = 0;
-
     // Moves the keyboard focus to a pane, as a click on it would (its GotFocus handler follows).
     virtual void setFocus(Pane pane) = 0;
-
     // Starts the in-place edit of the pane's current row name (lists) or selected node text (tree).
     virtual void startLabelEdit(Pane pane) = 0;
     // Shows the pop-up menu ("contextmenu") at the pointer; returns once the chosen command has run.
     virtual void showPopupMenu() = 0;
+};
 
-    // The mount points the directory chooser offers as drives: the root first, then the mounted volumes.
-    virtual std::vector<std::string> volumes() = 0;
-
-    virtual void showModal(frmAbout& dialog) = 0;
-    virtual void showModal(frmOptions& dialog) = 0;
-    virtual void showModal(frmProperties& dialog) = 0;
-    virtual void showModal(frmDir& dialog) = 0;
+// A desktop that does nothing and refuses what it cannot do: questions are answered No, hand-offs find no
+// application, the trash takes nothing, collation is byte order, no other copy runs. The fake of the
+// tests and the benchmarks' platform start from here and script what they need.
+class NullPlatform : public Platform {
+public:
+    MsgResult messageBox(const std::string& /*text*/, MsgButtons buttons, MsgIcon /*icon*/,
+                         const std::string& /*title*/) override {
+        return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+    }
+    void showModal(ModalDialog /*dialog*/) override {}
+    int shellOpen(const std::string& /*verb*/, const std::string& /*file*/) override {
+        return ShellResult::kNoAssociation;
+    }
+    std::string textEditorPath() override { return {}; }
+    int openInTextEditor(const std::string& /*file*/) override { return ShellResult::kNoAssociation; }
+    bool moveToTrash(const std::string& /*path*/) override { return false; }
+    std::string thousandsSeparator() override { return ","; }
+    std::string collationKey(const std::string& text) override { return text; }
+    void setBusy(bool /*busy*/) override {}
+    void doEvents() override {}
+    // Beneath a device: no folder can be made or written there, so nothing lands anywhere by accident.
+    std::string programFolder() override { return "/dev/null/program"; }
+    std::string userConfigFolder() override { return "/dev/null/config"; }
+    std::vector<std::string> volumes() override { return {"/"}; }
+    bool otherInstanceRunning(const std::string& /*settingsPath*/) override { return false; }
+    void activateOtherInstance() override {}
+    double twipsPerPixelX() override { return 15; }
+    double twipsPerPixelY() override { return 15; }
+    void showMainWindow() override {}
+    void closeMainWindow() override {}
+    void setFocus(Pane /*pane*/) override {}
+    void startLabelEdit(Pane /*pane*/) override {}
+    void showPopupMenu() override {}
 };
 
 } // namespace tunedeck

@@ -98,9 +98,9 @@ bool currentRowSelected(const ListView& list) {
 
 void Form1::playList(const std::string& filename) {
     int result = platform.shellOpen("open", filename);
-    if (result <= 32)
+    if (result <= ShellResult::kLastFailure)
         result = platform.shellOpen("play", filename);
-    if (result > 32)
+    if (result > ShellResult::kLastFailure)
         return;
     message("An error occured trying to play your song(s) in playlist '" + filename +
                 "'\r\rPlease make sure files with the extension .m3u are associated with a player in "

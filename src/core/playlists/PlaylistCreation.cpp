@@ -47,7 +47,7 @@ std::string Form1::makeNewPlaylistFile() {
         // A name is taken by a node or by a file already there: a new playlist never empties an old file.
         for (int k = 1; k <= kLastCandidate; ++k) {
             const std::string name = candidateName(k);
-            const std::string path = settings.playlistDir + "/" + name + ".m3u";
+            std::string path = settings.playlistDir + "/" + name + ".m3u";
             if (nodeExists(playlistview, path) || !createExclusive(path))
                 continue;
             TreeNode* node = playlistview.add(parent, path, name, TreePicture::ItemNode);

@@ -130,7 +130,7 @@ void Form1::itemedit_Click() {
     if (editor.empty())
         editor = "notepad";
     const int result = platform.openInTextEditor(path);
-    if (result > 32)
+    if (result > ShellResult::kLastFailure)
         return;
     message(
         "Error #" + std::to_string(result) + " occured while trying to launch '" + editor +

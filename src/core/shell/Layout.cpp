@@ -8,8 +8,8 @@ namespace tunedeck {
 namespace {
 
 constexpr int kGap = 30;
-constexpr int kMinWindow = 1500; // outer width and height
-constexpr int kMinPane = 500;    // the top list's height and the tree's width, through a splitter
+constexpr int kMinWindow = WindowModel::kMinimumSize;
+constexpr int kMinPane = 500; // the top list's height and the tree's width, through a splitter
 constexpr int kDragBarThickness = 60;
 
 // A pane refuses a negative size; the layout then goes on with its next step.

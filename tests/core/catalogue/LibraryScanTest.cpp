@@ -284,7 +284,8 @@ TEST(LibraryScanProgress, ShowsTheCountWhileScanning) {
                       ".mp3",
                   "");
     std::vector<std::string> shown;
-    form.StatusBar1.changed.connect([&] { shown.push_back(form.StatusBar1.panelText(1)); });
+    const auto listening =
+        form.StatusBar1.changed.connect([&] { shown.push_back(form.StatusBar1.panelText(1)); });
     form.itemrefresh_Click();
 
     std::vector<int> counts;

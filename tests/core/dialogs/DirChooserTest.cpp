@@ -101,6 +101,19 @@ TEST(DirChooser, DriveOfAPathIsItsLongestMountPoint) {
     EXPECT_EQ(volumeOf("/x", {}), -1);
 }
 
+// The drives are the root, then the folder mount points once each in byte order; a file bound over a
+// file, a vanished mount point and a second root are left out.
+TEST(DirChooser, DrivesAreTheFolderMountPoints) {
+    TempDir tmp;
+    std::filesystem::create_directories(tmp.file("b"));
+    std::filesystem::create_directories(tmp.file("a"));
+    writeFile(tmp.file("bound"), "x");
+    EXPECT_EQ(chooserDrives(
+                  {tmp.file("b"), "/", tmp.file("bound"), tmp.file("a"), tmp.file("gone"), tmp.file("b")}),
+              (std::vector<std::string>{"/", tmp.file("a"), tmp.file("b")}));
+    EXPECT_EQ(chooserDrives({}), std::vector<std::string>{"/"});
+}
+
 // Loading opens the start directory and selects its drive; the label shows the path.
 TEST(DirChooser, LoadOpensTheStartDirectory) {
     Library lib;
@@ -145,7 +158,7 @@ TEST(DirChooser, OkTakesTheOpenedFolderNotTheHighlightedOne) {
     EXPECT_EQ(dir.path, lib.music);
 
     int closes = 0;
-    dir.closeRequested.connect([&] { ++closes; });
+    const auto listening = dir.closeRequested.connect([&] { ++closes; });
     dir.Dir1_Click(rock);
     dir.cmdOK_Click();
     EXPECT_EQ(dir.Directory, lib.music);
@@ -161,7 +174,7 @@ TEST(DirChooser, CancelKeepsTheStartValue) {
     dir.Form_Load();
     dir.Dir1_DblClick(static_cast<int>(dir.entries.size()) - 1);
     int closes = 0;
-    dir.closeRequested.connect([&] { ++closes; });
+    const auto listening = dir.closeRequested.connect([&] { ++closes; });
     dir.cmdCancel_Click();
     EXPECT_EQ(dir.Directory, lib.music + "/");
     EXPECT_EQ(closes, 1);

@@ -101,11 +101,11 @@ TEST_P(OkField, RescansOnlyForWhatShapesTheList) {
     frmOptions dialog(w.form);
     dialog.Form_Load();
     int hides = 0, closes = 0;
-    dialog.hideRequested.connect([&] {
+    const auto hiding = dialog.hideRequested.connect([&] {
         ++hides;
         EXPECT_EQ(w.form.songview.count(), 1) << "hidden before anything changes";
     });
-    dialog.closeRequested.connect([&] { ++closes; });
+    const auto closing = dialog.closeRequested.connect([&] { ++closes; });
     GetParam().change(dialog, w);
     dialog.cmdOK_Click();
     EXPECT_EQ(w.rescanned(), GetParam().rescans) << GetParam().what;

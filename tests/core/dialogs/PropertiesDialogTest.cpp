@@ -336,7 +336,7 @@ TEST(PropertiesDialog, NewTagIsWrittenAndTheRowRefreshed) {
         std::vector<int> positions;
         void ensureVisible(int position) override { positions.push_back(position); }
     } scrolls;
-    lib.form.songview.addObserver(&scrolls);
+    tunedeck::Connection observing = lib.form.songview.addObserver(&scrolls);
     lib.properties([](frmProperties& d) {
         d.Check1_Click(true);
         d.tagField_Change(Field::Name, "Plain Song");
@@ -356,7 +356,7 @@ TEST(PropertiesDialog, NewTagIsWrittenAndTheRowRefreshed) {
     EXPECT_EQ(row->text, "plain");
     EXPECT_EQ(lib.form.songview.find(row->key()), row);
     EXPECT_EQ(scrolls.positions, std::vector<int>{1});
-    lib.form.songview.removeObserver(&scrolls);
+    observing.disconnect();
 }
 
 // Import takes the file name and the General tab's artist and album, and the genre named like the category
@@ -528,8 +528,9 @@ TEST(PropertiesDialog, CancelWritesNothing) {
     lib.inSongview("", "s");
     const std::string before = readFile(path);
     int closes = 0;
+    tunedeck::Connection closing;
     lib.properties([&](frmProperties& d) {
-        d.closeRequested.connect([&] { ++closes; });
+        closing = d.closeRequested.connect([&] { ++closes; });
         d.Check1_Click(false);
         d.cmdCancel_Click();
     });

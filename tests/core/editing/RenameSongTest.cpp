@@ -47,6 +47,17 @@ TEST_F(RenameSong, RenameStartsEditOfFocusedPane) {
     EXPECT_EQ(platform.labelEdits, (std::vector<Pane>{Pane::songview, Pane::playlistview}));
 }
 
+// F2 in a song list edits that list's current row, whichever pane the focus was last reported on.
+TEST_F(RenameSong, KeyRenameEditsTheListItCameFrom) {
+    fillLibrary({"A"});
+    form.focusControl = Pane::playlistview;
+    form.startRename(Pane::songview2); // no current row there
+    form.startRename(Pane::songview);  // none yet either
+    form.songview.setCurrent(form.songview.at(0));
+    form.startRename(Pane::songview);
+    EXPECT_EQ(platform.labelEdits, (std::vector<Pane>{Pane::songview}));
+}
+
 // A rename in songview renames the file in its folder and rekeys the row; the playlist shown in songview2
 // names the new file, in its row and in its file.
 TEST_F(RenameSong, FromSongviewRenamesFileAndRow) {

@@ -28,6 +28,8 @@ struct Layout : testing::Test {
     Form1 form{platform};
     int windowChanges = 0;
     int paneChanges = 0;
+    tunedeck::Connection windowListening;
+    tunedeck::Connection panesListening;
 
     Layout() {
         form.window.clientWidthPx = 600;
@@ -40,13 +42,13 @@ struct Layout : testing::Test {
         form.panes.playlistview = {0, 2030, 2500, 2352};
         form.panes.songview2.left = 2530;
         form.panes.songview2.top = 2030;
-        form.window.changed.connect([this] {
+        windowListening = form.window.changed.connect([this] {
             ++windowChanges;
             form.window.clientWidthPx = static_cast<int>(form.window.width - kFrameWidth) / 15;
             form.window.clientHeightPx = static_cast<int>(form.window.height - kFrameHeight) / 15;
             form.Form_Resize();
         });
-        form.panes.changed.connect([this] { ++paneChanges; });
+        panesListening = form.panes.changed.connect([this] { ++paneChanges; });
     }
 
     void resizeClient(int widthPx, int heightPx) {

@@ -37,11 +37,11 @@ struct RecordingPlatform : FakePlatform {
         if (resizeOnShow)
             form->Form_Resize();
     }
-    void showModal(frmOptions& dialog) override {
+    void showModal(ModalDialog dialog) override {
         FakePlatform::showModal(dialog);
-        atOptions.push_back(now());
+        if (std::holds_alternative<frmOptions*>(dialog))
+            atOptions.push_back(now());
     }
-    using FakePlatform::showModal;
 };
 
 struct Startup : testing::Test {

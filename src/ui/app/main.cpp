@@ -1,0 +1,45 @@
+#include "Form1.h"
+#include "app/MainWindow.h"
+#include "desktop/EndSignals.h"
+#include "desktop/QtPlatform.h"
+#include "views/Icons.h"
+
+#include <QApplication>
+
+#include <csignal>
+#include <exception>
+
+int main(int argc, char** argv) {
+    // A write past a file-size limit must fail with an error the command reports, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tunedeck"));
+    QApplication::setDesktopFileName(QStringLiteral("tunedeck"));
+    QApplication::setWindowIcon(Icons::program());
+
+    QtPlatform platform;
+    tunedeck::Form1 form(platform);
+    MainWindow window(form);
+    platform.attach(&window);
+
+    // Logging out, a SIGTERM, Ctrl+C in a terminal or its closing: the settings are saved as at Exit.
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::received, &window, &MainWindow::requestEnd);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &MainWindow::commitSettings,
+                     Qt::DirectConnection);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &MainWindow::unload);
+
+    try {
+        // A second copy hands over to the first and ends here, having shown and written nothing.
+        if (!form.Form_Load())
+            return 0;
+    } catch (const std::exception& e) {
+        // Start-up reports its own failures; one that escapes still gets a box rather than a crash.
+        form.message(e.what(), tunedeck::MsgButtons::Ok, tunedeck::MsgIcon::Critical);
+        return 1;
+    }
+    // Asked to end while starting: the window has closed, and no event loop would notice.
+    if (!window.startRunning())
+        return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,253 @@
+#include "desktop/QtPlatform.h"
+
+#include "app/MainWindow.h"
+#include "desktop/GioShell.h"
+#include "desktop/InstanceChannel.h"
+#include "dialogs/AboutDialog.h"
+#include "dialogs/DirDialog.h"
+#include "dialogs/OptionsDialog.h"
+#include "dialogs/PropertiesDialog.h"
+#include "dialogs/frmDir.h"
+#include "views/Icons.h"
+#include "views/PlaylistTreeView.h"
+#include "views/SongListView.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+#include <unicode/ucol.h>
+
+#include <vector>
+
+using tunedeck::MsgButtons;
+using tunedeck::MsgIcon;
+using tunedeck::MsgResult;
+
+namespace {
+
+QMessageBox::Icon qtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+double logicalDpi(bool horizontal) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi =
+        screen ? (horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY()) : 96;
+    return dpi > 0 ? dpi : 96;
+}
+
+} // namespace
+
+QtPlatform::QtPlatform() : channel_(std::make_unique<InstanceChannel>()) {}
+
+QtPlatform::~QtPlatform() {
+    if (collator_)
+        ucol_close(collator_);
+}
+
+void QtPlatform::attach(MainWindow* window) {
+    window_ = window;
+    QObject::connect(channel_.get(), &InstanceChannel::activationRequested, window,
+                     &MainWindow::restoreAndActivate);
+}
+
+MsgResult QtPlatform::messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                 const std::string& title) {
+    QString body = QString::fromStdString(text);
+    body.replace('\r', '\n');
+    const QMessageBox::StandardButtons choice =
+        buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+    QWidget* owner = window_ && window_->isVisible() ? window_ : nullptr;
+    QMessageBox box(qtIcon(icon), QString::fromStdString(title), body, choice, owner);
+    // Names come from the file system: "<b>" in a song's name is part of the name, not markup.
+    box.setTextFormat(Qt::PlainText);
+    if (buttons == MsgButtons::YesNo) {
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
+    const int answer = box.exec();
+    if (buttons == MsgButtons::Ok)
+        return MsgResult::Ok;
+    return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+}
+
+void QtPlatform::setBusy(bool busy) {
+    if (busy) {
+        ++busyDepth_;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    } else if (busyDepth_ > 0) {
+        --busyDepth_;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtPlatform::doEvents() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+std::string QtPlatform::thousandsSeparator() {
+    return QLocale().groupSeparator().toStdString();
+}
+
+std::string QtPlatform::collationKey(const std::string& text) {
+    if (!collatorTried_) {
+        collatorTried_ = true;
+        UErrorCode status = U_ZERO_ERROR;
+        collator_ = ucol_open(QLocale().name().toUtf8().constData(), &status);
+        if (U_FAILURE(status)) {
+            collator_ = nullptr;
+        } else {
+            // Digit runs compare as numbers; secondary strength ignores letter case but keeps accents.
+            ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+            ucol_setStrength(collator_, UCOL_SECONDARY);
+        }
+    }
+    const QString s = QString::fromStdString(text);
+    if (!collator_)
+        return s.toCaseFolded().toStdString();
+    const auto* chars = reinterpret_cast<const UChar*>(s.utf16());
+    const auto length = static_cast<int32_t>(s.size());
+    std::vector<uint8_t> key(static_cast<std::size_t>(s.size()) * 4 + 16);
+    int32_t need = ucol_getSortKey(collator_, chars, length, key.data(), static_cast<int32_t>(key.size()));
+    if (need > static_cast<int32_t>(key.size())) {
+        key.resize(static_cast<std::size_t>(need));
+        need = ucol_getSortKey(collator_, chars, length, key.data(), need);
+    }
+    // The key's own terminating zero byte is left off.
+    const std::size_t size = need > 0 ? static_cast<std::size_t>(need - 1) : 0;
+    return {reinterpret_cast<const char*>(key.data()), size};
+}
+
+std::string QtPlatform::programFolder() {
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+std::string QtPlatform::userConfigFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+}
+
+bool QtPlatform::otherInstanceRunning(const std::string& settingsPath) {
+    return channel_->claim(settingsPath);
+}
+
+void QtPlatform::activateOtherInstance() {
+    channel_->activateOther();
+}
+
+double QtPlatform::twipsPerPixelX() {
+    return 1440.0 / logicalDpi(true);
+}
+
+double QtPlatform::twipsPerPixelY() {
+    return 1440.0 / logicalDpi(false);
+}
+
+void QtPlatform::showMainWindow() {
+    if (window_)
+        window_->showFromModel();
+}
+
+void QtPlatform::closeMainWindow() {
+    if (window_)
+        window_->close();
+}
+
+// "play" is the same hand-off: the desktop keeps one application per type, and the retry after a failed
+// "open" tells the same story twice.
+int QtPlatform::shellOpen(const std::string& verb, const std::string& file) {
+    if (verb != "open" && verb != "play")
+        return tunedeck::ShellResult::kNoAssociation;
+    return tunedeck::gio::launchDefault(file);
+}
+
+std::string QtPlatform::textEditorPath() {
+    return tunedeck::gio::textEditorExecutable();
+}
+
+int QtPlatform::openInTextEditor(const std::string& file) {
+    return tunedeck::gio::openInTextEditor(file);
+}
+
+void QtPlatform::setFocus(tunedeck::Pane pane) {
+    if (!window_)
+        return;
+    QWidget* target = nullptr;
+    switch (pane) {
+    case tunedeck::Pane::songview:
+        target = window_->songview();
+        break;
+    case tunedeck::Pane::songview2:
+        target = window_->songview2();
+        break;
+    case tunedeck::Pane::playlistview:
+        target = window_->playlistview();
+        break;
+    case tunedeck::Pane::None:
+        break;
+    }
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+bool QtPlatform::moveToTrash(const std::string& path) {
+    return tunedeck::gio::moveToTrash(path);
+}
+
+void QtPlatform::startLabelEdit(tunedeck::Pane pane) {
+    if (window_)
+        window_->startLabelEdit(pane);
+}
+
+void QtPlatform::showPopupMenu() {
+    if (window_)
+        window_->showPopupMenu();
+}
+
+std::vector<std::string> QtPlatform::volumes() {
+    std::vector<std::string> mountPoints;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid())
+            mountPoints.push_back(volume.rootPath().toStdString());
+    return tunedeck::chooserDrives(mountPoints);
+}
+
+// A dialog opened from another dialog belongs to that one; the others to the main window.
+QWidget* QtPlatform::dialogOwner() const {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return window_;
+}
+
+void QtPlatform::showModal(tunedeck::ModalDialog dialog) {
+    const double x = twipsPerPixelX();
+    const double y = twipsPerPixelY();
+    std::visit(tunedeck::Overloaded{
+                   // About is always opened from the main window.
+                   [&](tunedeck::frmAbout* d) { AboutDialog(*d, x, y, window_).exec(); },
+                   [&](tunedeck::frmOptions* d) { OptionsDialog(*d, x, y, dialogOwner()).exec(); },
+                   [&](tunedeck::frmProperties* d) {
+                       PropertiesDialog(*d, Icons::picture(Icons::kSong), Icons::picture(Icons::kItemNode), x,
+                                        y, dialogOwner())
+                           .exec();
+                   },
+                   [&](tunedeck::frmDir* d) { DirDialog(*d, x, y, dialogOwner()).exec(); },
+               },
+               dialog);
+}

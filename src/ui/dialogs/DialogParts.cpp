@@ -1,0 +1,56 @@
+#include "dialogs/DialogParts.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace DialogParts {
+
+QLineEdit* readOnlyField(QWidget* parent, const QString& objectName) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setReadOnly(true);
+    field->setFrame(false);
+    // No box of its own: the field shows the colour of whatever panel it stands on.
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(p);
+    return field;
+}
+
+QFrame* etchedLine(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+void makeFixed(QDialog* dialog, int widthTwips, int heightTwips, double twipsPerPixelX,
+               double twipsPerPixelY) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    dialog->setFixedSize(static_cast<int>(std::lround(widthTwips / twipsPerPixelX)),
+                         static_cast<int>(std::lround(heightTwips / twipsPerPixelY)));
+}
+
+void centreOnOwner(QDialog* dialog) {
+    if (QWidget* owner = dialog->parentWidget(); owner && owner->isVisible())
+        dialog->move(owner->frameGeometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+} // namespace DialogParts
+
+TypingLimit::TypingLimit(QLineEdit* edit, int limit)
+    : QValidator(edit), limit_(limit), length_(static_cast<int>(edit->text().size())) {
+    // The line edit holds the changed text already while it asks, so the length before comes from here.
+    connect(edit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { length_ = static_cast<int>(text.size()); });
+}
+
+QValidator::State TypingLimit::validate(QString& input, int&) const {
+    if (input.size() > limit_ && input.size() > length_)
+        return Invalid;
+    return Acceptable;
+}

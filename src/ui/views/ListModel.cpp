@@ -1,0 +1,200 @@
+#include "views/ListModel.h"
+
+#include "views/Icons.h"
+
+#include <QApplication>
+#include <QPalette>
+
+using tunedeck::SongRow;
+
+namespace {
+
+Qt::Alignment alignmentOf(tunedeck::Align align) {
+    switch (align) {
+    case tunedeck::Align::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case tunedeck::Align::Centre:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case tunedeck::Align::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+} // namespace
+
+ListModel::ListModel(tunedeck::ListView& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list), observing_(list_.addObserver(this)) {}
+
+SongRow* ListModel::rowAt(const QModelIndex& index) const {
+    if (!index.isValid() || frozen_ || index.row() >= list_.count())
+        return nullptr;
+    return list_.at(index.row());
+}
+
+QModelIndex ListModel::indexOf(const SongRow* row, int column) const {
+    if (!row || frozen_)
+        return {};
+    return index(row->position(), column);
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || frozen_)
+        return 0;
+    return list_.count();
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(list_.columns().size());
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+    const SongRow* row = rowAt(index);
+    if (!row)
+        return {};
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::ToolTipRole:
+        if (role == Qt::ToolTipRole && column != 0)
+            return {};
+        return QString::fromStdString(row->columnText(column));
+    case Qt::DecorationRole:
+        if (column == 0)
+            return Icons::picture(row->icon);
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignmentOf(list_.columns()[static_cast<std::size_t>(column)].align));
+    case Qt::BackgroundRole:
+        if (row == list_.dropHighlight())
+            return QApplication::palette().brush(QPalette::Highlight);
+        return {};
+    case Qt::ForegroundRole:
+        if (row == list_.dropHighlight())
+            return QApplication::palette().brush(QPalette::HighlightedText);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(list_.columns().size()))
+        return {};
+    const tunedeck::Column& column = list_.columns()[static_cast<std::size_t>(section)];
+    if (role == Qt::DisplayRole)
+        return QString::fromStdString(column.header);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(alignmentOf(column.align));
+    return {};
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
+    if (!rowAt(index))
+        return Qt::NoItemFlags;
+    // The name is edited in place and rows are dragged; the views decide when either may start.
+    Qt::ItemFlags flags =
+        Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
+    if (index.column() == 0)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+void ListModel::beginInsert(int first, int last) {
+    emit structureAboutToChange();
+    beginInsertRows({}, first, last);
+}
+
+void ListModel::endInsert() {
+    endInsertRows();
+    emit structureChanged();
+}
+
+void ListModel::beginRemove(int first, int last) {
+    emit structureAboutToChange();
+    beginRemoveRows({}, first, last);
+}
+
+void ListModel::endRemove() {
+    endRemoveRows();
+    emit structureChanged();
+}
+
+void ListModel::beginMove(int from, int to) {
+    // Qt names the destination as the row it goes before, counted before the move.
+    const int before = to > from ? to + 1 : to;
+    emit structureAboutToChange();
+    beginMoveRows({}, from, from, {}, before);
+}
+
+void ListModel::endMove() {
+    endMoveRows();
+    emit structureChanged();
+}
+
+void ListModel::beginReorder() {
+    emit structureAboutToChange();
+    emit aboutToRearrange();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    reorderFrom_ = persistentIndexList();
+    reorderRows_.clear();
+    reorderRows_.reserve(static_cast<std::size_t>(reorderFrom_.size()));
+    for (const QModelIndex& index : reorderFrom_)
+        reorderRows_.push_back(rowAt(index));
+}
+
+void ListModel::endReorder() {
+    QModelIndexList to;
+    to.reserve(reorderFrom_.size());
+    for (qsizetype i = 0; i < reorderFrom_.size(); ++i) {
+        const SongRow* row = reorderRows_[static_cast<std::size_t>(i)];
+        to.push_back(row ? index(row->position(), reorderFrom_[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(reorderFrom_, to);
+    reorderFrom_.clear();
+    reorderRows_.clear();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit structureChanged();
+    emit rearranged();
+}
+
+void ListModel::freeze() {
+    emit structureAboutToChange();
+    emit aboutToRearrange();
+    beginResetModel();
+    frozen_ = true;
+    endResetModel();
+    emit structureChanged();
+}
+
+void ListModel::thaw() {
+    emit structureAboutToChange();
+    beginResetModel();
+    frozen_ = false;
+    endResetModel();
+    emit structureChanged();
+    emit rearranged();
+}
+
+void ListModel::rowChanged(int position) {
+    if (frozen_ || position < 0 || position >= list_.count())
+        return;
+    emit dataChanged(index(position, 0), index(position, columnCount() - 1));
+}
+
+void ListModel::selectionChanged() {
+    emit coreSelectionChanged();
+}
+
+void ListModel::currentChanged() {
+    emit coreCurrentChanged();
+}
+
+void ListModel::arrangementChanged() {
+    emit coreArrangementChanged();
+}
+
+void ListModel::ensureVisible(int position) {
+    emit coreEnsureVisible(position);
+}

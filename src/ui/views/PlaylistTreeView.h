@@ -1,0 +1,54 @@
+#pragma once
+
+#include "views/TreeModel.h"
+
+#include <QTimer>
+#include <QTreeView>
+
+// The group tree over the core TreeView. The selected node and the Expanded flags of branch nodes are
+// kept in step with the core in both directions, guarded so neither echoes; gestures leave as signals.
+class PlaylistTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent = nullptr);
+
+    TreeModel* treeModel() const { return model_; }
+
+    // A node the keyboard moved to opens, as a click opens it, once the selection has rested this long;
+    // a held key passes over nodes without reading each one.
+    static constexpr int kRestMs = 200;
+    // Opens the node the keyboard moved to now, if it is still waiting: every command must see the tree's
+    // selection shown.
+    void openRestingNode();
+    bool nodeWaiting() const { return rest_.isActive(); }
+
+signals:
+    void gotFocus();
+    void keyDown(int keyCode);
+    // Enter as a character.
+    void keyPress(int keyAscii);
+    void mouseUp(int button);
+    void dblClick();
+    void nodeClick(tunedeck::TreeNode* node);
+    // The user opened a branch (its plus sign, a double-click, the keyboard).
+    void nodeExpand(tunedeck::TreeNode* node);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void applySelection();
+    void applyExpanded(tunedeck::TreeNode* node);
+    void applyAllExpanded(const QModelIndex& parent);
+
+    TreeModel* model_;
+    QTimer rest_;
+    bool syncing_ = false;
+    // Inside a change of nodes, while Qt moves its own current index.
+    int changing_ = 0;
+};
