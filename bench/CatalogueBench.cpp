@@ -273,8 +273,8 @@ int main(int argc, char** argv) {
     tunedeck::bench::BenchPlatform platform;
     Form1 form(platform);
     form.initGenres();
-    form.musicFilesDir = music;
-    form.playlistDir = playlists;
+    form.settings.musicFilesDir = music;
+    form.settings.playlistDir = playlists;
 
     int progressTexts = 0;
     const auto listening = form.StatusBar1.changed.connect([&] {
@@ -296,17 +296,17 @@ int main(int argc, char** argv) {
     double bareNewer = 1e9, bareNewerOneRead = 1e9, scanNewer = 1e9;
     for (int i = 0; i < kScanRuns; ++i) {
         bareNames = std::min(bareNames, seconds([&] { bareWalk(music, false); }));
-        form.useTag = false;
+        form.settings.useTag = false;
         scanNames = std::min(scanNames, scan());
         bareTags = std::min(bareTags, seconds([&] { bareWalk(music, true); }));
-        form.useTag = true;
+        form.settings.useTag = true;
         scanTags = std::min(scanTags, scan());
         // Half the songs without an ID3v1 tag: the scan reads their start once more.
-        form.musicFilesDir = newerMusic;
+        form.settings.musicFilesDir = newerMusic;
         bareNewer = std::min(bareNewer, seconds([&] { bareWalk(newerMusic, true, true); }));
         bareNewerOneRead = std::min(bareNewerOneRead, seconds([&] { bareWalk(newerMusic, true); }));
         scanNewer = std::min(scanNewer, scan());
-        form.musicFilesDir = music;
+        form.settings.musicFilesDir = music;
     }
     form.itemrefresh_Click();
     form.updatePanel1();
@@ -350,7 +350,7 @@ int main(int argc, char** argv) {
     }
     const std::string playlist = playlists + "/Big.m3u";
     { std::ofstream(playlist, std::ios::binary) << bytes; }
-    form.useTag = false;
+    form.settings.useTag = false;
     const double bareLoad = best([&] {
         std::ifstream in(playlist, std::ios::binary);
         std::string line;

@@ -39,14 +39,14 @@ int main(int argc, char** argv) {
     tunedeck::bench::BenchPlatform platform;
     platform.folder = dir.string();
     tunedeck::Form1 form(platform);
-    form.musicFilesDir = (dir / "music").string();
-    form.playlistDir = (dir / "playlists").string();
+    form.settings.musicFilesDir = (dir / "music").string();
+    form.settings.playlistDir = (dir / "playlists").string();
     tunedeck::TreeNode* node = form.playlistview.add(nullptr, playlist, "Long", 0);
     node->tag = "custom";
     form.playlistview.select(node);
     form.songview2.setListTag(playlist);
     form.loadPlaylist(playlist);
-    form.addItem("Song.mp3", "", form.songview, true, false, 0, nullptr);
+    form.addItem("Song.mp3", "", form.songview, tunedeck::RowOptions::library(), 0, nullptr);
     if (form.songview2.count() != rows)
         return 1;
     tunedeck::ListView& list = form.songview2;
@@ -60,10 +60,10 @@ int main(int argc, char** argv) {
         form.songview2_OLEDragDrop(form.songview2_OLESetData(), tunedeck::Form1::kDropEffectMove);
     });
     const double paste = seconds([&] {
-        form.clipNames.assign(10, "Song");
-        form.clipTags.assign(10, "");
-        form.clipboardFull = true;
-        form.clipIsCut = false;
+        form.clipboard.names.assign(10, "Song");
+        form.clipboard.tags.assign(10, "");
+        form.clipboard.full = true;
+        form.clipboard.isCut = false;
         form.focusControl = tunedeck::Pane::songview2;
         list.clearSelection();
         list.setSelected(list.at(5), true);

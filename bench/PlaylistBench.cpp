@@ -161,9 +161,9 @@ int main(int argc, char** argv) {
     tunedeck::bench::BenchPlatform platform;
     Form1 form(platform);
     form.initGenres();
-    form.musicFilesDir = music;
-    form.playlistDir = lists;
-    form.useTag = false;
+    form.settings.musicFilesDir = music;
+    form.settings.playlistDir = lists;
+    form.settings.useTag = false;
 
     bareLoad(playlist, lists);
     double bare = 1e9;

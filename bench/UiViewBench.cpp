@@ -57,8 +57,8 @@ bool makeLibrary(const fs::path& root, int songs) {
 }
 
 void prepare(tunedeck::Form1& form, const fs::path& root) {
-    form.musicFilesDir = (root / "music").string();
-    form.playlistDir = (root / "playlists").string();
+    form.settings.musicFilesDir = (root / "music").string();
+    form.settings.playlistDir = (root / "playlists").string();
     form.initGenres();
 }
 

@@ -116,9 +116,9 @@ Clock::time_point loadSteps(tunedeck::Form1& form) {
 }
 
 void prepare(tunedeck::Form1& form, const Options& o, const fs::path& root) {
-    form.musicFilesDir = (root / "Music").string();
-    form.playlistDir = (root / "Playlists").string();
-    form.useTag = o.tags;
+    form.settings.musicFilesDir = (root / "Music").string();
+    form.settings.playlistDir = (root / "Playlists").string();
+    form.settings.useTag = o.tags;
     form.initGenres();
 }
 

@@ -1,7 +1,9 @@
 #include "Form1.h"
+#include "editing/EditingCommon.h"
 
 #include "Version.h"
-#include "dialogs/MenuTree.h"
+#include "menus/MenuTree.h"
+#include "platform/ErrorReport.h"
 #include "shell/AppFiles.h"
 
 namespace tunedeck {
@@ -39,13 +41,12 @@ Form1::Form1(Platform& p) : platform(p), songview(songListColumns()), songview2(
     settingsPath = settingsFileLocation(platform);
     tempPlaylistPath = tempPlaylistLocation(platform);
     const std::string home = homeFolder();
-    musicFilesDir = home + "/Music";
-    playlistDir = home + "/Playlists";
+    settings.musicFilesDir = home + "/Music";
+    settings.playlistDir = home + "/Playlists";
 }
 
 bool Form1::showsPlaylist() const {
-    const std::string& tag = songview2.listTag();
-    return !tag.empty() && tag != "group";
+    return editing::showsPlaylist(songview2);
 }
 
 ListView* Form1::focusedList() {
@@ -61,6 +62,10 @@ ListView* Form1::focusedList() {
 
 MsgResult Form1::message(const std::string& text, MsgButtons buttons, MsgIcon icon) {
     return platform.messageBox(text, buttons, icon, kAppTitle);
+}
+
+void Form1::report(const AppError& error) {
+    reportError(platform, error);
 }
 
 MsgResult Form1::message(const std::string& text, MsgButtons buttons, MsgIcon icon,

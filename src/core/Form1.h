@@ -1,12 +1,18 @@
 #pragma once
 
+#include "catalogue/RowOptions.h"
+#include "catalogue/SongRows.h"
+#include "editing/Clipboard.h"
 #include "models/ListView.h"
 #include "models/Menu.h"
 #include "models/PaneGeometry.h"
 #include "models/StatusBar.h"
 #include "models/TreeView.h"
+#include "platform/AppError.h"
 #include "platform/Platform.h"
 #include "playlists/PlaylistDocument.h"
+#include "shell/AppSettings.h"
+#include "shell/SplitterDrag.h"
 
 #include <optional>
 #include <string>
@@ -15,9 +21,10 @@
 
 namespace tunedeck {
 
-// The main window's model: the lasting state of the whole run and every handler and command, under the
-// names the window design gives them. The definitions live in the room each belongs to (shell/,
-// catalogue/, metadata/, playlists/, editing/, dialogs/).
+// The main window's model: every handler and command under the names the window design gives them, the
+// controls the views mirror, and the parts that hold the rest of the run's state (settings, clipboard,
+// splitter drag). The definitions live in the folder of their subject (shell/, catalogue/, playlists/,
+// editing/, menus/, dialogs/).
 class Form1 {
 public:
     explicit Form1(Platform& platform);
@@ -26,12 +33,10 @@ public:
 
     Platform& platform;
 
-    // ---- Settings kept as public variables --------------------------------------------------------
-    std::string musicFilesDir; // without a trailing separator
-    std::string playlistDir;   // without a trailing separator
-    bool useTag = false;
-    bool useShortFilenames = false;
-    int bitRate = 112;
+    // ---- The parts that hold the state of the run ---------------------------------------------------
+    AppSettings settings;
+    Clipboard clipboard;
+    SplitterDrag splitterDrag;
 
     // ---- Window, panes and controls ----------------------------------------------------------------
     WindowModel window;
@@ -44,14 +49,6 @@ public:
 
     Pane focusControl = Pane::None;
     TreeNode* currentNode = nullptr;
-
-    // ---- Song clipboard ----------------------------------------------------------------------------
-    bool clipboardFull = false;
-    std::vector<std::string> clipTags;
-    std::vector<std::string> clipNames;
-    // Each name's file ending, beside clipNames (".mp3" where it has none).
-    std::vector<std::string> clipEndings;
-    bool clipIsCut = false;
 
     // ---- Genre table -------------------------------------------------------------------------------
     std::vector<std::string> genreNames;
@@ -83,11 +80,6 @@ public:
     void imgSplitter2_MouseDown(int x, int y);
     void imgSplitter2_MouseMove(int x, int y);
     void imgSplitter2_MouseUp(int x, int y);
-    bool movingSplitter = false;
-    bool movingSplitter2 = false;
-    // The split read at start-up may come from a larger screen: it is fitted to the client area once, at
-    // the first layout with the panes shown (a window opened minimised waits for its restore).
-    bool splitToFit = false;
     // Brings the split within the bounds a splitter drag keeps in this client area; true when it moved.
     bool fitSplit();
 
@@ -97,8 +89,8 @@ public:
     void menu_AboutToShow(const std::string& name);
 
     // ---- Song catalogue: rows, scan and tree, navigation and panels ---------------------------------
-    SongRow* addItem(const std::string& entry, const std::string& category, ListView& list, bool setKey,
-                     bool includeOrder, int itemnumber, SongRow* oldItem);
+    SongRow* addItem(const std::string& entry, const std::string& category, ListView& list,
+                     RowOptions options, int itemnumber, SongRow* oldItem);
     // The full path of a song file: songs folder, category path, "/", name and ending, byte for byte.
     std::string songFileName(std::string_view name, std::string_view category, std::string_view ending) const;
     // The file a row stands for, with the row's own ending.
@@ -110,8 +102,10 @@ public:
     std::string totalTime(const ListView& list, int column) const;
 
     void buildTree();
-    void scanFolder(const std::string& category, int depth, ListView& list, bool makeNodes, bool setKey,
-                    bool includeOrder, int& itemnumber);
+    void scanFolder(const std::string& category, int depth, ListView& list, ScanOptions options,
+                    int& itemnumber);
+    // What makeRow takes from the settings, the genre table and the locale.
+    catalogue::RowFormat rowFormat();
     void listPlaylists(const std::string& folder);
     void itemrefresh_Click();
 
@@ -180,7 +174,6 @@ public:
     void songview2_OLEDragOver(int position);
     // `text` is empty when the data holds no plain text.
     void songview2_OLEDragDrop(const std::optional<std::string>& text, int effect);
-    bool songview2OLEDropMode = false; // the drop gate
     void itemcut_Click();
     void itemcopy_Click();
     void itempaste_Click();
@@ -212,6 +205,8 @@ public:
     bool showsPlaylist() const;
     ListView* focusedList();
     MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon);
+    // The one way a failure below the handlers reaches the user: its text in a warning box.
+    void report(const AppError& error);
     MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title);
 };
 

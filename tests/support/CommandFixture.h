@@ -15,8 +15,8 @@ namespace tunedeck::test {
 // A real little library on disk (music/, playlists/, program/) behind a Form1 with the scripted desktop.
 class CommandFixture : public LibraryFixture {
 protected:
-    std::string music = form.musicFilesDir;
-    std::string lists = form.playlistDir;
+    std::string music = form.settings.musicFilesDir;
+    std::string lists = form.settings.playlistDir;
 
     CommandFixture() {
         std::filesystem::create_directories(dir.file("program"));

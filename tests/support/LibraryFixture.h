@@ -17,17 +17,17 @@ namespace tunedeck::test {
 class LibraryFixture : public ::testing::Test {
 protected:
     LibraryFixture() : form(platform) {
-        form.musicFilesDir = dir.file("music");
-        form.playlistDir = dir.file("playlists");
-        std::filesystem::create_directories(form.musicFilesDir);
-        std::filesystem::create_directories(form.playlistDir);
+        form.settings.musicFilesDir = dir.file("music");
+        form.settings.playlistDir = dir.file("playlists");
+        std::filesystem::create_directories(form.settings.musicFilesDir);
+        std::filesystem::create_directories(form.settings.playlistDir);
         form.initGenres();
     }
 
     // Makes a real MP3 file of `bytes` bytes in total (a tag's 128 included) under the songs directory.
     std::string song(const std::string& relative, std::size_t bytes = 4000,
                      const sample::Mp3Tag* tag = nullptr) {
-        const std::string path = form.musicFilesDir + "/" + relative;
+        const std::string path = form.settings.musicFilesDir + "/" + relative;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         const std::size_t audio = tag ? (bytes >= 128 ? bytes - 128 : 0) : bytes;
         if (!sample::writeSilentMp3(path, audio, tag))

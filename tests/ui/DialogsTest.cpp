@@ -273,7 +273,7 @@ TEST_F(DialogsTest, ChooserPicksTheSongsFolder) {
         QTest::mouseClick(options->okButton(), Qt::LeftButton);
     });
     form.menu_Click("menuoptions");
-    EXPECT_EQ(form.musicFilesDir, music + "/Jazz");
+    EXPECT_EQ(form.settings.musicFilesDir, music + "/Jazz");
     EXPECT_EQ(form.songview.count(), 2);
     EXPECT_EQ(window.songview()->model()->rowCount(), 2);
 }
@@ -313,7 +313,7 @@ TEST_F(DialogsTest, UnreadableDriveLeavesTheChooserUsable) {
     });
     form.menu_Click("menuoptions");
     EXPECT_TRUE(checked);
-    EXPECT_EQ(form.musicFilesDir, music);
+    EXPECT_EQ(form.settings.musicFilesDir, music);
 }
 
 struct PopupCase {
@@ -395,7 +395,7 @@ TEST_F(DialogsTest, EditAndViewMenusFollowTheFocusedPane) {
                                                                  "Select &All", "&Invert Selection"}));
     EXPECT_EQ(offered(window.menus()->action("menuarrange2")->menu()).size(), 7u);
 
-    form.clipboardFull = true;
+    form.clipboard.full = true;
     focus(window.playlistview());
     EXPECT_EQ(openBarMenu("menuedit"),
               (std::vector<std::string>{"Cu&t (off)", "&Copy (off)", "&Paste", "Select &All (off)",
@@ -410,11 +410,11 @@ TEST_F(DialogsTest, CopyShortcutActsOnlyWhenCopyIsEnabled) {
     window.songview()->setFocus();
     form.songview.clearSelection();
     QTest::keyClick(window.songview(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_FALSE(form.clipboardFull);
+    EXPECT_FALSE(form.clipboard.full);
     QTest::mouseClick(window.songview()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       rowCentre(window.songview(), 0));
     QTest::keyClick(window.songview(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(form.clipboardFull, form.clipNames.size() == 1);
+    EXPECT_EQ(form.clipboard.full, form.clipboard.names.size() == 1);
 }
 
 // Properties of a song: two tabs, read-only details to select and copy, typing limits that imports do not
@@ -483,7 +483,7 @@ TEST_F(DialogsTest, PropertiesDialogOfASong) {
 // OK on an edited tag writes it and the list shows the refreshed row.
 TEST_F(DialogsTest, PropertiesOkWritesTheTagAndRefreshesTheRow) {
     load();
-    form.useTag = true;
+    form.settings.useTag = true;
     SongRow* row = form.songview.at(0);
     form.songview.setCurrent(row);
     form.songview.setSelected(row, true);

@@ -22,7 +22,7 @@ namespace {
 class PlaylistRename : public ::testing::Test, protected uitest::WithApp {
 protected:
     PlaylistRename() {
-        form.playlistDir = dir.file("lists");
+        form.settings.playlistDir = dir.file("lists");
         tunedeck::test::writeFile(rock, "line\r\n");
         custom = form.playlistview.add(nullptr, "custom", "Personal Playlists", 2, 3);
         custom->tag = "group";

@@ -143,7 +143,7 @@ TEST_F(SongEditingTest, CopyDropAppends) {
 
 // While the gate is closed songview2 refuses a drag at once, so nothing can be dropped.
 TEST_F(SongEditingTest, ClosedGateRefusesTheDrag) {
-    ASSERT_FALSE(form.songview2OLEDropMode);
+    ASSERT_FALSE(form.clipboard.dropGate);
     QMimeData data;
     data.setText("1,");
     EXPECT_FALSE(dropAt(centreOf(window.songview2(), 0), data, Qt::CopyAction));
@@ -299,17 +299,17 @@ TEST_F(SongEditingTest, CopyShortcutActsOnlyWhenCopyIsEnabled) {
     pick(view, 0);
     form.songview.clearSelection();
     view->flushSelection();
-    form.clipNames = {"Kept"};
-    form.clipTags = {""};
-    form.clipboardFull = true;
+    form.clipboard.names = {"Kept"};
+    form.clipboard.tags = {""};
+    form.clipboard.full = true;
     // The states the Edit menu's rules give now, set ahead of them.
     form.menu.setEnabled("itemcopy", false);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(form.clipNames, std::vector<std::string>{"Kept"});
+    EXPECT_EQ(form.clipboard.names, std::vector<std::string>{"Kept"});
 
     form.songview.setSelected(form.songview.at(0), true);
     view->flushSelection();
     form.menu.setEnabled("itemcopy", true);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(form.clipNames, std::vector<std::string>{form.songview.at(0)->text});
+    EXPECT_EQ(form.clipboard.names, std::vector<std::string>{form.songview.at(0)->text});
 }

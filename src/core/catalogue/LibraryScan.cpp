@@ -1,6 +1,9 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
 #include "catalogue/SongRows.h"
+#include "models/TreePicture.h"
 #include "platform/FolderPath.h"
+#include "util/AsciiText.h"
 
 #include <chrono>
 #include <cstring>
@@ -16,26 +19,6 @@
 namespace tunedeck {
 
 namespace {
-
-// Images of the tree's picture set.
-constexpr int kImageTop = 2;
-constexpr int kImageOpen = 3;
-constexpr int kImageLevel = 4;
-constexpr int kImageLeaf = 5;
-
-bool endsWithNoCase(const char* name, std::size_t length, const char* ending) {
-    const std::size_t n = std::strlen(ending);
-    if (length < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        char c = name[length - n + i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != ending[i])
-            return false;
-    }
-    return true;
-}
 
 // Hidden entries, "." and "..", and names that could not stand on a playlist line.
 bool passedOver(const char* name) {
@@ -86,24 +69,11 @@ bool isKernelView(int fd) {
     }
 }
 
-class UpdateGuard {
-public:
-    explicit UpdateGuard(ListView& list) : list_(list) { list_.beginUpdate(); }
-    ~UpdateGuard() { list_.endUpdate(); }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-
-private:
-    ListView& list_;
-};
-
 // One walk of scanFolder: its arguments, the folders already entered and the progress shown meanwhile.
 struct FolderWalk {
     Form1& form;
     ListView& list;
-    bool makeNodes;
-    bool setKey;
-    bool includeOrder;
+    ScanOptions options;
     int& itemnumber;
     std::set<std::pair<dev_t, ino_t>> visited;
     // With a prefix, panel 1 counts the songs found as the walk goes.
@@ -145,7 +115,7 @@ struct FolderWalk {
             return;
         }
         const int dirfd = ::dirfd(dir);
-        const auto wantTag = catalogue::wantsTag(form.useTag, category);
+        const auto wantTag = catalogue::wantsTag(form.settings.useTag, category);
         std::vector<std::string> folders;
         std::string songName;
         catalogue::SongFacts facts;
@@ -159,15 +129,21 @@ struct FolderWalk {
                 continue;
             }
             const std::size_t length = std::strlen(name);
-            if (kind != Kind::File || !endsWithNoCase(name, length, ".mp3"))
+            if (kind != Kind::File || !endsWithNoCase(std::string_view(name, length), ".mp3"))
                 continue;
             songName.assign(name, length - 4);
             catalogue::probeSong(dirfd, name, wantTag, facts);
             // The row keeps the name's own ending, so a.mp3 and a.MP3 stay two songs.
             const std::string_view ending(name + length - 4, 4);
-            if (facts.found)
-                catalogue::makeRow(form, songName, ending, category, list, setKey, includeOrder, itemnumber,
-                                   nullptr, form.songFileName(songName, category, ending), facts);
+            if (facts.found) {
+                try {
+                    catalogue::makeRow(form.rowFormat(), songName, ending, category, list, options.rows,
+                                       itemnumber, nullptr, form.songFileName(songName, category, ending),
+                                       facts);
+                } catch (const AppError& e) {
+                    form.report(e);
+                }
+            }
             ++itemnumber;
             tick();
         }
@@ -176,12 +152,12 @@ struct FolderWalk {
         for (const std::string& name : folders) {
             const std::string sub = std::string(category).append("/").append(name);
             bool seen = false;
-            const int subfd = enter(form.musicFilesDir + sub, seen);
+            const int subfd = enter(form.settings.musicFilesDir + sub, seen);
             if (seen)
                 continue;
-            if (depth < 3 && makeNodes) {
+            if (depth < 3 && options.makeNodes) {
                 TreeNode* parent = form.playlistview.find("Level" + std::to_string(depth + 1));
-                TreeNode* node = form.playlistview.add(parent, "", name, kImageLeaf);
+                TreeNode* node = form.playlistview.add(parent, "", name, TreePicture::ItemNode);
                 node->tag = sub;
                 form.playlistview.nodeChanged(node);
             }
@@ -191,12 +167,12 @@ struct FolderWalk {
     }
 
     void run(const std::string& category, int depth) {
-        UpdateGuard update(list);
+        ListView::Batch update(list);
         // Filling in walk order and arranging once costs one sort instead of a placement per row.
         const bool wasSorted = list.sorted();
         list.setSorted(false);
         bool seen = false;
-        const int fd = enter(folderPath(form.musicFilesDir + category), seen);
+        const int fd = enter(folderPath(form.settings.musicFilesDir + category), seen);
         if (fd >= 0)
             walk(category, depth, fd);
         list.setSorted(wasSorted);
@@ -205,9 +181,9 @@ struct FolderWalk {
 
 } // namespace
 
-void Form1::scanFolder(const std::string& category, int depth, ListView& list, bool makeNodes, bool setKey,
-                       bool includeOrder, int& itemnumber) {
-    FolderWalk walk{*this, list, makeNodes, setKey, includeOrder, itemnumber, {}, {}, {}, 0};
+void Form1::scanFolder(const std::string& category, int depth, ListView& list, ScanOptions options,
+                       int& itemnumber) {
+    FolderWalk walk{*this, list, options, itemnumber, {}, {}, {}, 0};
     walk.run(category, depth);
 }
 
@@ -219,44 +195,47 @@ void Form1::buildTree() {
         int image;
     };
     static constexpr Fixed kFixed[] = {
-        {nullptr, "group", "Groups", kImageTop},        {nullptr, "custom", "Personal Playlists", kImageTop},
-        {"group", "Level3", "Albums", kImageLevel},     {"group", "Level2", "Artists", kImageLevel},
-        {"group", "Level1", "Categories", kImageLevel},
+        {nullptr, kGroupTag, "Groups", TreePicture::TopNode},
+        {nullptr, kPersonalTag, "Personal Playlists", TreePicture::TopNode},
+        {kGroupTag, "Level3", "Albums", TreePicture::GroupNode},
+        {kGroupTag, "Level2", "Artists", TreePicture::GroupNode},
+        {kGroupTag, "Level1", "Categories", TreePicture::GroupNode},
     };
     for (const Fixed& f : kFixed) {
         TreeNode* parent = f.parent ? playlistview.find(f.parent) : nullptr;
-        TreeNode* node = playlistview.add(parent, f.key, f.text, f.image, kImageOpen);
-        node->tag = "group";
+        TreeNode* node = playlistview.add(parent, f.key, f.text, f.image, TreePicture::OpenNode);
+        node->tag = kGroupTag;
         playlistview.nodeChanged(node);
     }
 
     int counter = 0;
     // Panel 1 holds "Loading..." or "Refreshing..." as the caller set it; the walk adds its count.
-    FolderWalk walk{*this, songview, true, true, false, counter, {}, StatusBar1.panelText(1), {}, 0};
+    FolderWalk walk{*this, songview, {RowOptions::library(), true}, counter, {}, StatusBar1.panelText(1),
+                    {},    0};
     walk.lastShown = std::chrono::steady_clock::now();
     walk.run("", 0);
 
-    listPlaylists(playlistDir + "/");
+    listPlaylists(settings.playlistDir + "/");
 }
 
 void Form1::listPlaylists(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
-    TreeNode* parent = playlistview.find("custom");
+    TreeNode* parent = playlistview.find(kPersonalTag);
     const int dirfd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
         const std::size_t length = std::strlen(name);
         // UTF-8 playlists (".m3u8") are playlists too; the node's text is the name less its extension.
-        const std::size_t extension = endsWithNoCase(name, length, ".m3u")    ? 4
-                                      : endsWithNoCase(name, length, ".m3u8") ? 5
-                                                                              : 0;
+        const std::size_t extension = endsWithNoCase(std::string_view(name, length), ".m3u")    ? 4
+                                      : endsWithNoCase(std::string_view(name, length), ".m3u8") ? 5
+                                                                                                : 0;
         if (name[0] == '.' || extension == 0 || kindOf(dirfd, entry) != Kind::File)
             continue;
-        TreeNode* node =
-            playlistview.add(parent, folder + name, std::string(name, length - extension), kImageLeaf);
-        node->tag = "custom";
+        TreeNode* node = playlistview.add(parent, folder + name, std::string(name, length - extension),
+                                          TreePicture::ItemNode);
+        node->tag = kPersonalTag;
         playlistview.nodeChanged(node);
     }
     ::closedir(dir);

@@ -2,8 +2,13 @@
 
 #include "Form1.h"
 #include "metadata/FileBytes.h"
+#include "metadata/Genres.h"
 #include "metadata/Id3v2.h"
 #include "platform/AppError.h"
+#include "playlists/PlaylistOrder.h"
+#include "util/AsciiText.h"
+#include "util/Fd.h"
+#include "util/NumberText.h"
 
 #include <cerrno>
 #include <cmath>
@@ -68,9 +73,10 @@ void readId3v2Levels(int fd, long long size, SongFacts& facts) {
 void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts) {
     facts = SongFacts{};
     facts.tagWanted = wantTag != TagRead::None;
-    const int fd = ::openat(dirfd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    const Fd file(::openat(dirfd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file.valid())
         return;
+    const int fd = file.get();
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         facts.found = true;
@@ -86,7 +92,6 @@ void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts) {
         if (wantTag == TagRead::Id3v1OrId3v2 && !facts.hasTag && facts.tagError == 0)
             readId3v2Levels(fd, st.st_size, facts);
     }
-    ::close(fd);
 }
 
 std::string_view songEnding(std::string_view entry) {
@@ -94,14 +99,7 @@ std::string_view songEnding(std::string_view entry) {
     if (entry.size() < kMp3.size())
         return kMp3;
     const std::string_view last = entry.substr(entry.size() - kMp3.size());
-    for (std::size_t i = 0; i < kMp3.size(); ++i) {
-        char c = last[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != kMp3[i])
-            return kMp3;
-    }
-    return last;
+    return equalsNoCase(last, kMp3) ? last : kMp3;
 }
 
 namespace {
@@ -162,25 +160,14 @@ std::string shownText(std::string_view bytes) {
     return out;
 }
 
-std::string sizeText(long long bytes, const std::string& separator) {
+std::string sizeColumnText(long long bytes, const std::string& separator) {
     const auto kb = static_cast<long long>(std::round(static_cast<double>(bytes) / 1024.0));
-    if (kb <= 0)
-        return "KB";
-    const std::string digits = std::to_string(kb);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3 * separator.size() + 2);
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += separator;
-        out += digits[i];
-    }
-    out += "KB";
-    return out;
+    return kb <= 0 ? std::string("KB") : groupDigits(kb, separator) + "KB";
 }
 
-SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const std::string& category,
-                 ListView& list, bool setKey, bool includeOrder, int itemnumber, SongRow* oldItem,
-                 std::string file, const SongFacts& facts) {
+SongRow* makeRow(const RowFormat& format, std::string name, std::string_view ending,
+                 const std::string& category, ListView& list, RowOptions options, int itemnumber,
+                 SongRow* oldItem, std::string file, const SongFacts& facts) {
     if (!facts.found)
         return nullptr;
     static const std::string unknown = "(unknown)";
@@ -192,7 +179,7 @@ SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const s
             row->clearSubItems();
         row->ending = ending;
         // The path as the file system spells it: Song.mp3 and song.mp3 are two files, so two keys.
-        list.setKey(row, setKey ? std::move(file) : Form1::itemKey(itemnumber));
+        list.setKey(row, options.setKey ? std::move(file) : playlists::itemKey(itemnumber));
         row->tag = category;
 
         std::string levels[4] = {unknown, unknown, unknown, unknown};
@@ -218,9 +205,8 @@ SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const s
                 if (!facts.tag.album.empty())
                     levels[2] = facts.tag.album;
                 // Numbers without a name (255 is the usual "none") leave the category unknown.
-                if (facts.tag.genre >= 0 &&
-                    static_cast<std::size_t>(facts.tag.genre) < form.genreNames.size())
-                    levels[0] = form.genreNames[static_cast<std::size_t>(facts.tag.genre)];
+                if (facts.tag.genre >= 0 && static_cast<std::size_t>(facts.tag.genre) < format.genres.size())
+                    levels[0] = format.genres[static_cast<std::size_t>(facts.tag.genre)];
                 else if (!facts.tagCategory.empty())
                     levels[0] = facts.tagCategory;
             } else if (!category.empty()) {
@@ -230,15 +216,15 @@ SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const s
             splitCategory();
         }
 
-        if (form.bitRate == 0)
+        if (format.bitRate == 0)
             throw AppError(kDivisionByZero, "Division by zero");
-        const double seconds = static_cast<double>(facts.size) * 8 / 1000 / form.bitRate;
+        const double seconds = static_cast<double>(facts.size) * 8 / 1000 / format.bitRate;
         std::string length = Form1::getTime(seconds);
-        std::string size = sizeText(facts.size, form.platform.thousandsSeparator());
+        std::string size = sizeColumnText(facts.size, format.thousandsSeparator);
 
         int sub = 1;
-        if (includeOrder)
-            row->setSubItem(sub++, Form1::getDisplayNumber(itemnumber + 1));
+        if (options.includeOrder)
+            row->setSubItem(sub++, playlists::orderText(itemnumber + 1));
         row->setSubItem(sub++, std::move(levels[1]));
         row->setSubItem(sub++, std::move(levels[2]));
         row->setSubItem(sub++, std::move(length));
@@ -260,15 +246,13 @@ SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const s
     // What was done before the failure stays, as the views must show it.
     if (row)
         list.rowChanged(row);
-    form.message("The following error occured '" + std::to_string(number) + "'", MsgButtons::Ok,
-                 MsgIcon::Exclamation);
-    return nullptr;
+    throw AppError(number, "The following error occured '" + std::to_string(number) + "'");
 }
 
 } // namespace catalogue
 
-SongRow* Form1::addItem(const std::string& entry, const std::string& category, ListView& list, bool setKey,
-                        bool includeOrder, int itemnumber, SongRow* oldItem) {
+SongRow* Form1::addItem(const std::string& entry, const std::string& category, ListView& list,
+                        RowOptions options, int itemnumber, SongRow* oldItem) {
     std::string name = entry.substr(0, entry.size() >= 4 ? entry.size() - 4 : 0);
     const std::string_view ending = catalogue::songEnding(entry);
     std::string file = songFileName(name, category, ending);
@@ -276,16 +260,29 @@ SongRow* Form1::addItem(const std::string& entry, const std::string& category, L
     if (file.find('\0') != std::string::npos)
         return nullptr;
     catalogue::SongFacts facts;
-    catalogue::probeSong(AT_FDCWD, file.c_str(), catalogue::wantsTag(useTag, category), facts);
-    return catalogue::makeRow(*this, std::move(name), ending, category, list, setKey, includeOrder,
-                              itemnumber, oldItem, std::move(file), facts);
+    catalogue::probeSong(AT_FDCWD, file.c_str(), catalogue::wantsTag(settings.useTag, category), facts);
+    try {
+        return catalogue::makeRow(rowFormat(), std::move(name), ending, category, list, options, itemnumber,
+                                  oldItem, std::move(file), facts);
+    } catch (const AppError& e) {
+        report(e);
+        return nullptr;
+    }
+}
+
+void Form1::initGenres() {
+    genreNames.assign(kGenreNames.begin(), kGenreNames.end());
+}
+
+catalogue::RowFormat Form1::rowFormat() {
+    return {genreNames, settings.bitRate, platform.thousandsSeparator()};
 }
 
 std::string Form1::songFileName(std::string_view name, std::string_view category,
                                 std::string_view ending) const {
     std::string path;
-    path.reserve(musicFilesDir.size() + category.size() + name.size() + ending.size() + 1);
-    path += musicFilesDir;
+    path.reserve(settings.musicFilesDir.size() + category.size() + name.size() + ending.size() + 1);
+    path += settings.musicFilesDir;
     path += category;
     path += '/';
     path += name;
@@ -321,14 +318,11 @@ std::string Form1::getTime(double time) {
 }
 
 std::string Form1::getDisplayNumber(int number) {
-    std::string digits = std::to_string(number);
-    if (digits.size() < 3 && number >= 0)
-        digits.insert(0, 3 - digits.size(), '0');
-    return digits;
+    return playlists::orderText(number);
 }
 
 std::string Form1::itemKey(int itemnumber) {
-    return "Key" + std::to_string(itemnumber);
+    return playlists::itemKey(itemnumber);
 }
 
 std::string Form1::totalTime(const ListView& list, int column) const {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "catalogue/RowOptions.h"
 #include "metadata/Id3Tag.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tunedeck {
 
-class Form1;
 class ListView;
 class SongRow;
 
@@ -39,11 +40,20 @@ inline TagRead wantsTag(bool useTag, const std::string& category) {
     return useTag ? TagRead::Id3v1OrId3v2 : category.empty() ? TagRead::Id3v1 : TagRead::None;
 }
 
+// What a row is made from besides its file: the genre table a tag's genre number names, the bit rate a
+// length is reckoned at (never 0 when a row is made), and the locale's thousands separator for sizes.
+struct RowFormat {
+    const std::vector<std::string>& genres;
+    int bitRate;
+    std::string thousandsSeparator;
+};
+
 // The work of addItem once the file has been probed: `name` and `ending` make the file's name, `file` is its
-// full path and, in songview, the row's key.
-SongRow* makeRow(Form1& form, std::string name, std::string_view ending, const std::string& category,
-                 ListView& list, bool setKey, bool includeOrder, int itemnumber, SongRow* oldItem,
-                 std::string file, const SongFacts& facts);
+// full path and, in songview, the row's key. A row that cannot be finished stays as far as it got, and
+// AppError carries the legacy failure number and its message.
+SongRow* makeRow(const RowFormat& format, std::string name, std::string_view ending,
+                 const std::string& category, ListView& list, RowOptions options, int itemnumber,
+                 SongRow* oldItem, std::string file, const SongFacts& facts);
 
 // The ending a song keeps from the file name it was given: the last four bytes as they stand when they are
 // ".mp3" in any letter case, otherwise ".mp3" (a name with another ending is looked up as the MP3 file).
@@ -54,7 +64,7 @@ std::string_view songEnding(std::string_view entry);
 std::string shownText(std::string_view bytes);
 
 // "3,906KB" for 4,000,000 bytes; "KB" under half a kilobyte.
-std::string sizeText(long long bytes, const std::string& separator);
+std::string sizeColumnText(long long bytes, const std::string& separator);
 
 } // namespace catalogue
 } // namespace tunedeck

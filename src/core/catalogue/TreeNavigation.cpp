@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
 
 #include "platform/BusyPointer.h"
 
@@ -39,7 +40,7 @@ void Form1::playlistview_Expand(TreeNode* node) {
     playlistview.setExpanded(node, true);
     currentNode = node;
 
-    if (node->tag == "custom") {
+    if (node->tag == kPersonalTag) {
         // A copy: the load may delete the node, key and all.
         const std::string key = node->key(); // NOLINT(performance-unnecessary-copy-initialization)
         if (songview2.listTag() != key) {
@@ -50,12 +51,12 @@ void Form1::playlistview_Expand(TreeNode* node) {
                 return;
             songview2.setListTag(key);
         }
-    } else if (node->tag == "group") {
-        songview2.setListTag("group");
+    } else if (node->tag == kGroupTag) {
+        songview2.setListTag(kGroupTag);
     } else {
         int counter = 0;
-        scanFolder(node->tag, 0, songview2, false, false, true, counter);
-        songview2.setListTag("group");
+        scanFolder(node->tag, 0, songview2, ScanOptions{RowOptions::playlist(), false}, counter);
+        songview2.setListTag(kGroupTag);
     }
     updatePanel2(true);
 }

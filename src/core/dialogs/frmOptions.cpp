@@ -35,12 +35,12 @@ std::optional<int> bitrateFromText(const std::string& text) {
 frmOptions::frmOptions(Form1& owner) : form_(owner) {}
 
 void frmOptions::Form_Load() {
-    optTagInfo = form_.useTag;
-    optShortNames = form_.useShortFilenames;
+    optTagInfo = form_.settings.useTag;
+    optShortNames = form_.settings.useShortFilenames;
     txtCaption = form_.window.caption;
-    txtMusicDir = folderPath(form_.musicFilesDir);
-    txtPlaylistDir = folderPath(form_.playlistDir);
-    txtBitrate = std::to_string(form_.bitRate);
+    txtMusicDir = folderPath(form_.settings.musicFilesDir);
+    txtPlaylistDir = folderPath(form_.settings.playlistDir);
+    txtBitrate = std::to_string(form_.settings.bitRate);
     changed();
 }
 
@@ -63,17 +63,17 @@ void frmOptions::cmdChoosePlaylist_Click() {
 
 void frmOptions::cmdOK_Click() {
     hideRequested();
-    form_.useShortFilenames = optShortNames;
+    form_.settings.useShortFilenames = optShortNames;
     if (const auto rate = bitrateFromText(txtBitrate))
-        form_.bitRate = *rate;
+        form_.settings.bitRate = *rate;
     form_.window.caption = txtCaption;
     form_.window.changed();
     // The boxes show the root as "/", its stored form being "": the root chosen again is no change.
-    if (txtPlaylistDir != folderPath(form_.playlistDir) || txtMusicDir != folderPath(form_.musicFilesDir) ||
-        optTagInfo != form_.useTag) {
-        form_.useTag = optTagInfo;
-        form_.musicFilesDir = withoutTrailingSeparator(txtMusicDir);
-        form_.playlistDir = withoutTrailingSeparator(txtPlaylistDir);
+    if (txtPlaylistDir != folderPath(form_.settings.playlistDir) ||
+        txtMusicDir != folderPath(form_.settings.musicFilesDir) || optTagInfo != form_.settings.useTag) {
+        form_.settings.useTag = optTagInfo;
+        form_.settings.musicFilesDir = withoutTrailingSeparator(txtMusicDir);
+        form_.settings.playlistDir = withoutTrailingSeparator(txtPlaylistDir);
         form_.itemrefresh_Click();
     }
     closeRequested();

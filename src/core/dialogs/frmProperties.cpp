@@ -5,7 +5,10 @@
 #include "metadata/Id3Tag.h"
 #include "metadata/Id3v2.h"
 #include "platform/AppError.h"
+#include "platform/BusyPointer.h"
 #include "platform/FolderPath.h"
+#include "playlists/PlaylistOrder.h"
+#include "util/NumberText.h"
 
 #include <cctype>
 #include <cerrno>
@@ -20,21 +23,6 @@ namespace {
 constexpr int kClassicRock = 1;
 constexpr int kOther = 12;
 constexpr int kNoGenre = 255;
-
-// The pattern "###,###,###": digits grouped by three, and no digits at all for zero.
-std::string grouped(long long value, const std::string& separator) {
-    if (value == 0)
-        return {};
-    std::string digits = std::to_string(value);
-    std::string out;
-    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-    out.append(digits, 0, lead);
-    for (std::size_t i = lead; i < digits.size(); i += 3) {
-        out += separator;
-        out.append(digits, i, 3);
-    }
-    return out;
-}
 
 std::string lower(std::string text) {
     for (char& c : text)
@@ -51,42 +39,19 @@ long long fileLength(const std::string& file) {
     return static_cast<long long>(st.st_size);
 }
 
-// The playlist number a songview2 row carries in its key ("Key7" gives 7), or -1.
-int keyNumber(const SongRow& row) {
-    const std::string& key = row.key();
-    if (key.size() <= 3 || key.compare(0, 3, "Key") != 0)
-        return -1;
-    int n = -1;
-    const auto [end, error] = std::from_chars(key.data() + 3, key.data() + key.size(), n);
-    return error == std::errc() && end == key.data() + key.size() ? n : -1;
-}
-
-// Restores the normal pointer however the fill ends.
-class BusyPointer {
-public:
-    explicit BusyPointer(Platform& platform) : platform_(platform) {
-        platform_.setBusy(true);
-        platform_.doEvents();
-    }
-    ~BusyPointer() { platform_.setBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    Platform& platform_;
-};
-
 } // namespace
 
-std::string sizeText(long long bytes, const std::string& separator) {
+std::string sizeDetailsText(long long bytes, const std::string& separator) {
     const auto kilobytes = static_cast<long long>(std::round(static_cast<double>(bytes) / 1024.0));
-    return grouped(kilobytes, separator) + "KB (" + grouped(bytes, separator) + " bytes)";
+    return groupDigits(kilobytes, separator) + "KB (" + groupDigits(bytes, separator) + " bytes)";
 }
 
 frmProperties::frmProperties(Form1& owner) : form_(owner) {}
 
 void frmProperties::Form_Load() {
+    // The normal pointer comes back however the fill ends.
     BusyPointer busy(form_.platform);
+    form_.platform.doEvents();
     if (form_.focusControl == Pane::playlistview)
         fillPlaylist();
     else
@@ -106,7 +71,7 @@ void frmProperties::fillPlaylist() {
     const std::string key = node ? node->key() : std::string();
     lblfilename = node ? key.substr(key.rfind('/') + 1) : std::string(".m3u");
     txtType = "Mpeg Layer 3 Playlist";
-    txtPath = folderPath(form_.playlistDir);
+    txtPath = folderPath(form_.settings.playlistDir);
     txtSize = std::to_string(form_.songview2.count()) + " song(s)";
     detailLabelsVisible = false;
 }
@@ -122,13 +87,13 @@ void frmProperties::fillSong() {
 
     const std::string file = form_.songFileName(*row);
     lblfilename = row->fileName();
-    txtPath = folderPath(form_.musicFilesDir + row->tag);
+    txtPath = folderPath(form_.settings.musicFilesDir + row->tag);
 
     const long long bytes = fileLength(file);
-    txtSize = sizeText(bytes, form_.platform.thousandsSeparator());
+    txtSize = sizeDetailsText(bytes, form_.platform.thousandsSeparator());
     txtType = "Mpeg Layer 3 Sound File";
 
-    const AudioInfo audio = detectAudio(file, form_.bitRate);
+    const AudioInfo audio = detectAudio(file, form_.settings.bitRate);
     txtBitrate = std::to_string(audio.bitrate) + "kbps";
 
     // songview2's first sub-item is the order number, so its columns stand one further right.
@@ -272,25 +237,29 @@ void frmProperties::cmdOK_Click() {
     SongRow* row = list_ ? list_->current() : nullptr;
     if (tagChanged && !playlist_ && row) {
         const std::string file = form_.songFileName(*row);
-        if (Check1) {
-            TagInfo tag;
-            tag.title = txtName2;
-            tag.artist = txtArtist2;
-            tag.album = txtAlbum2;
-            tag.year = txtYear2;
-            tag.comment = txtComments2;
-            tag.genre = genreNumber();
-            tag.track = tagTrack_;
-            writeTag(form_.platform, file, tag);
-        } else {
-            removeTag(form_.platform, file);
+        try {
+            if (Check1) {
+                TagInfo tag;
+                tag.title = txtName2;
+                tag.artist = txtArtist2;
+                tag.album = txtAlbum2;
+                tag.year = txtYear2;
+                tag.comment = txtComments2;
+                tag.genre = genreNumber();
+                tag.track = tagTrack_;
+                writeTag(file, tag);
+            } else {
+                removeTag(file);
+            }
+        } catch (const AppError& e) {
+            form_.report(e);
         }
         if (list_ == &form_.songview) {
-            form_.addItem(row->fileName(), row->tag, *list_, true, false, 0, row);
+            form_.addItem(row->fileName(), row->tag, *list_, RowOptions::library(), 0, row);
         } else {
             // The row keeps its own playlist number: in an arranged list its place is not its number.
-            const int number = keyNumber(*row);
-            form_.addItem(row->fileName(), row->tag, *list_, false, true,
+            const int number = playlists::keyPosition(row->key());
+            form_.addItem(row->fileName(), row->tag, *list_, RowOptions::playlist(),
                           number >= 0 ? number : row->position(), row);
         }
         list_->setCurrent(row);

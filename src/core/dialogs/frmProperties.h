@@ -13,7 +13,7 @@ class SongRow;
 
 // The size line of a song: kilobytes and bytes, digits grouped by `separator`, no digits for zero:
 // "3,376KB (3,456,789 bytes)".
-std::string sizeText(long long bytes, const std::string& separator);
+std::string sizeDetailsText(long long bytes, const std::string& separator);
 
 // The properties dialog: the file details of one song or personal playlist, and the song's ID3v1 tag,
 // whose fields a song without one gets proposed from its ID3v2 tag.

@@ -1,7 +1,9 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
+#include "playlists/PlaylistOrder.h"
 
 #include "editing/EditingCommon.h"
-#include "playlists/CommandFiles.h"
+#include "editing/Trash.h"
 
 #include <exception>
 #include <unordered_set>
@@ -31,7 +33,7 @@ bool confirm(Form1& form, const std::string& text, const std::string& title) {
 void deletePlaylist(Form1& form) {
     TreeNode* node = form.playlistview.selectedItem();
     // Only a playlist node stands for a file; the callers offer nothing else, and a heading's key is no path.
-    if (node == nullptr || node->tag != "custom" || node->hasChildren())
+    if (node == nullptr || node->tag != kPersonalTag || node->hasChildren())
         return;
     if (!confirm(form, "Are you sure you want to delete the playlist '" + node->text + "'?",
                  "Confirm Playlist Delete"))
@@ -94,7 +96,7 @@ void removeFromPlaylist(Form1& form, const std::vector<SongRow*>& rows) {
     const std::unordered_set<const SongRow*> gone(rows.begin(), rows.end());
     form.songview2.removeIf([&](const SongRow& r) { return gone.count(&r) != 0; });
     form.renumberItems();
-    form.saveList(editing::shownPlaylistFile(form), form.songview2);
+    form.saveList(editing::shownPlaylistFile(form.songview2), form.songview2);
     form.updatePanel2(true);
 }
 
@@ -123,29 +125,7 @@ void Form1::itemdelete_Click() {
 }
 
 void Form1::renumberItems() {
-    struct Batch {
-        ListView& list;
-        explicit Batch(ListView& l) : list(l) { list.beginUpdate(); }
-        ~Batch() { list.endUpdate(); }
-        Batch(const Batch&) = delete;
-        Batch& operator=(const Batch&) = delete;
-    } batch(songview2);
-    songview2.setSorted(false);
-    songview2.setSortKey(1);
-    songview2.setSortOrder(0);
-    songview2.setSorted(true);
-    // Unsorted while the numbers change, so no row looks for its place; the order stays the same.
-    songview2.setSorted(false);
-    for (SongRow* row : songview2.rows())
-        songview2.setKey(row, "");
-    int p = 0;
-    for (SongRow* row : songview2.rows()) {
-        songview2.setKey(row, itemKey(p));
-        row->setSubItem(1, getDisplayNumber(p + 1));
-        songview2.rowChanged(row);
-        ++p;
-    }
-    songview2.setSorted(true);
+    playlists::renumber(songview2);
 }
 
 } // namespace tunedeck

@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "playlists/PlaylistOrder.h"
 
 #include "editing/EditingCommon.h"
 #include "editing/SongFiles.h"
@@ -52,12 +53,12 @@ struct HighlightClearer {
 } // namespace
 
 int Form1::songview_OLEStartDrag() {
-    songview2OLEDropMode = editing::arrangedByOrder(*this);
+    clipboard.dropGate = editing::arrangedByOrder(songview2);
     return kDropEffectCopy;
 }
 
 int Form1::songview2_OLEStartDrag() {
-    songview2OLEDropMode = editing::arrangedByOrder(*this);
+    clipboard.dropGate = editing::arrangedByOrder(songview2);
     return kDropEffectMove;
 }
 
@@ -76,10 +77,10 @@ void Form1::songview2_OLEDragOver(int position) {
 
 void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int effect) {
     HighlightClearer clearer{songview2};
-    if (!songview2OLEDropMode)
+    if (!clipboard.dropGate)
         return;
     // A gate left on by an earlier drag must not let text from another program into a group.
-    const std::string playlist = editing::shownPlaylistFile(*this);
+    const std::string playlist = editing::shownPlaylistFile(songview2);
     if (!text || text->empty() || playlist.empty()) {
         message(kRefusedDrop, MsgButtons::Ok, MsgIcon::Information);
         return;
@@ -96,7 +97,7 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
             for (int p : positions) {
                 const SongRow& row = *songview.at(p);
                 const int before = songview2.count();
-                addItem(row.fileName(), row.tag, songview2, false, true, before, nullptr);
+                addItem(row.fileName(), row.tag, songview2, RowOptions::playlist(), before, nullptr);
                 // The line goes in even when the song's file is gone and no row was made.
                 const std::string line = playlistLine(row);
                 file.appendLine(line);
@@ -125,11 +126,7 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
         // Positions are read before any row changes; with sorting off no change moves a row meanwhile.
         const std::vector<SongRow*> rows = songview2.rows();
         songview2.setSorted(false);
-        auto renumber = [&](SongRow* row, int position) {
-            songview2.setKey(row, itemKey(position - 1));
-            row->setSubItem(1, getDisplayNumber(position));
-            songview2.rowChanged(row);
-        };
+        auto renumber = [&](SongRow* row, int position) { playlists::placeAt(songview2, row, position); };
         auto park = [&](SongRow* row, int k) { songview2.setKey(row, itemKey(count + k + 1)); };
 
         std::deque<SongRow*> block;
@@ -170,10 +167,10 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
             for (SongRow* row : block)
                 renumber(row, position++);
         }
-        editing::arrangeByOrder(songview2);
+        playlists::arrangeByOrder(songview2);
         saveList(playlist, songview2);
     } catch (const std::exception& e) {
-        editing::arrangeByOrder(songview2);
+        playlists::arrangeByOrder(songview2);
         message(editing::pasteFailureText("pasting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
     }
 }

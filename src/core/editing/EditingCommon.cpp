@@ -1,12 +1,9 @@
 #include "editing/EditingCommon.h"
 
-#include "Form1.h"
+#include "catalogue/NodeKinds.h"
+#include "playlists/PlaylistOrder.h"
 
 namespace tunedeck::editing {
-
-namespace {
-constexpr int kOrderColumn = 1;
-}
 
 std::string pasteFailureText(const std::string& verb, const std::string& error) {
     return "The following error occured while " + verb + " your song(s): '" + error +
@@ -14,20 +11,18 @@ std::string pasteFailureText(const std::string& verb, const std::string& error) 
            "protected.";
 }
 
-bool arrangedByOrder(const Form1& form) {
-    const ListView& list = form.songview2;
-    return form.showsPlaylist() && list.sorted() && list.sortKey() == kOrderColumn && list.sortOrder() == 0;
+bool showsPlaylist(const ListView& shown) {
+    const std::string& tag = shown.listTag();
+    return !tag.empty() && tag != kGroupTag;
 }
 
-void arrangeByOrder(ListView& list) {
-    list.setSorted(false);
-    list.setSortKey(kOrderColumn);
-    list.setSortOrder(0);
-    list.setSorted(true);
+bool arrangedByOrder(const ListView& shown) {
+    return showsPlaylist(shown) && shown.sorted() && shown.sortKey() == playlists::kOrderColumn &&
+           shown.sortOrder() == 0;
 }
 
-std::string shownPlaylistFile(const Form1& form) {
-    return form.showsPlaylist() ? form.songview2.listTag() : std::string();
+std::string shownPlaylistFile(const ListView& shown) {
+    return showsPlaylist(shown) ? shown.listTag() : std::string();
 }
 
 } // namespace tunedeck::editing

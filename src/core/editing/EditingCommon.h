@@ -6,24 +6,22 @@
 
 namespace tunedeck {
 
-class Form1;
-
 namespace editing {
 
 // The messages of failed clipboard commands and drops; `verb` is "pasting" or "cutting".
 std::string pasteFailureText(const std::string& verb, const std::string& error);
 
+// True when `shown` (songview2) shows a playlist: its list tag is neither "" nor "group".
+bool showsPlaylist(const ListView& shown);
+
 // True when songview2 shows a playlist arranged by its order column, ascending: display positions are
 // then playlist positions.
-bool arrangedByOrder(const Form1& form);
-
-// Arranges a list by its order column, ascending, with sorting on.
-void arrangeByOrder(ListView& list);
+bool arrangedByOrder(const ListView& shown);
 
 // The one file an edit of songview2 writes: the playlist songview2 shows, by its list tag, exactly as
 // listed (letter case included); "" while it shows a group or nothing, and then nothing is written. The
 // tree's selection plays no part: the keyboard can move it to a node that is not (yet) shown.
-std::string shownPlaylistFile(const Form1& form);
+std::string shownPlaylistFile(const ListView& shown);
 
 } // namespace editing
 } // namespace tunedeck

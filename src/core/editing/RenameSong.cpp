@@ -139,7 +139,7 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
     if (!showsPlaylist())
         return;
     try {
-        saveList(editing::shownPlaylistFile(*this), songview2);
+        saveList(editing::shownPlaylistFile(songview2), songview2);
     } catch (const std::exception&) {
         // The file already has its new name, so the rows keep it too.
         failed();

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/FileOps.h"
 #include "playlists/PlaylistLines.h"
+#include "util/WholeFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -55,19 +56,12 @@ PlaylistAppender::~PlaylistAppender() {
 
 void PlaylistAppender::writeAll(const std::string& bytes) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            // Take back what part of the line did go out.
-            if (done > 0) {
-                [[maybe_unused]] const int ignored = ::ftruncate(fd_, end_);
-            }
-            throw AppError::fromErrno(error);
+    if (const int error = tunedeck::writeAll(fd_, bytes, done, ENOSPC); error != 0) {
+        // Take back what part of the line did go out.
+        if (done > 0) {
+            [[maybe_unused]] const int ignored = ::ftruncate(fd_, end_);
         }
-        done += static_cast<std::size_t>(n);
+        throw AppError::fromErrno(error);
     }
     end_ += static_cast<long long>(bytes.size());
 }

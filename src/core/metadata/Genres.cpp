@@ -1,7 +1,5 @@
 #include "metadata/Genres.h"
 
-#include "Form1.h"
-
 namespace tunedeck {
 
 const std::array<std::string_view, 44> kGenreNames{
@@ -13,9 +11,5 @@ const std::array<std::string_view, 44> kGenreNames{
     "House",   "Game",         "Sound Clip", "Gospel",     "Noise",       "AlternRock",   "Bass",
     "Soul",    "Punk",
 };
-
-void Form1::initGenres() {
-    genreNames.assign(kGenreNames.begin(), kGenreNames.end());
-}
 
 } // namespace tunedeck

@@ -1,10 +1,10 @@
 #include "metadata/Id3Tag.h"
 
-#include "Version.h"
 #include "metadata/Cp1252.h"
 #include "platform/AppError.h"
 #include "platform/FileOps.h"
-#include "platform/Platform.h"
+#include "util/Fd.h"
+#include "util/WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,60 +22,6 @@ constexpr std::size_t kBlockSize = 128;
 // Byte offsets of the fields in the block.
 constexpr std::size_t kTitle = 3, kArtist = 33, kAlbum = 63, kYear = 93, kComment = 97;
 constexpr std::size_t kTrackGap = 125, kTrack = 126, kGenre = 127;
-
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-    // Closes now, so that a failure of the close itself can be reported.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-// Reads exactly `size` bytes at `offset`; false with errno set when that fails (EIO for a file that
-// became shorter meanwhile).
-bool preadAll(int fd, char* buffer, std::size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, buffer, size, offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            if (got == 0)
-                errno = EIO;
-            return false;
-        }
-        buffer += got;
-        size -= static_cast<std::size_t>(got);
-        offset += got;
-    }
-    return true;
-}
-
-bool pwriteAll(int fd, const char* data, std::size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t put = ::pwrite(fd, data, size, offset);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        data += put;
-        size -= static_cast<std::size_t>(put);
-        offset += put;
-    }
-    return true;
-}
 
 bool isMarker(std::string_view head) {
     return head.size() >= 3 && (head[0] | 0x20) == 't' && (head[1] | 0x20) == 'a' && (head[2] | 0x20) == 'g';
@@ -137,7 +83,7 @@ enum class Put { TagOrAppend, OverTagOnly };
 // touched, and the file is on disk before this reports success. On failure an append is undone.
 bool putBlock(const std::string& filename, const std::string& block, Put mode) {
     // One descriptor reads the marker and writes the block, so both see the same file; never truncated.
-    FileHandle file(openRegularFile(filename, O_RDWR));
+    Fd file(openRegularFile(filename, O_RDWR));
     if (file.get() < 0)
         return false;
     struct stat st {};
@@ -169,15 +115,16 @@ bool putBlock(const std::string& filename, const std::string& block, Put mode) {
     return file.close();
 }
 
-void showFailure(Platform& platform, const std::string& text) {
-    platform.messageBox(text, MsgButtons::Ok, MsgIcon::Exclamation, kAppTitle);
+[[noreturn]] void fail(const std::string& text) {
+    const int error = errno;
+    throw AppError(error, text);
 }
 
 } // namespace
 
 bool readTag(const std::string& filename, TagInfo& tag) {
     // Not blocking: a pipe named like a song must not stall the library scan.
-    FileHandle file(::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    Fd file(::open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0)
         throw AppError::fromErrno(errno);
     struct stat st {};
@@ -213,26 +160,20 @@ bool parseTag(std::string_view block, TagInfo& tag) {
     return true;
 }
 
-bool writeTag(Platform& platform, const std::string& filename, const TagInfo& tag) {
+void writeTag(const std::string& filename, const TagInfo& tag) {
     // What the block cannot hold fails before the file is touched.
     std::string block;
-    if (!buildBlock(tag, block) || !putBlock(filename, block, Put::TagOrAppend)) {
-        showFailure(platform, "An error occured saving the ID3 Tag of '" + filename +
-                                  "'.  Please make sure this file exists and is not open (ie not playing).");
-        return false;
-    }
-    return true;
+    if (!buildBlock(tag, block) || !putBlock(filename, block, Put::TagOrAppend))
+        fail("An error occured saving the ID3 Tag of '" + filename +
+             "'.  Please make sure this file exists and is not open (ie not playing).");
 }
 
-bool removeTag(Platform& platform, const std::string& filename) {
+void removeTag(const std::string& filename) {
     std::string mark(kBlockSize, '\0');
     mark.replace(0, 3, "---");
-    if (!putBlock(filename, mark, Put::OverTagOnly)) {
-        showFailure(platform, "An error occured removing the ID3 Tag from '" + filename +
-                                  "'.  Please make sure this file exists and is not open (ie not playing).");
-        return false;
-    }
-    return true;
+    if (!putBlock(filename, mark, Put::OverTagOnly))
+        fail("An error occured removing the ID3 Tag from '" + filename +
+             "'.  Please make sure this file exists and is not open (ie not playing).");
 }
 
 } // namespace tunedeck

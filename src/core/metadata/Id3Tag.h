@@ -5,8 +5,6 @@
 
 namespace tunedeck {
 
-class Platform;
-
 // The fields of an ID3v1 tag, as UTF-8 text. In the file the texts are Windows-1252 bytes of fixed
 // widths (title, artist, album and comment 30, year 4); the widths count encoded bytes. A text that is
 // valid multi-byte UTF-8 in the file is read as UTF-8, as some taggers write it.
@@ -31,12 +29,11 @@ bool parseTag(std::string_view block, TagInfo& tag);
 
 // Writes the tag over an existing tag or removal mark, or appends it, and syncs the file. On failure (a
 // genre or track outside 0..255 or a character Windows-1252 cannot hold among them, found before the file
-// is touched) shows the routine's message
-// through `platform` and returns false; the file is then left as it was.
-bool writeTag(Platform& platform, const std::string& filename, const TagInfo& tag);
+// is touched) throws AppError carrying the routine's message; the file is then left as it was.
+void writeTag(const std::string& filename, const TagInfo& tag);
 
-// Overwrites an existing tag with the removal mark ("---" and 125 zero bytes). True when the file has no
-// tag afterwards; on failure shows the routine's message and returns false.
-bool removeTag(Platform& platform, const std::string& filename);
+// Overwrites an existing tag with the removal mark ("---" and 125 zero bytes), so the file has no tag
+// afterwards; on failure throws AppError carrying the routine's message.
+void removeTag(const std::string& filename);
 
 } // namespace tunedeck

@@ -1,5 +1,7 @@
 #include "metadata/Id3v2.h"
 
+#include "util/AsciiText.h"
+
 #include "metadata/Cp1252.h"
 #include "metadata/FileBytes.h"
 #include "metadata/Genres.h"
@@ -48,14 +50,6 @@ std::string resync(std::string_view data) {
         if (static_cast<unsigned char>(data[i]) == 0xFF && i + 1 < data.size() && data[i + 1] == '\0')
             ++i;
     }
-    return out;
-}
-
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -345,9 +339,9 @@ void parseGenre(std::string_view text, int& number, std::string& name) {
     if (fromTable(reference)) {
         number = reference;
     } else if (!text.empty()) {
-        const std::string lowered = lowerAscii(text);
+        const std::string lowered = asciiLower(text);
         for (std::size_t i = 0; i < kGenreNames.size(); ++i)
-            if (lowerAscii(kGenreNames[i]) == lowered)
+            if (asciiLower(kGenreNames[i]) == lowered)
                 number = static_cast<int>(i);
         if (number < 0)
             name = text;

@@ -176,6 +176,17 @@ public:
     // Between these, no row-level notices go out; views see one refresh at the end.
     void beginUpdate();
     void endUpdate();
+    // beginUpdate for as long as it lives, so a throw cannot leave the views waiting.
+    class Batch {
+    public:
+        explicit Batch(ListView& list) : list_(list) { list_.beginUpdate(); }
+        ~Batch() { list_.endUpdate(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        ListView& list_;
+    };
 
     // Told of the rows that are about to leave the list through remove or removeIf, in displayed order,
     // while every row is still there.

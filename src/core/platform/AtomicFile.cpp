@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/FileOps.h"
+#include "util/WholeFile.h"
 
 #include <cerrno>
 #include <ctime>
@@ -96,18 +97,10 @@ mode_t currentUmask() {
     return mask;
 }
 
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw AppError::fromErrno(errno);
-        }
-        if (n == 0)
-            throw AppError::fromErrno(EIO);
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+void writeWhole(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    if (const int error = writeAll(fd, bytes, done, EIO); error != 0)
+        throw AppError::fromErrno(error);
 }
 
 } // namespace
@@ -141,7 +134,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     int keeper = -1;
 
     try {
-        writeAll(fd, bytes);
+        writeWhole(fd, bytes);
         if (::fchmod(fd, mode) != 0)
             throw AppError::fromErrno(errno);
         // Keeps a file that root rewrites owned by its user; refused for others, which is harmless.

@@ -16,6 +16,18 @@ bool isPlainFileName(const std::string& name) {
     return name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
+bool createExclusive(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        throw AppError::fromErrno(errno);
+    }
+    if (::close(fd) != 0)
+        throw AppError::fromErrno(errno);
+    return true;
+}
+
 bool isTypedFileName(const std::string& name) {
     if (!isPlainFileName(name))
         return false;

@@ -13,6 +13,10 @@ bool isPlainFileName(const std::string& name);
 // that names the file in a playlist, and no one means to type one.
 bool isTypedFileName(const std::string& name);
 
+// Creates an empty file that must not exist yet. Returns false (and creates nothing) when the name is
+// taken by any entry, a dangling link included. Throws AppError with errno on any other failure.
+bool createExclusive(const std::string& path);
+
 // Renames a file without ever replacing one that already stands at `to`. Throws AppError (EEXIST when
 // the name is taken).
 void renameNoReplace(const std::string& from, const std::string& to);

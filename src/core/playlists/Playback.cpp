@@ -1,7 +1,9 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
+#include "menus/KeyCodes.h"
 
 #include "platform/AtomicFile.h"
-#include "playlists/CommandFiles.h"
+#include "playlists/PlaylistDocument.h"
 
 #include <array>
 #include <chrono>
@@ -12,9 +14,6 @@
 namespace tunedeck {
 
 namespace {
-
-constexpr int kEnter = 13;
-constexpr int kDelete = 46;
 
 // The reason for each hand-off failure code, indexed by the code; codes without a text give "".
 const std::array<const char*, 33> kShellErrors = {
@@ -85,9 +84,9 @@ void playRows(Form1& form, const std::vector<SongRow*>& rows) {
 }
 
 // The tree plays a node when it is a leaf that is not one of the fixed headings.
-bool treePlayable(const Form1& form) {
-    const TreeNode* node = form.playlistview.selectedItem();
-    return node != nullptr && !node->hasChildren() && node->tag != "group";
+bool treePlayable(const TreeView& tree) {
+    const TreeNode* node = tree.selectedItem();
+    return node != nullptr && !node->hasChildren() && node->tag != kGroupTag;
 }
 
 bool currentRowSelected(const ListView& list) {
@@ -115,7 +114,7 @@ void Form1::itemopen_Click() {
         const TreeNode* node = playlistview.selectedItem();
         if (node == nullptr)
             return;
-        if (node->tag == "custom") {
+        if (node->tag == kPersonalTag) {
             playList(node->key());
             return;
         }
@@ -172,22 +171,8 @@ void Form1::songview2_DblClick() {
         itemopen_Click();
 }
 
-void Form1::songview_KeyDown(int keyCode) {
-    if (keyCode == kEnter)
-        itemopen_Click();
-    else if (keyCode == kDelete)
-        itemdelete_Click();
-}
-
-void Form1::songview2_KeyDown(int keyCode) {
-    if (keyCode == kEnter)
-        itemopen_Click();
-    else if (keyCode == kDelete)
-        itemdelete_Click();
-}
-
 void Form1::playlistview_DblClick() {
-    if (treePlayable(*this))
+    if (treePlayable(playlistview))
         itemopen_Click();
 }
 
@@ -195,7 +180,7 @@ void Form1::playlistview_KeyPress(int& keyAscii) {
     if (keyAscii != kEnter)
         return;
     keyAscii = 0;
-    if (treePlayable(*this))
+    if (treePlayable(playlistview))
         itemopen_Click();
 }
 

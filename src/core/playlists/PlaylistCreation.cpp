@@ -1,8 +1,11 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
+#include "models/TreePicture.h"
 
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
-#include "playlists/CommandFiles.h"
+#include "platform/FileOps.h"
+#include "playlists/PlaylistDocument.h"
 
 #include <cerrno>
 #include <exception>
@@ -11,7 +14,6 @@ namespace tunedeck {
 
 namespace {
 
-constexpr int kPlaylistImage = 5;
 // The series counter is 16-bit.
 constexpr int kLastCandidate = 32767;
 
@@ -39,24 +41,24 @@ bool Form1::nodeExists(const TreeView& tree, const std::string& key) {
 
 std::string Form1::makeNewPlaylistFile() {
     try {
-        TreeNode* parent = playlistview.find("custom");
+        TreeNode* parent = playlistview.find(kPersonalTag);
         if (parent == nullptr)
             throw AppError(ENOENT, "The list of playlists is missing");
         // A name is taken by a node or by a file already there: a new playlist never empties an old file.
         for (int k = 1; k <= kLastCandidate; ++k) {
             const std::string name = candidateName(k);
-            std::string path = playlistDir + "/" + name + ".m3u";
+            std::string path = settings.playlistDir + "/" + name + ".m3u";
             if (nodeExists(playlistview, path) || !createExclusive(path))
                 continue;
-            TreeNode* node = playlistview.add(parent, path, name, kPlaylistImage);
-            node->tag = "custom";
+            TreeNode* node = playlistview.add(parent, path, name, TreePicture::ItemNode);
+            node->tag = kPersonalTag;
             playlistview.nodeChanged(node);
             return path;
         }
         throw AppError(EEXIST, "Every name of the series is taken");
     } catch (const std::exception&) {
         message(
-            "Error creating playlist, please verify that the playlist directory '" + playlistDir +
+            "Error creating playlist, please verify that the playlist directory '" + settings.playlistDir +
                 "' exists.\r\rYou can change the playlist directory from the options window from the view "
                 "menu.",
             MsgButtons::Ok, MsgIcon::Exclamation);

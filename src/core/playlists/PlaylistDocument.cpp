@@ -1,6 +1,7 @@
 #include "playlists/PlaylistDocument.h"
 
 #include "playlists/PlaylistLines.h"
+#include "playlists/PlaylistOrder.h"
 
 #include <unordered_set>
 
@@ -21,19 +22,6 @@ void putBefore(SongRow& row, std::string lines, std::string_view lineEnd) {
 }
 
 } // namespace
-
-int keyPosition(const std::string& key) {
-    if (key.size() < 4 || key.size() > 13 || key.compare(0, 3, "Key") != 0 ||
-        (key[3] == '0' && key.size() > 4))
-        return -1;
-    long long p = 0;
-    for (std::size_t i = 3; i < key.size(); ++i) {
-        if (key[i] < '0' || key[i] > '9')
-            return -1;
-        p = p * 10 + (key[i] - '0');
-    }
-    return p > 2147483647 ? -1 : static_cast<int>(p);
-}
 
 void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& leaving) {
     bool anyKept = false;
@@ -84,7 +72,7 @@ void appended(PlaylistDocument& doc, const std::string& file, ListView& list, in
         appendPiece(doc.trailing, line + doc.lineEnd, doc.lineEnd);
         return;
     }
-    SongRow* row = list.find("Key" + std::to_string(rowsBefore));
+    SongRow* row = list.find(itemKey(rowsBefore));
     if (row == nullptr || doc.trailing.empty())
         return;
     putBefore(*row, std::move(doc.trailing), doc.lineEnd);
@@ -104,3 +92,20 @@ void keepRowLines(PlaylistDocument& doc, SongRow& row, const std::string& progra
 }
 
 } // namespace tunedeck::playlists
+
+namespace tunedeck {
+
+std::string playlistText(const std::vector<std::string>& lines) {
+    std::string text;
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
+    text.reserve(size);
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+} // namespace tunedeck

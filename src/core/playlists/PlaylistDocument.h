@@ -21,10 +21,10 @@ struct PlaylistDocument {
     int readError = 0;
 };
 
-namespace playlists {
+// The lines, each followed by CR LF, as a playlist file of this program holds them.
+std::string playlistText(const std::vector<std::string>& lines);
 
-// p for the key itemKey(p) makes ("Key0", "Key12"), -1 for any other key.
-int keyPosition(const std::string& key);
+namespace playlists {
 
 // Rows about to leave `list` hand their kept lines, less their own "#EXTINF" lines, to the row that follows
 // each in playlist order, or to the end of the file.

@@ -4,6 +4,10 @@
 #include "platform/FileOps.h"
 #include "playlists/PlaylistDocument.h"
 #include "playlists/PlaylistLines.h"
+#include "playlists/PlaylistOrder.h"
+#include "util/AsciiText.h"
+#include "util/Fd.h"
+#include "util/WholeFile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -20,42 +24,9 @@ namespace {
 constexpr int kElementNotFound = 35601;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Opens a playlist for reading without ever waiting on a pipe; -1 with errno set on failure.
 int openPlaylist(const std::string& path) {
     return openRegularFile(path);
-}
-
-// Reads the whole file; returns 0 or the errno of a failed read (what was read stays in `bytes`).
-int readAll(int fd, std::string& bytes) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return 0;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
 }
 
 void prefetch(const void* p) {
@@ -67,10 +38,8 @@ void prefetch(const void* p) {
 }
 
 bool endsWithMp3NoCase(std::string_view entry) {
-    if (entry.size() <= 4)
-        return false;
-    const std::string_view end = entry.substr(entry.size() - 4);
-    return end[0] == '.' && (end[1] | 0x20) == 'm' && (end[2] | 0x20) == 'p' && end[3] == '3';
+    // ".mp3" alone names no song.
+    return entry.size() > 4 && endsWithNoCase(entry, ".mp3");
 }
 
 } // namespace
@@ -84,7 +53,7 @@ void Form1::loadPlaylist(const std::string& path) {
         return;
     }
     songview2.setSorted(false);
-    songview2.setSortKey(1);
+    songview2.setSortKey(playlists::kOrderColumn);
     songview2.setSortOrder(0);
 
     Fd file(openPlaylist(path));
@@ -96,7 +65,7 @@ void Form1::loadPlaylist(const std::string& path) {
         return;
     }
     std::string bytes;
-    const int readError = readAll(file.get(), bytes);
+    const int readError = readToEnd(file.get(), bytes);
 
     PlaylistDocument& doc = shownPlaylist;
     doc.path = path;
@@ -110,7 +79,7 @@ void Form1::loadPlaylist(const std::string& path) {
     doc.lineEnd = std::string(playlists::dominantLineEnd(rest));
 
     const std::string folder(playlists::folderOf(path));
-    const std::string songsDir = playlists::foldPath(musicFilesDir);
+    const std::string songsDir = playlists::foldPath(settings.musicFilesDir);
     int n = 0;
     bool outside = false;
     // Lines that make no row wait here for the row that follows them; infoStart is where the run of
@@ -121,61 +90,63 @@ void Form1::loadPlaylist(const std::string& path) {
     bool first = true;
 
     // Rows arrive in file order: adding them unsorted and arranging once gives the same order.
-    songview2.beginUpdate();
-    while (!rest.empty()) {
-        const playlists::RawLine line = playlists::nextLine(rest);
-        if (first && playlists::isHeader(line.text)) {
+    {
+        ListView::Batch batch(songview2);
+        while (!rest.empty()) {
+            const playlists::RawLine line = playlists::nextLine(rest);
+            if (first && playlists::isHeader(line.text)) {
+                first = false;
+                doc.head = std::string(line.whole());
+                continue;
+            }
             first = false;
-            doc.head = std::string(line.whole());
-            continue;
+            auto keep = [&] {
+                pending += line.whole();
+                if (!playlists::isEntryInfo(line.text))
+                    infoStart = pending.size();
+            };
+            const playlists::LineForm form = playlists::resolveLine(line.text, folder, resolved);
+            std::string_view inside;
+            if (form == playlists::LineForm::None || !playlists::pathInside(resolved, songsDir, inside)) {
+                if (form != playlists::LineForm::None || !playlists::isCommentOrBlank(line.text))
+                    outside = true;
+                keep();
+                continue;
+            }
+            const std::size_t slash = inside.rfind('/');
+            if (slash == std::string_view::npos) {
+                keep(); // the songs directory itself
+                continue;
+            }
+            const std::string category(inside.substr(0, slash));
+            const std::string entry(inside.substr(slash + 1));
+            // Only an MP3 file is a song; addItem opens the very file the line names, ending included.
+            if (!endsWithMp3NoCase(entry)) {
+                keep();
+                continue;
+            }
+            const int before = songview2.count();
+            addItem(entry, category, songview2, RowOptions::playlist(), n, nullptr);
+            // A row that addItem made but could not finish still holds position n. Sorting is off: it is
+            // last.
+            if (songview2.count() == before) {
+                keep();
+                continue;
+            }
+            SongRow* row = songview2.at(songview2.count() - 1);
+            auto source = std::make_unique<SourceLines>();
+            source->ownInfo = static_cast<std::uint32_t>(pending.size() - infoStart);
+            source->lineStart = static_cast<std::uint32_t>(pending.size());
+            source->bytes = std::move(pending);
+            source->bytes += line.whole();
+            source->song = playlists::songHash(category, row->text);
+            row->source = std::move(source);
+            pending.clear();
+            infoStart = 0;
+            ++n;
         }
-        first = false;
-        auto keep = [&] {
-            pending += line.whole();
-            if (!playlists::isEntryInfo(line.text))
-                infoStart = pending.size();
-        };
-        const playlists::LineForm form = playlists::resolveLine(line.text, folder, resolved);
-        std::string_view inside;
-        if (form == playlists::LineForm::None || !playlists::pathInside(resolved, songsDir, inside)) {
-            if (form != playlists::LineForm::None || !playlists::isCommentOrBlank(line.text))
-                outside = true;
-            keep();
-            continue;
-        }
-        const std::size_t slash = inside.rfind('/');
-        if (slash == std::string_view::npos) {
-            keep(); // the songs directory itself
-            continue;
-        }
-        const std::string category(inside.substr(0, slash));
-        const std::string entry(inside.substr(slash + 1));
-        // Only an MP3 file is a song; addItem opens the very file the line names, ending included.
-        if (!endsWithMp3NoCase(entry)) {
-            keep();
-            continue;
-        }
-        const int before = songview2.count();
-        addItem(entry, category, songview2, false, true, n, nullptr);
-        // A row that addItem made but could not finish still holds position n. Sorting is off: it is last.
-        if (songview2.count() == before) {
-            keep();
-            continue;
-        }
-        SongRow* row = songview2.at(songview2.count() - 1);
-        auto source = std::make_unique<SourceLines>();
-        source->ownInfo = static_cast<std::uint32_t>(pending.size() - infoStart);
-        source->lineStart = static_cast<std::uint32_t>(pending.size());
-        source->bytes = std::move(pending);
-        source->bytes += line.whole();
-        source->song = playlists::songHash(category, row->text);
-        row->source = std::move(source);
-        pending.clear();
-        infoStart = 0;
-        ++n;
+        doc.trailing = std::move(pending);
     }
-    doc.trailing = std::move(pending);
-    songview2.endUpdate();
     songview2.setSorted(true);
 
     if (readError != 0)
@@ -184,7 +155,7 @@ void Form1::loadPlaylist(const std::string& path) {
     if (outside)
         message(
             "One or more songs in the playlist '" + path + "' is not located in the Music Songs Directory '" +
-                musicFilesDir +
+                settings.musicFilesDir +
                 "' and cannot be handled by Tunedeck.\r\rThe author regrets this shortfall, and will have "
                 "it remedied in future versions in the near future.",
             MsgButtons::Ok, MsgIcon::Information);
@@ -204,7 +175,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     const std::vector<SongRow*>& rows = list.rows();
 
     std::string data;
-    data.reserve((doc ? doc->size : 0) + rows.size() * (musicFilesDir.size() + 48));
+    data.reserve((doc ? doc->size : 0) + rows.size() * (settings.musicFilesDir.size() + 48));
     std::size_t start = 0;
     if (doc) {
         if (doc->bom) {
@@ -237,11 +208,11 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
         }
         if (data.size() > start && data.back() != '\n' && data.back() != '\r')
             data += lineEnd;
-        if (useShortFilenames) {
+        if (settings.useShortFilenames) {
             data += playlistLine(row);
         } else {
             // songFileName written in place: no string made per line.
-            data += musicFilesDir;
+            data += settings.musicFilesDir;
             data += row.tag;
             data += '/';
             data += row.text;
@@ -303,7 +274,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
 std::string Form1::playlistLine(const SongRow& row) const {
     std::string path = songFileName(row);
     // No short names here: the "short form" is the path itself, and empty for a file that is gone.
-    if (useShortFilenames && !fileExists(path))
+    if (settings.useShortFilenames && !fileExists(path))
         return {};
     return path;
 }
@@ -315,7 +286,7 @@ bool renameSongInFile(const std::string& playlist, const std::string& oldPath, c
     if (file.get() < 0)
         throw AppError::fromErrno(errno);
     std::string bytes;
-    if (const int error = readAll(file.get(), bytes); error != 0)
+    if (const int error = readToEnd(file.get(), bytes); error != 0)
         throw AppError::fromErrno(error);
     const std::string_view oldName = std::string_view(oldPath).substr(oldPath.rfind('/') + 1);
     const std::string folder(folderOf(playlist));

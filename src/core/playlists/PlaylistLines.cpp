@@ -1,5 +1,7 @@
 #include "playlists/PlaylistLines.h"
 
+#include "util/AsciiText.h"
+
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -7,19 +9,6 @@
 namespace tunedeck::playlists {
 
 namespace {
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i];
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<char>(a - 'A' + 'a');
-        if (a != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9')

@@ -1,9 +1,10 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
+#include "menus/KeyCodes.h"
 
 #include "catalogue/SongRows.h"
 #include "platform/BusyPointer.h"
 #include "platform/FileOps.h"
-#include "playlists/CommandFiles.h"
 
 #include <exception>
 
@@ -11,10 +12,8 @@ namespace tunedeck {
 
 namespace {
 
-constexpr int kDelete = 46;
-
 bool isPlaylistNode(const TreeNode* node) {
-    return node != nullptr && node->tag == "custom" && !node->hasChildren();
+    return node != nullptr && node->tag == kPersonalTag && !node->hasChildren();
 }
 
 } // namespace
@@ -22,7 +21,7 @@ bool isPlaylistNode(const TreeNode* node) {
 void Form1::playlistview_BeforeLabelEdit(bool& cancel) {
     const TreeNode* node = playlistview.selectedItem();
     const TreeNode* parent = node ? node->parent() : nullptr;
-    cancel = !(parent != nullptr && parent->key() == "custom" && parent->parent() == nullptr);
+    cancel = !(parent != nullptr && parent->key() == kPersonalTag && parent->parent() == nullptr);
 }
 
 void Form1::playlistview_AfterLabelEdit(bool& cancel, const std::string& newString) {

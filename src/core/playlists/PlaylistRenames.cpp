@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
 
 #include "editing/EditingCommon.h"
 #include "playlists/PlaylistDocument.h"
@@ -37,9 +38,9 @@ void Form1::renameInPlaylists(const std::string& oldPath, const std::string& new
     }
     const std::string from = playlists::foldPath(oldPath);
     const std::string to = playlists::foldPath(newPath);
-    if (const TreeNode* personal = playlistview.find("custom")) {
+    if (const TreeNode* personal = playlistview.find(kPersonalTag)) {
         for (const auto& node : personal->children()) {
-            if (node->tag != "custom" || node->key() == shown)
+            if (node->tag != kPersonalTag || node->key() == shown)
                 continue;
             try {
                 playlists::renameSongInFile(node->key(), from, to);

@@ -1,5 +1,9 @@
 #include "shell/IniFile.h"
 
+#include "util/AsciiText.h"
+#include "util/Fd.h"
+#include "util/WholeFile.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
 
@@ -19,22 +23,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && blank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 // The name of a section header line, or nothing for any other line.
@@ -68,32 +56,17 @@ std::optional<KeyLine> keyLine(std::string_view line) {
 } // namespace
 
 bool IniFile::sameName(std::string_view a, std::string_view b) {
-    return equalsIgnoringCase(a, b);
+    return equalsNoCase(a, b);
 }
 
 IniFile IniFile::load(const std::string& path) {
-    int fd = openRegularFile(path);
-    if (fd < 0)
+    const Fd fd(openRegularFile(path));
+    if (!fd.valid())
         return {};
     std::string text;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        char buffer[8192];
-        for (;;) {
-            ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                // Reading never fails: what cannot be read is a file without keys.
-                text.clear();
-                break;
-            }
-            if (n == 0)
-                break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
+    // Reading never fails: what cannot be read is a file without keys.
+    if (readToEnd(fd.get(), text) != 0)
+        text.clear();
     return parse(text);
 }
 
@@ -127,13 +100,13 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
             // Only the first section of a name counts, as with the platform's own reader.
             if (inSection)
                 return std::nullopt;
-            inSection = !seenSection && equalsIgnoringCase(*name, section);
+            inSection = !seenSection && equalsNoCase(*name, section);
             seenSection = seenSection || inSection;
             continue;
         }
         if (!inSection)
             continue;
-        if (auto entry = keyLine(line.text); entry && equalsIgnoringCase(entry->name, key))
+        if (auto entry = keyLine(line.text); entry && equalsNoCase(entry->name, key))
             return std::string(entry->value);
     }
     return std::nullopt;
@@ -148,7 +121,7 @@ void IniFile::setValue(const std::string& section, const std::string& key, const
 
     std::size_t header = lines_.size();
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (auto name = sectionName(lines_[i].text); name && equalsIgnoringCase(*name, section)) {
+        if (auto name = sectionName(lines_[i].text); name && equalsNoCase(*name, section)) {
             header = i;
             break;
         }
@@ -164,7 +137,7 @@ void IniFile::setValue(const std::string& section, const std::string& key, const
         auto entry = keyLine(lines_[i].text);
         if (!entry)
             continue;
-        if (equalsIgnoringCase(entry->name, key)) {
+        if (equalsNoCase(entry->name, key)) {
             // The key keeps the spelling the file gave it, and the line its own end.
             lines_[i].text = std::string(entry->name) + "=" + clean;
             return;

@@ -59,7 +59,7 @@ void Form1::Form_Resize() {
         window.changed();
     }
 
-    if (splitToFit && panes.panesVisible)
+    if (splitterDrag.splitToFit && panes.panesVisible)
         fitSplit();
 
     const int w = clientWidth();
@@ -98,7 +98,7 @@ bool Form1::fitSplit() {
     // Nothing can show in an area this small; the fit waits for a real one.
     if (w < 2 * kGap + 2 || h < 2 * kGap + 2)
         return false;
-    splitToFit = false;
+    splitterDrag.splitToFit = false;
     const int x = panes.songview2.left - kGap;
     const int y = panes.playlistview.top - kGap;
     const int fx = fitted(x, w);
@@ -158,31 +158,24 @@ void Form1::imgSplitter_MouseDown(int, int) {
     const Rect& bar = panes.imgSplitter;
     panes.picSplitter = {bar.left, bar.top, bar.width, kDragBarThickness};
     panes.picSplitterVisible = true;
-    movingSplitter = true;
+    splitterDrag.imgSplitter = true;
     panes.changed();
 }
 
 void Form1::imgSplitter_MouseMove(int, int y) {
-    if (!movingSplitter)
+    if (!splitterDrag.imgSplitter)
         return;
-    const int t = panes.imgSplitter.top + y;
-    const int h = clientHeight();
-    if (t < kMinPane)
-        panes.picSplitter.top = kMinPane;
-    else if (t > h - kMinPane)
-        panes.picSplitter.top = h - kMinPane;
-    else
-        panes.picSplitter.top = t;
+    panes.picSplitter.top = SplitterDrag::barPosition(panes.imgSplitter.top + y, clientHeight(), kMinPane);
     panes.changed();
 }
 
 void Form1::imgSplitter_MouseUp(int, int) {
-    if (!movingSplitter)
+    if (!splitterDrag.imgSplitter)
         return;
     int y = panes.picSplitter.top;
     placeHorizontalSplitter(y);
     panes.picSplitterVisible = false;
-    movingSplitter = false;
+    splitterDrag.imgSplitter = false;
     panes.changed();
 }
 
@@ -190,34 +183,28 @@ void Form1::imgSplitter2_MouseDown(int, int) {
     const Rect& bar = panes.imgSplitter2;
     panes.picSplitter = {bar.left, bar.top, kDragBarThickness, bar.height};
     panes.picSplitterVisible = true;
-    movingSplitter2 = true;
+    splitterDrag.imgSplitter2 = true;
     panes.changed();
 }
 
 void Form1::imgSplitter2_MouseMove(int x, int) {
-    if (!movingSplitter2)
+    if (!splitterDrag.imgSplitter2)
         return;
-    const int l = panes.imgSplitter2.left + x;
     // The window's outer width: its normal-state bounds, or when maximised the client width, which a
     // maximised window's frame does not widen.
     const int outer =
         window.state == WindowState::Normal ? static_cast<int>(std::nearbyint(window.width)) : clientWidth();
-    if (l < kMinPane)
-        panes.picSplitter.left = kMinPane;
-    else if (l <= outer - kMinPane)
-        panes.picSplitter.left = l;
-    else
-        panes.picSplitter.left = outer - kMinPane;
+    panes.picSplitter.left = SplitterDrag::barPosition(panes.imgSplitter2.left + x, outer, kMinPane);
     panes.changed();
 }
 
 void Form1::imgSplitter2_MouseUp(int, int) {
-    if (!movingSplitter2)
+    if (!splitterDrag.imgSplitter2)
         return;
     int x = panes.picSplitter.left;
     placeVerticalSplitter(x);
     panes.picSplitterVisible = false;
-    movingSplitter2 = false;
+    splitterDrag.imgSplitter2 = false;
     panes.changed();
 }
 

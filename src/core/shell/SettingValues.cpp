@@ -1,5 +1,7 @@
 #include "shell/SettingValues.h"
 
+#include "util/AsciiText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -115,18 +117,7 @@ std::optional<int> wholeSetting(std::string_view text, int low, int high) {
 
 bool booleanSetting(std::string_view text) {
     text = trimBlanks(text);
-    auto is = [text](std::string_view word) {
-        if (text.size() != word.size())
-            return false;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            char c = text[i];
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-            if (c != word[i])
-                return false;
-        }
-        return true;
-    };
+    auto is = [text](std::string_view word) { return equalsNoCase(text, word); };
     if (is("true"))
         return true;
     if (is("false"))

@@ -58,7 +58,7 @@ bool Form1::Form_Load() {
     panes.songview.top = 0;
     panes.songview.left = m;
     panes.imgSplitter.left = 0;
-    splitToFit = true;
+    splitterDrag.splitToFit = true;
     panes.changed();
 
     const int state = readWhole(*this, "WindowState", static_cast<int>(window.state), 0, 2);
@@ -73,17 +73,17 @@ bool Form1::Form_Load() {
     for (int i = 0; i < 3; ++i)
         platform.doEvents();
 
-    clipboardFull = false;
+    clipboard.full = false;
 
     const std::string home = homeFolder();
-    useTag = booleanSetting(readSetting("Mpeg3", "UseTag", "0"));
-    bitRate = wholeSetting(readSetting("Mpeg3", "Bitrate", "112"), -32768, 32767).value_or(112);
+    settings.useTag = booleanSetting(readSetting("Mpeg3", "UseTag", "0"));
+    settings.bitRate = wholeSetting(readSetting("Mpeg3", "Bitrate", "112"), -32768, 32767).value_or(112);
     // Every song's length is divided by the bitrate: 0 would put up an error box for each song.
-    if (bitRate <= 0)
-        bitRate = 112;
-    musicFilesDir = readSetting("Options", "Songs Directory", home + "/Music");
-    playlistDir = readSetting("Options", "Playlist Directory", home + "/Playlists");
-    useShortFilenames = booleanSetting(readSetting("Options", "Use ShortFilenames", "false"));
+    if (settings.bitRate <= 0)
+        settings.bitRate = 112;
+    settings.musicFilesDir = readSetting("Options", "Songs Directory", home + "/Music");
+    settings.playlistDir = readSetting("Options", "Playlist Directory", home + "/Playlists");
+    settings.useShortFilenames = booleanSetting(readSetting("Options", "Use ShortFilenames", "false"));
 
     try {
         initGenres();
@@ -113,14 +113,14 @@ void Form1::Form_Unload() {
     IniFile file = IniFile::load(settingsPath);
     const std::string before = file.text();
     file.setValue("Options", "Setup", "Yes");
-    file.setValue("Mpeg3", "UseTag", booleanText(useTag));
-    file.setValue("Mpeg3", "Bitrate", std::to_string(bitRate));
+    file.setValue("Mpeg3", "UseTag", booleanText(settings.useTag));
+    file.setValue("Mpeg3", "Bitrate", std::to_string(settings.bitRate));
     file.setValue("Options", "Caption", window.caption);
     file.setValue("Window", "MiddleX", std::to_string(panes.songview2.left - kGap));
     file.setValue("Window", "MiddleY", std::to_string(panes.playlistview.top - kGap));
-    file.setValue("Options", "Songs Directory", musicFilesDir);
-    file.setValue("Options", "Playlist Directory", playlistDir);
-    file.setValue("Options", "Use ShortFilenames", booleanText(useShortFilenames));
+    file.setValue("Options", "Songs Directory", settings.musicFilesDir);
+    file.setValue("Options", "Playlist Directory", settings.playlistDir);
+    file.setValue("Options", "Use ShortFilenames", booleanText(settings.useShortFilenames));
     if (window.state != WindowState::Minimized)
         file.setValue("Window", "WindowState", std::to_string(static_cast<int>(window.state)));
     if (window.state == WindowState::Normal) {

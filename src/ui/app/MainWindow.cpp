@@ -175,7 +175,7 @@ void MainWindow::wireGestures() {
     SongListHooks lower;
     lower.startDrag = [this] { return form_.songview2_OLEStartDrag(); };
     lower.dragText = [this] { return form_.songview2_OLESetData(); };
-    lower.dropGate = [this] { return form_.songview2OLEDropMode; };
+    lower.dropGate = [this] { return form_.clipboard.dropGate; };
     lower.dragOver = [this](int position) { handle([&] { form_.songview2_OLEDragOver(position); }); };
     lower.drop = [this](const std::optional<std::string>& text, int effect) {
         handle([&] { form_.songview2_OLEDragDrop(text, effect); });

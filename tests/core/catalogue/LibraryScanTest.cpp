@@ -30,7 +30,8 @@ protected:
     }
 
     void link(const std::string& target, const std::string& relative) {
-        ASSERT_EQ(::symlink(target.c_str(), (form.musicFilesDir + "/" + relative).c_str()), 0) << relative;
+        ASSERT_EQ(::symlink(target.c_str(), (form.settings.musicFilesDir + "/" + relative).c_str()), 0)
+            << relative;
     }
 };
 
@@ -64,10 +65,11 @@ TEST_F(LibraryScan, WalksTheSongsDirectory) {
         if (row->text == "b")
             b = row;
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(form.songFileName(*b), form.musicFilesDir + "/Jazz/b.MP3");
-    EXPECT_EQ(b->key(), form.musicFilesDir + "/Jazz/b.MP3");
+    EXPECT_EQ(form.songFileName(*b), form.settings.musicFilesDir + "/Jazz/b.MP3");
+    EXPECT_EQ(b->key(), form.settings.musicFilesDir + "/Jazz/b.MP3");
     EXPECT_EQ(b->subItem(4), "Jazz");
-    const SongRow* d = form.songview.find(form.musicFilesDir + "/Jazz/Quartet/Live/Bonus/Extra/d.mp3");
+    const SongRow* d =
+        form.songview.find(form.settings.musicFilesDir + "/Jazz/Quartet/Live/Bonus/Extra/d.mp3");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->tag, "/Jazz/Quartet/Live/Bonus/Extra");
 }
@@ -116,12 +118,12 @@ TEST_F(LibraryScan, AddsTheFixedNodes) {
 // Playlist files, ".m3u" in any case, become nodes keyed by their full path; other files, folders and hidden
 // files do not.
 TEST_F(LibraryScan, ListsPlaylists) {
-    writeFile(form.playlistDir + "/Party.m3u", "");
-    writeFile(form.playlistDir + "/LOUD.M3U", "");
-    writeFile(form.playlistDir + "/notes.txt", "");
-    writeFile(form.playlistDir + "/.Party.m3u.tmp", "");
-    writeFile(form.playlistDir + "/.old.m3u", "");
-    std::filesystem::create_directories(form.playlistDir + "/Folder.m3u");
+    writeFile(form.settings.playlistDir + "/Party.m3u", "");
+    writeFile(form.settings.playlistDir + "/LOUD.M3U", "");
+    writeFile(form.settings.playlistDir + "/notes.txt", "");
+    writeFile(form.settings.playlistDir + "/.Party.m3u.tmp", "");
+    writeFile(form.settings.playlistDir + "/.old.m3u", "");
+    std::filesystem::create_directories(form.settings.playlistDir + "/Folder.m3u");
     form.buildTree();
     std::vector<std::string> found;
     for (const auto& node : form.playlistview.find("custom")->children()) {
@@ -129,14 +131,14 @@ TEST_F(LibraryScan, ListsPlaylists) {
         EXPECT_EQ(node->tag, "custom");
         EXPECT_EQ(node->image, 5);
     }
-    EXPECT_EQ(sorted(found), (std::vector<std::string>{form.playlistDir + "/LOUD.M3U|LOUD",
-                                                       form.playlistDir + "/Party.m3u|Party"}));
+    EXPECT_EQ(sorted(found), (std::vector<std::string>{form.settings.playlistDir + "/LOUD.M3U|LOUD",
+                                                       form.settings.playlistDir + "/Party.m3u|Party"}));
 }
 
 // Without either directory the tree holds only the fixed nodes and panel 1 counts nothing.
 TEST_F(LibraryScan, MissingDirectoriesListAsEmpty) {
-    form.musicFilesDir = dir.file("no-music");
-    form.playlistDir = dir.file("no-playlists");
+    form.settings.musicFilesDir = dir.file("no-music");
+    form.settings.playlistDir = dir.file("no-playlists");
     form.itemrefresh_Click();
     EXPECT_EQ(form.playlistview.count(), 5);
     EXPECT_TRUE(form.songview.empty());
@@ -184,12 +186,12 @@ TEST_F(LibraryScan, ReadsTagsWhenPreferred) {
     tag.album = "Tag Album";
     tag.genre = 8;
     song("Rock/Someone/x.mp3", 1000, &tag);
-    form.useTag = true;
+    form.settings.useTag = true;
     form.buildTree();
     ASSERT_EQ(form.songview.count(), 1);
     EXPECT_EQ(columns(form.songview, *form.songview.at(0)),
               (std::vector<std::string>{"Tag Artist", "Tag Album", "0:00", "Jazz", "1KB"}));
-    form.useTag = false;
+    form.settings.useTag = false;
     form.itemrefresh_Click();
     EXPECT_EQ(columns(form.songview, *form.songview.at(0)),
               (std::vector<std::string>{"Someone", "(unknown)", "0:00", "Rock", "1KB"}));
@@ -200,7 +202,7 @@ TEST_F(LibraryScan, CountsEverySongFile) {
     song("a.mp3");
     link("nowhere.mp3", "gone.mp3");
     int counter = 5;
-    form.scanFolder("", 0, form.songview2, false, false, true, counter);
+    form.scanFolder("", 0, form.songview2, ScanOptions{RowOptions::playlist(), false}, counter);
     EXPECT_EQ(counter, 7);
     ASSERT_EQ(form.songview2.count(), 1);
     EXPECT_TRUE(form.songview2.at(0)->key() == "Key5" || form.songview2.at(0)->key() == "Key6");
@@ -215,7 +217,7 @@ TEST_F(LibraryScan, UnlistableFolderCountsAsEmpty) {
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
         std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
-    ASSERT_EQ(::chmod((form.musicFilesDir + "/closed").c_str(), 0), 0);
+    ASSERT_EQ(::chmod((form.settings.musicFilesDir + "/closed").c_str(), 0), 0);
     const int status = inChild([&] {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             return false;
@@ -235,7 +237,7 @@ TEST_F(LibraryScan, RefreshRebuildsFromTheCurrentDirectories) {
     form.songview2.setListTag("something");
     form.StatusBar1.setPanelText(2, "stale");
 
-    form.musicFilesDir = dir.file("other");
+    form.settings.musicFilesDir = dir.file("other");
     song("Pop/new.mp3", 4000000);
     form.itemrefresh_Click();
     EXPECT_EQ(texts(form.songview), std::vector<std::string>{"new"});
@@ -275,10 +277,11 @@ TEST(LibraryScanProgress, ShowsTheCountWhileScanning) {
     TempDir dir;
     SlowPlatform platform;
     Form1 form(platform);
-    form.musicFilesDir = dir.file("music");
-    form.playlistDir = dir.file("playlists");
+    form.settings.musicFilesDir = dir.file("music");
+    form.settings.playlistDir = dir.file("playlists");
     for (int i = 0; i < 600; ++i)
-        writeFile(form.musicFilesDir + "/Folder" + std::to_string(i % 3) + "/s" + std::to_string(i) + ".mp3",
+        writeFile(form.settings.musicFilesDir + "/Folder" + std::to_string(i % 3) + "/s" + std::to_string(i) +
+                      ".mp3",
                   "");
     std::vector<std::string> shown;
     const auto listening =

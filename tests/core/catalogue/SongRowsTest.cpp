@@ -79,12 +79,12 @@ TEST_F(SongRows, LengthAndSizeFollowTheFileSize) {
     for (const Case& c : cases) {
         const std::string name = "s" + std::to_string(n++);
         // Sparse, so the big one costs nothing.
-        const std::string path = form.musicFilesDir + "/" + name + ".mp3";
+        const std::string path = form.settings.musicFilesDir + "/" + name + ".mp3";
         writeFile(path, "");
         ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.bytes)), 0);
-        form.bitRate = c.bitRate;
+        form.settings.bitRate = c.bitRate;
         platform.separator = c.separator;
-        SongRow* row = form.addItem(name + ".mp3", "", form.songview, true, false, 0, nullptr);
+        SongRow* row = form.addItem(name + ".mp3", "", form.songview, RowOptions::library(), 0, nullptr);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->subItem(3), c.length) << c.bytes;
         EXPECT_EQ(row->subItem(5), c.size) << c.bytes;
@@ -95,16 +95,18 @@ TEST_F(SongRows, LengthAndSizeFollowTheFileSize) {
 // Both layouts put the same values in their own columns, with the full-path key or the "Key" + number key.
 TEST_F(SongRows, FillsBothLayoutsAndKeyForms) {
     song("Jazz/Quartet/Live/Blue.mp3", 4000000);
-    SongRow* upper = form.addItem("Blue.mp3", "/Jazz/Quartet/Live", form.songview, true, false, 7, nullptr);
+    SongRow* upper =
+        form.addItem("Blue.mp3", "/Jazz/Quartet/Live", form.songview, RowOptions::library(), 7, nullptr);
     ASSERT_NE(upper, nullptr);
     EXPECT_EQ(upper->text, "Blue");
     EXPECT_EQ(upper->tag, "/Jazz/Quartet/Live");
     EXPECT_EQ(upper->icon, 1);
-    EXPECT_EQ(upper->key(), form.musicFilesDir + "/Jazz/Quartet/Live/Blue.mp3");
+    EXPECT_EQ(upper->key(), form.settings.musicFilesDir + "/Jazz/Quartet/Live/Blue.mp3");
     EXPECT_EQ(columns(form.songview, *upper),
               (std::vector<std::string>{"Quartet", "Live", "4:46", "Jazz", "3,906KB"}));
 
-    SongRow* lower = form.addItem("Blue.mp3", "/Jazz/Quartet/Live", form.songview2, false, true, 41, nullptr);
+    SongRow* lower =
+        form.addItem("Blue.mp3", "/Jazz/Quartet/Live", form.songview2, RowOptions::playlist(), 41, nullptr);
     ASSERT_NE(lower, nullptr);
     EXPECT_EQ(lower->key(), "Key41");
     EXPECT_EQ(columns(form.songview2, *lower),
@@ -137,8 +139,8 @@ TEST_P(SongLevels, ChoosesTheSource) {
     tag.genre = c.genre;
     const std::string category = c.category;
     song((category.empty() ? "" : category.substr(1) + "/") + "x.mp3", 4000, c.tagged ? &tag : nullptr);
-    form.useTag = c.useTag;
-    SongRow* row = form.addItem("x.mp3", category, form.songview, true, false, 0, nullptr);
+    form.settings.useTag = c.useTag;
+    SongRow* row = form.addItem("x.mp3", category, form.songview, RowOptions::library(), 0, nullptr);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->subItem(1), c.artist);
     EXPECT_EQ(row->subItem(2), c.album);
@@ -170,8 +172,8 @@ TEST_F(SongRows, FolderNamesNeedNoTagRead) {
     Mp3Tag tag;
     tag.artist = "Tagged";
     song("Jazz/x.mp3", 4000, &tag);
-    form.useTag = false;
-    SongRow* row = form.addItem("x.mp3", "/Jazz", form.songview, true, false, 0, nullptr);
+    form.settings.useTag = false;
+    SongRow* row = form.addItem("x.mp3", "/Jazz", form.songview, RowOptions::library(), 0, nullptr);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->subItem(1), "(unknown)");
 }
@@ -180,14 +182,15 @@ TEST_F(SongRows, FolderNamesNeedNoTagRead) {
 // ".mp3" in place of its last four characters.
 TEST_F(SongRows, MakesNoRowWithoutAReadableFile) {
     song("real.mp3");
-    std::filesystem::create_directories(form.musicFilesDir + "/Rock.mp3");
-    ASSERT_EQ(::mkfifo((form.musicFilesDir + "/pipe.mp3").c_str(), 0644), 0);
-    EXPECT_EQ(form.addItem("gone.mp3", "", form.songview, true, false, 0, nullptr), nullptr);
-    EXPECT_EQ(form.addItem("Rock.mp3", "", form.songview, true, false, 0, nullptr), nullptr);
-    EXPECT_EQ(form.addItem("pipe.mp3", "", form.songview, true, false, 0, nullptr), nullptr);
-    EXPECT_EQ(form.addItem("real.mp3", "/nowhere", form.songview, true, false, 0, nullptr), nullptr);
+    std::filesystem::create_directories(form.settings.musicFilesDir + "/Rock.mp3");
+    ASSERT_EQ(::mkfifo((form.settings.musicFilesDir + "/pipe.mp3").c_str(), 0644), 0);
+    EXPECT_EQ(form.addItem("gone.mp3", "", form.songview, RowOptions::library(), 0, nullptr), nullptr);
+    EXPECT_EQ(form.addItem("Rock.mp3", "", form.songview, RowOptions::library(), 0, nullptr), nullptr);
+    EXPECT_EQ(form.addItem("pipe.mp3", "", form.songview, RowOptions::library(), 0, nullptr), nullptr);
+    EXPECT_EQ(form.addItem("real.mp3", "/nowhere", form.songview, RowOptions::library(), 0, nullptr),
+              nullptr);
     EXPECT_TRUE(form.songview.empty());
-    SongRow* row = form.addItem("real.txt", "", form.songview, true, false, 0, nullptr);
+    SongRow* row = form.addItem("real.txt", "", form.songview, RowOptions::library(), 0, nullptr);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->text, "real");
     EXPECT_TRUE(platform.boxes.empty());
@@ -200,11 +203,11 @@ TEST_F(SongRows, RefreshesARowInPlace) {
     song("c.mp3");
     song("Pop/b.mp3", 8000);
     for (int i = 0; i < 3; ++i)
-        form.addItem(std::string(1, static_cast<char>('a' + i)) + ".mp3", "", form.songview2, false, true, i,
-                     nullptr);
+        form.addItem(std::string(1, static_cast<char>('a' + i)) + ".mp3", "", form.songview2,
+                     RowOptions::playlist(), i, nullptr);
     SongRow* old = form.songview2.at(1);
     ASSERT_EQ(old->subItem(6), "3,906KB");
-    SongRow* row = form.addItem("b.mp3", "/Pop", form.songview2, false, true, 9, old);
+    SongRow* row = form.addItem("b.mp3", "/Pop", form.songview2, RowOptions::playlist(), 9, old);
     EXPECT_EQ(row, old);
     EXPECT_EQ(form.songview2.count(), 3);
     EXPECT_EQ(row->position(), 1);
@@ -220,8 +223,8 @@ TEST_F(SongRows, RefreshesARowInPlace) {
 // columns, and addItem returns nothing.
 TEST_F(SongRows, ReportsFailuresByNumber) {
     song("a.mp3");
-    form.bitRate = 0;
-    EXPECT_EQ(form.addItem("a.mp3", "", form.songview2, false, true, 0, nullptr), nullptr);
+    form.settings.bitRate = 0;
+    EXPECT_EQ(form.addItem("a.mp3", "", form.songview2, RowOptions::playlist(), 0, nullptr), nullptr);
     ASSERT_EQ(form.songview2.count(), 1);
     const SongRow* row = form.songview2.at(0);
     EXPECT_EQ(row->text, "a");
@@ -233,8 +236,8 @@ TEST_F(SongRows, ReportsFailuresByNumber) {
     EXPECT_EQ(platform.boxes[0].title, "Tunedeck");
 
     // A key another row carries is refused: the second row stays without key and columns.
-    form.bitRate = 112;
-    EXPECT_EQ(form.addItem("a.mp3", "", form.songview2, false, true, 0, nullptr), nullptr);
+    form.settings.bitRate = 112;
+    EXPECT_EQ(form.addItem("a.mp3", "", form.songview2, RowOptions::playlist(), 0, nullptr), nullptr);
     ASSERT_EQ(form.songview2.count(), 2);
     EXPECT_EQ(form.songview2.at(1)->key(), "");
     EXPECT_EQ(form.songview2.at(0)->key(), "Key0");
@@ -244,12 +247,12 @@ TEST_F(SongRows, ReportsFailuresByNumber) {
 // The open test is true only for a regular file that opens for reading.
 TEST_F(SongRows, FileExistsOnlyForReadableFiles) {
     const std::string file = song("a.mp3", 0);
-    std::filesystem::create_directories(form.musicFilesDir + "/dir");
-    ASSERT_EQ(::mkfifo((form.musicFilesDir + "/fifo").c_str(), 0644), 0);
+    std::filesystem::create_directories(form.settings.musicFilesDir + "/dir");
+    ASSERT_EQ(::mkfifo((form.settings.musicFilesDir + "/fifo").c_str(), 0644), 0);
     EXPECT_TRUE(Form1::fileExists(file));
-    EXPECT_FALSE(Form1::fileExists(form.musicFilesDir + "/missing.mp3"));
-    EXPECT_FALSE(Form1::fileExists(form.musicFilesDir + "/dir"));
-    EXPECT_FALSE(Form1::fileExists(form.musicFilesDir + "/fifo"));
+    EXPECT_FALSE(Form1::fileExists(form.settings.musicFilesDir + "/missing.mp3"));
+    EXPECT_FALSE(Form1::fileExists(form.settings.musicFilesDir + "/dir"));
+    EXPECT_FALSE(Form1::fileExists(form.settings.musicFilesDir + "/fifo"));
     EXPECT_FALSE(Form1::fileExists(file + std::string(1, '\0') + "x"));
     EXPECT_FALSE(Form1::fileExists(""));
 }

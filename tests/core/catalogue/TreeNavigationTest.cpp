@@ -12,8 +12,9 @@ protected:
         song("Jazz/Quartet/j2.mp3", 4000000);
         song("Jazz/Quartet/Live/j3.mp3", 4000000);
         song("Pop/p1.mp3", 4000000);
-        party = form.playlistDir + "/Party.m3u";
-        writeFile(party, form.musicFilesDir + "/Pop/p1.mp3\r\n" + form.musicFilesDir + "/Jazz/j1.mp3\r\n");
+        party = form.settings.playlistDir + "/Party.m3u";
+        writeFile(party, form.settings.musicFilesDir + "/Pop/p1.mp3\r\n" + form.settings.musicFilesDir +
+                             "/Jazz/j1.mp3\r\n");
         form.buildTree();
     }
 
@@ -63,7 +64,7 @@ TEST_F(TreeNavigation, PlaylistNodeLoadsOncePerVisit) {
     EXPECT_TRUE(form.showsPlaylist());
     EXPECT_EQ(form.StatusBar1.panelText(2), "2 Song(s) in 'Party' (9:32)");
 
-    writeFile(party, form.musicFilesDir + "/Pop/p1.mp3\r\n");
+    writeFile(party, form.settings.musicFilesDir + "/Pop/p1.mp3\r\n");
     click(node);
     EXPECT_EQ(form.songview2.count(), 2);
 
@@ -94,7 +95,7 @@ TEST_F(TreeNavigation, HeadingWithChildrenEmptiesTheLowerList) {
 
 // A heading without children shows an empty group.
 TEST_F(TreeNavigation, EmptyHeadingShowsAnEmptyGroup) {
-    form.playlistDir = dir.file("none");
+    form.settings.playlistDir = dir.file("none");
     form.itemrefresh_Click();
     click(form.playlistview.find("custom"));
     EXPECT_EQ(form.songview2.listTag(), "group");
@@ -117,8 +118,8 @@ TEST_F(TreeNavigation, MissingPlaylistKeptShowsEmpty) {
 // A playlist whose file is gone, removed when the user says Yes, gives way to the node the tree selects
 // next, which shows its own songs, list tag and panel 2.
 TEST_F(TreeNavigation, MissingPlaylistRemovedOpensTheNextNode) {
-    const std::string other = form.playlistDir + "/Other.m3u";
-    writeFile(other, form.musicFilesDir + "/Jazz/j1.mp3\r\n");
+    const std::string other = form.settings.playlistDir + "/Other.m3u";
+    writeFile(other, form.settings.musicFilesDir + "/Jazz/j1.mp3\r\n");
     form.itemrefresh_Click();
     std::filesystem::remove(party);
     form.playlistview_GotFocus();

@@ -27,12 +27,12 @@ class BitrateText : public ::testing::TestWithParam<BitrateCase> {};
 TEST_P(BitrateText, OkTakesOrIgnoresIt) {
     FakePlatform platform;
     Form1 form(platform);
-    form.bitRate = 112;
+    form.settings.bitRate = 112;
     frmOptions dialog(form);
     dialog.Form_Load();
     dialog.txtBitrate = GetParam().text;
     dialog.cmdOK_Click();
-    EXPECT_EQ(form.bitRate, GetParam().expected);
+    EXPECT_EQ(form.settings.bitRate, GetParam().expected);
     EXPECT_TRUE(platform.boxes.empty());
 }
 
@@ -50,11 +50,11 @@ TEST(OptionsDialog, LoadShowsTheMainWindowsValues) {
     FakePlatform platform;
     Form1 form(platform);
     form.window.caption = "My Music";
-    form.bitRate = 96;
-    form.musicFilesDir = "/srv/music";
-    form.playlistDir = "/srv/lists";
-    form.useTag = true;
-    form.useShortFilenames = true;
+    form.settings.bitRate = 96;
+    form.settings.musicFilesDir = "/srv/music";
+    form.settings.playlistDir = "/srv/lists";
+    form.settings.useTag = true;
+    form.settings.useShortFilenames = true;
     frmOptions dialog(form);
     dialog.Form_Load();
     EXPECT_EQ(dialog.txtCaption, "My Music");
@@ -73,8 +73,8 @@ struct Window {
     FakePlatform platform;
     Form1 form{platform};
     Window() {
-        form.musicFilesDir = tmp.file("music");
-        form.playlistDir = tmp.file("lists");
+        form.settings.musicFilesDir = tmp.file("music");
+        form.settings.playlistDir = tmp.file("lists");
         form.window.caption = "Music";
         form.songview.add("marker");
     }
@@ -148,11 +148,11 @@ TEST(OptionsDialog, OkStoresEveryValue) {
     dialog.txtPlaylistDir = w.tmp.file("m3u");
     dialog.cmdOK_Click();
     EXPECT_EQ(w.form.window.caption, "");
-    EXPECT_EQ(w.form.bitRate, 128);
-    EXPECT_TRUE(w.form.useShortFilenames);
-    EXPECT_TRUE(w.form.useTag);
-    EXPECT_EQ(w.form.musicFilesDir, w.tmp.file("songs"));
-    EXPECT_EQ(w.form.playlistDir, w.tmp.file("m3u"));
+    EXPECT_EQ(w.form.settings.bitRate, 128);
+    EXPECT_TRUE(w.form.settings.useShortFilenames);
+    EXPECT_TRUE(w.form.settings.useTag);
+    EXPECT_EQ(w.form.settings.musicFilesDir, w.tmp.file("songs"));
+    EXPECT_EQ(w.form.settings.playlistDir, w.tmp.file("m3u"));
 }
 
 // Cancel leaves the main window as it was, a folder already chosen included.
@@ -170,10 +170,10 @@ TEST(OptionsDialog, CancelChangesNothing) {
     dialog.txtBitrate = "64";
     dialog.optTagInfo = true;
     dialog.cmdCancel_Click();
-    EXPECT_EQ(w.form.musicFilesDir, w.tmp.file("music"));
+    EXPECT_EQ(w.form.settings.musicFilesDir, w.tmp.file("music"));
     EXPECT_EQ(w.form.window.caption, "Music");
-    EXPECT_EQ(w.form.bitRate, 112);
-    EXPECT_FALSE(w.form.useTag);
+    EXPECT_EQ(w.form.settings.bitRate, 112);
+    EXPECT_FALSE(w.form.settings.useTag);
     EXPECT_FALSE(w.rescanned());
 }
 
@@ -223,8 +223,8 @@ TEST(OptionsDialog, ChosenRootIsStoredWithoutItsSeparator) {
     dialog.cmdChoosePlaylist_Click();
     EXPECT_EQ(dialog.txtPlaylistDir, "/");
     dialog.cmdOK_Click();
-    EXPECT_EQ(w.form.playlistDir, "");
-    EXPECT_EQ(w.form.musicFilesDir, w.tmp.file("music/Party"));
+    EXPECT_EQ(w.form.settings.playlistDir, "");
+    EXPECT_EQ(w.form.settings.musicFilesDir, w.tmp.file("music/Party"));
     EXPECT_TRUE(w.rescanned());
 
     w.form.songview.add("marker");
@@ -235,7 +235,7 @@ TEST(OptionsDialog, ChosenRootIsStoredWithoutItsSeparator) {
     EXPECT_EQ(started, "/");
     EXPECT_EQ(again.txtPlaylistDir, "/");
     again.cmdOK_Click();
-    EXPECT_EQ(w.form.playlistDir, "");
+    EXPECT_EQ(w.form.settings.playlistDir, "");
     EXPECT_FALSE(w.rescanned());
 }
 

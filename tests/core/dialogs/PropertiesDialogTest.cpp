@@ -31,30 +31,32 @@ struct Library {
     Form1 form{platform};
 
     Library() {
-        form.musicFilesDir = tmp.file("music");
-        form.playlistDir = tmp.file("lists");
+        form.settings.musicFilesDir = tmp.file("music");
+        form.settings.playlistDir = tmp.file("lists");
         form.initGenres();
-        fs::create_directories(form.musicFilesDir);
+        fs::create_directories(form.settings.musicFilesDir);
     }
 
     std::string song(const std::string& category, const std::string& name,
                      const sample::Mp3Tag* tag = nullptr) {
-        fs::create_directories(form.musicFilesDir + category);
-        const std::string path = form.musicFilesDir + category + "/" + name + ".mp3";
+        fs::create_directories(form.settings.musicFilesDir + category);
+        const std::string path = form.settings.musicFilesDir + category + "/" + name + ".mp3";
         EXPECT_TRUE(sample::writeSilentMp3(path, kAudio, tag));
         return path;
     }
 
     // The song as a row of songview, current and selected, with the focus on that list.
     SongRow* inSongview(const std::string& category, const std::string& name) {
-        SongRow* row = form.addItem(name + ".mp3", category, form.songview, true, false, 0, nullptr);
+        SongRow* row =
+            form.addItem(name + ".mp3", category, form.songview, RowOptions::library(), 0, nullptr);
         EXPECT_NE(row, nullptr);
         focus(form.songview, Pane::songview, row);
         return row;
     }
 
     SongRow* inSongview2(const std::string& category, const std::string& name, int number) {
-        SongRow* row = form.addItem(name + ".mp3", category, form.songview2, false, true, number, nullptr);
+        SongRow* row =
+            form.addItem(name + ".mp3", category, form.songview2, RowOptions::playlist(), number, nullptr);
         EXPECT_NE(row, nullptr);
         focus(form.songview2, Pane::songview2, row);
         return row;
@@ -108,7 +110,7 @@ class SizeTexts : public ::testing::TestWithParam<SizeCase> {};
 
 // Sizes show kilobytes (rounded) and bytes, grouped by the locale's separator, with no digits for zero.
 TEST_P(SizeTexts, FormatsBothNumbers) {
-    EXPECT_EQ(sizeText(GetParam().bytes, GetParam().separator), GetParam().expected);
+    EXPECT_EQ(sizeDetailsText(GetParam().bytes, GetParam().separator), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,7 +140,7 @@ TEST(PropertiesDialog, FillsASongFromEitherList) {
         EXPECT_EQ(d.tabs, (std::vector<std::string>{"General", "Mpeg 3"}));
         EXPECT_EQ(d.lblfilename, "Blue.mp3");
         EXPECT_EQ(d.txtType, "Mpeg Layer 3 Sound File");
-        EXPECT_EQ(d.txtPath, lib.form.musicFilesDir + "/Jazz/Quartet/Live");
+        EXPECT_EQ(d.txtPath, lib.form.settings.musicFilesDir + "/Jazz/Quartet/Live");
         EXPECT_EQ(d.txtSize, "41KB (41,700 bytes)");
         EXPECT_EQ(d.txtArtist, "Quartet") << (lower ? "songview2" : "songview");
         EXPECT_EQ(d.txtAlbum, "Live");
@@ -154,8 +156,8 @@ TEST(PropertiesDialog, FillsASongFromEitherList) {
 // The true length uses the bitrate the file's header gives, not the default one.
 TEST(PropertiesDialog, TrueLengthUsesTheDetectedBitrate) {
     Library lib;
-    lib.form.bitRate = 112;
-    const std::string path = lib.form.musicFilesDir + "/odd.mp3";
+    lib.form.settings.bitRate = 112;
+    const std::string path = lib.form.settings.musicFilesDir + "/odd.mp3";
     writeFile(path, std::string("\xFF\xFB\xA0\x00", 4) + std::string(59996, '\0'));
     lib.inSongview("", "odd");
     frmProperties d(lib.form);
@@ -167,9 +169,9 @@ TEST(PropertiesDialog, TrueLengthUsesTheDetectedBitrate) {
 // A default bitrate of 0 still opens the dialog, with no length rather than a division by zero.
 TEST(PropertiesDialog, ZeroDefaultBitrateOpensWithoutALength) {
     Library lib;
-    writeFile(lib.form.musicFilesDir + "/odd.mp3", std::string(2000, 'x'));
+    writeFile(lib.form.settings.musicFilesDir + "/odd.mp3", std::string(2000, 'x'));
     lib.inSongview("", "odd");
-    lib.form.bitRate = 0;
+    lib.form.settings.bitRate = 0;
     lib.properties([](frmProperties& d) {
         EXPECT_EQ(d.txtBitrate, "0kbps");
         EXPECT_EQ(d.txtLength, "");
@@ -219,7 +221,8 @@ TEST(PropertiesDialog, ShowsAPlaylist) {
     lib.inSongview2("", "one", 0);
     TreeNode* custom = lib.form.playlistview.add(nullptr, "custom", "Personal Playlists", 2, 3);
     custom->tag = "group";
-    TreeNode* party = lib.form.playlistview.add(custom, lib.form.playlistDir + "/Party.m3u", "Party", 5);
+    TreeNode* party =
+        lib.form.playlistview.add(custom, lib.form.settings.playlistDir + "/Party.m3u", "Party", 5);
     party->tag = "custom";
     lib.form.playlistview.select(party);
     lib.form.focusControl = Pane::playlistview;
@@ -282,7 +285,7 @@ TEST(PropertiesDialog, EveryTagEditCounts) {
 // Ticking and unticking the box, then OK, removes the tag and refreshes the row from the untagged file.
 TEST(PropertiesDialog, UntickedBoxRemovesTheTag) {
     Library lib;
-    lib.form.useTag = true;
+    lib.form.settings.useTag = true;
     const sample::Mp3Tag tag = aTag();
     const std::string path = lib.song("/Rock", "tagged", &tag);
     SongRow* row = lib.inSongview("/Rock", "tagged");
@@ -324,7 +327,7 @@ TEST(PropertiesDialog, ChoosingAGenreAloneWritesTheTag) {
 // and is scrolled into view.
 TEST(PropertiesDialog, NewTagIsWrittenAndTheRowRefreshed) {
     Library lib;
-    lib.form.useTag = true;
+    lib.form.settings.useTag = true;
     lib.song("", "another");
     lib.inSongview("", "another");
     const std::string path = lib.song("", "plain");
@@ -429,7 +432,7 @@ TEST(PropertiesDialog, GenreBoxTextGivesTheNumber) {
 // In an arranged playlist, refreshing a row keeps its key and order number, so the playlist order survives.
 TEST(PropertiesDialog, RefreshKeepsThePlaylistNumberInAnArrangedList) {
     Library lib;
-    lib.form.useTag = true;
+    lib.form.settings.useTag = true;
     for (const char* name : {"c", "a", "b"})
         lib.song("", name);
     lib.inSongview2("", "c", 0);
@@ -560,7 +563,7 @@ const std::string kFrames = mp3::frames(std::string("\xFF\xFB\x90\x00", 4), 417,
 // the fields disabled, as for a file without a tag; OK alone writes nothing.
 TEST(PropertiesDialog, ProposesTheId3v2Values) {
     Library lib;
-    const std::string path = lib.form.musicFilesDir + "/newer.mp3";
+    const std::string path = lib.form.settings.musicFilesDir + "/newer.mp3";
     const std::string bytes = id3v2Tag() + kFrames;
     writeFile(path, bytes);
     lib.inSongview("", "newer");
@@ -589,8 +592,8 @@ TEST(PropertiesDialog, TickedBoxWritesTheProposedValues) {
     };
     for (const Case& c : {Case{"(8)", 8}, Case{"Electronic", 255}}) {
         Library lib;
-        lib.form.useTag = true;
-        const std::string path = lib.form.musicFilesDir + "/newer.mp3";
+        lib.form.settings.useTag = true;
+        const std::string path = lib.form.settings.musicFilesDir + "/newer.mp3";
         const std::string bytes = id3v2Tag("Quartet", c.genre) + kFrames;
         writeFile(path, bytes);
         SongRow* row = lib.inSongview("", "newer");
@@ -618,7 +621,7 @@ TEST(PropertiesDialog, TickedBoxWritesTheProposedValues) {
 // and the file is not touched.
 TEST(PropertiesDialog, UnwritableCharacterIsRefused) {
     Library lib;
-    const std::string path = lib.form.musicFilesDir + "/newer.mp3";
+    const std::string path = lib.form.settings.musicFilesDir + "/newer.mp3";
     const std::string bytes =
         mp3::tag(4, 0, mp3::frame(4, "TPE1", mp3::text(3, "\u5742\u672C\u9F8D\u4E00"))) + kFrames;
     writeFile(path, bytes);
@@ -639,7 +642,7 @@ TEST(PropertiesDialog, UnwritableCharacterIsRefused) {
 // header is one of the two the first bytes are recognised by.
 TEST(PropertiesDialog, VbrFileShowsTheAverage) {
     Library lib;
-    const std::string path = lib.form.musicFilesDir + "/vbr.mp3";
+    const std::string path = lib.form.settings.musicFilesDir + "/vbr.mp3";
     // A Xing frame counting 75 frames at 128 kbit/s and 25 at 256 kbit/s.
     std::string xing = mp3::frames(std::string("\xFF\xFB\x90\x64", 4), 417, 1);
     xing.replace(36, 12, "Xing" + mp3::be(1, 4) + mp3::be(100, 4));

@@ -78,12 +78,12 @@ TEST_P(DropGate, SetAtEachDragStart) {
     form.songview2.setSortOrder(c.sortOrder);
     form.songview2.setSorted(c.sorted);
 
-    form.songview2OLEDropMode = !c.open;
+    form.clipboard.dropGate = !c.open;
     EXPECT_EQ(form.songview_OLEStartDrag(), Form1::kDropEffectCopy);
-    EXPECT_EQ(form.songview2OLEDropMode, c.open) << c.what;
-    form.songview2OLEDropMode = !c.open;
+    EXPECT_EQ(form.clipboard.dropGate, c.open) << c.what;
+    form.clipboard.dropGate = !c.open;
     EXPECT_EQ(form.songview2_OLEStartDrag(), Form1::kDropEffectMove);
-    EXPECT_EQ(form.songview2OLEDropMode, c.open) << c.what;
+    EXPECT_EQ(form.clipboard.dropGate, c.open) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(States, DropGate,
@@ -97,13 +97,13 @@ INSTANTIATE_TEST_SUITE_P(States, DropGate,
 
 // The gate stays as the last drag start set it, and starts closed.
 TEST_F(DragDrop, GateHoldsUntilNextDragStart) {
-    EXPECT_FALSE(form.songview2OLEDropMode);
+    EXPECT_FALSE(form.clipboard.dropGate);
     fiveRowPlaylist();
     form.songview_OLEStartDrag();
     form.songview2.setListTag("group");
-    EXPECT_TRUE(form.songview2OLEDropMode);
+    EXPECT_TRUE(form.clipboard.dropGate);
     form.songview2_OLEStartDrag();
-    EXPECT_FALSE(form.songview2OLEDropMode);
+    EXPECT_FALSE(form.clipboard.dropGate);
 }
 
 // Dragging over a row highlights it; empty space highlights nothing.

@@ -29,7 +29,8 @@ struct EditingFixture : LibraryFixture {
         for (const std::string& name : names) {
             makeSong(name, category);
             int n = form.songview.count();
-            ASSERT_NE(form.addItem(name + ".mp3", category, form.songview, true, false, n, nullptr), nullptr);
+            ASSERT_NE(form.addItem(name + ".mp3", category, form.songview, RowOptions::library(), n, nullptr),
+                      nullptr);
         }
     }
 
@@ -64,7 +65,7 @@ struct EditingFixture : LibraryFixture {
             if (!std::filesystem::exists(songPath(name, category)))
                 makeSong(name, category);
             int n = form.songview2.count();
-            form.addItem(name + ".mp3", category, form.songview2, false, true, n, nullptr);
+            form.addItem(name + ".mp3", category, form.songview2, RowOptions::playlist(), n, nullptr);
         }
     }
 

@@ -237,11 +237,11 @@ class EndingRename : public RenameSong, public testing::WithParamInterface<Endin
 TEST_P(EndingRename, KeepsTheSongsEnding) {
     const EndingCase& c = GetParam();
     const std::string ending = c.ending;
-    const std::string from = form.musicFilesDir + "/Rock/b" + ending;
-    const std::string to = form.musicFilesDir + "/Rock/c" + ending;
+    const std::string from = form.settings.musicFilesDir + "/Rock/b" + ending;
+    const std::string to = form.settings.musicFilesDir + "/Rock/c" + ending;
     song("Rock/b" + ending);
     const std::string bytes = readFile(from);
-    SongRow* library = form.addItem("b" + ending, "/Rock", form.songview, true, false, 0, nullptr);
+    SongRow* library = form.addItem("b" + ending, "/Rock", form.songview, RowOptions::library(), 0, nullptr);
     ASSERT_NE(library, nullptr);
     writeFile(playlistPath("Mix"), from + "\r\n");
     TreeNode* node = form.playlistview.add(nullptr, playlistPath("Mix"), "Mix", 0);

@@ -23,16 +23,16 @@ struct SongClipboard : EditingFixture {
 // the clipboard held.
 TEST_F(SongClipboard, CopyTakesSelectedRowsAndDeselects) {
     fillLibrary({"A", "B", "C", "D"}, "/Jazz");
-    form.clipNames = {"old"};
-    form.clipTags = {""};
-    form.clipIsCut = true;
+    form.clipboard.names = {"old"};
+    form.clipboard.tags = {""};
+    form.clipboard.isCut = true;
     form.focusControl = Pane::songview;
     selectPositions(form.songview, {4, 2});
     form.itemcopy_Click();
-    EXPECT_TRUE(form.clipboardFull);
-    EXPECT_FALSE(form.clipIsCut);
-    EXPECT_EQ(form.clipNames, (std::vector<std::string>{"B", "D"}));
-    EXPECT_EQ(form.clipTags, (std::vector<std::string>{"/Jazz", "/Jazz"}));
+    EXPECT_TRUE(form.clipboard.full);
+    EXPECT_FALSE(form.clipboard.isCut);
+    EXPECT_EQ(form.clipboard.names, (std::vector<std::string>{"B", "D"}));
+    EXPECT_EQ(form.clipboard.tags, (std::vector<std::string>{"/Jazz", "/Jazz"}));
     EXPECT_EQ(form.songview.selectedCount(), 0);
 }
 
@@ -41,16 +41,16 @@ TEST_F(SongClipboard, NothingSelectedEmptiesClipboard) {
     fillLibrary({"A"});
     showPlaylist("Mix", {"A"});
     for (Pane pane : {Pane::songview, Pane::songview2}) {
-        form.clipNames = {"A"};
-        form.clipTags = {""};
-        form.clipboardFull = true;
+        form.clipboard.names = {"A"};
+        form.clipboard.tags = {""};
+        form.clipboard.full = true;
         form.focusControl = pane;
         if (pane == Pane::songview)
             form.itemcopy_Click();
         else
             form.itemcut_Click();
-        EXPECT_FALSE(form.clipboardFull);
-        EXPECT_TRUE(form.clipNames.empty());
+        EXPECT_FALSE(form.clipboard.full);
+        EXPECT_TRUE(form.clipboard.names.empty());
     }
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A"}));
 }
@@ -59,13 +59,13 @@ TEST_F(SongClipboard, NothingSelectedEmptiesClipboard) {
 TEST_F(SongClipboard, CopyOnTreeDoesNothing) {
     fillLibrary({"A"});
     selectPositions(form.songview, {1});
-    form.clipNames = {"X"};
-    form.clipTags = {""};
-    form.clipboardFull = true;
+    form.clipboard.names = {"X"};
+    form.clipboard.tags = {""};
+    form.clipboard.full = true;
     form.focusControl = Pane::playlistview;
     form.itemcopy_Click();
-    EXPECT_EQ(form.clipNames, std::vector<std::string>{"X"});
-    EXPECT_TRUE(form.clipboardFull);
+    EXPECT_EQ(form.clipboard.names, std::vector<std::string>{"X"});
+    EXPECT_TRUE(form.clipboard.full);
     EXPECT_EQ(form.songview.selectedCount(), 1);
 }
 
@@ -84,7 +84,7 @@ TEST_F(SongClipboard, CopyThenPasteAppendsAgainAndAgain) {
     EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"B", "A", "B", "C", "A", "B", "C"}));
     EXPECT_EQ(numbering(form.songview2).back(), "Key6 007");
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"B", "A", "B", "C", "A", "B", "C"}));
-    EXPECT_TRUE(form.clipboardFull);
+    EXPECT_TRUE(form.clipboard.full);
 }
 
 // Cut of rows 2 and 4 renumbers the rest and rewrites the file; pasting before the selected first row
@@ -94,8 +94,8 @@ TEST_F(SongClipboard, CutThenPasteBeforeSelectedRow) {
     form.focusControl = Pane::songview2;
     selectPositions(form.songview2, {2, 4});
     form.itemcut_Click();
-    EXPECT_TRUE(form.clipIsCut);
-    EXPECT_EQ(form.clipNames, (std::vector<std::string>{"B", "D"}));
+    EXPECT_TRUE(form.clipboard.isCut);
+    EXPECT_EQ(form.clipboard.names, (std::vector<std::string>{"B", "D"}));
     EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"A", "C", "E"}));
     EXPECT_EQ(numbering(form.songview2), (std::vector<std::string>{"Key0 001", "Key1 002", "Key2 003"}));
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"A", "C", "E"}));
@@ -108,17 +108,17 @@ TEST_F(SongClipboard, CutThenPasteBeforeSelectedRow) {
     EXPECT_EQ(numbering(form.songview2),
               (std::vector<std::string>{"Key0 001", "Key1 002", "Key2 003", "Key3 004", "Key4 005"}));
     EXPECT_EQ(readFile(playlistPath("Mix")), linesFor({"B", "D", "A", "C", "E"}));
-    EXPECT_FALSE(form.clipboardFull);
-    EXPECT_TRUE(form.clipNames.empty());
-    EXPECT_TRUE(form.clipTags.empty());
+    EXPECT_FALSE(form.clipboard.full);
+    EXPECT_TRUE(form.clipboard.names.empty());
+    EXPECT_TRUE(form.clipboard.tags.empty());
 }
 
 // A current row that is not selected makes Paste append, not insert.
 TEST_F(SongClipboard, UnselectedCurrentRowAppends) {
     showPlaylist("Mix", {"A", "B"});
-    form.clipNames = {"C"};
-    form.clipTags = {""};
-    form.clipboardFull = true;
+    form.clipboard.names = {"C"};
+    form.clipboard.tags = {""};
+    form.clipboard.full = true;
     makeSong("C");
     form.focusControl = Pane::playlistview;
     form.songview2.setCurrent(form.songview2.at(0));
@@ -134,9 +134,9 @@ TEST_F(SongClipboard, VanishedSongLeavesNoGap) {
         showPlaylist("Mix", {"A", "B"});
         makeSong("X");
         makeSong("Y");
-        form.clipNames = {"X", "Gone", "Y"};
-        form.clipTags = {"", "", ""};
-        form.clipboardFull = true;
+        form.clipboard.names = {"X", "Gone", "Y"};
+        form.clipboard.tags = {"", "", ""};
+        form.clipboard.full = true;
         form.focusControl = Pane::songview2;
         form.songview2.clearSelection();
         if (insert) {
@@ -180,9 +180,9 @@ TEST_P(PasteIdle, ChangesNothing) {
         showGroup({"A", "B"}, "");
     form.songview2.setSortKey(c.sortKey);
     form.songview2.setSortOrder(c.sortOrder);
-    form.clipNames = {"A"};
-    form.clipTags = {""};
-    form.clipboardFull = c.full;
+    form.clipboard.names = {"A"};
+    form.clipboard.tags = {""};
+    form.clipboard.full = c.full;
     form.focusControl = c.focus;
     form.itempaste_Click();
     EXPECT_EQ(form.songview2.count(), 2) << c.what;
@@ -204,13 +204,13 @@ TEST_F(SongClipboard, CutOnlyInFocusedPlaylist) {
     form.focusControl = Pane::songview;
     form.itemcut_Click();
     EXPECT_EQ(form.songview2.count(), 2);
-    EXPECT_FALSE(form.clipboardFull);
+    EXPECT_FALSE(form.clipboard.full);
     showGroup({"A", "B"}, "");
     selectPositions(form.songview2, {1});
     form.focusControl = Pane::songview2;
     form.itemcut_Click();
     EXPECT_EQ(form.songview2.count(), 2);
-    EXPECT_FALSE(form.clipboardFull);
+    EXPECT_FALSE(form.clipboard.full);
 }
 
 // A playlist file that cannot be appended to stops Paste before any row and keeps the clipboard.
@@ -218,10 +218,10 @@ TEST_F(SongClipboard, PasteIntoUnwritablePlaylistReports) {
     showPlaylist("Mix", {"A"});
     std::filesystem::remove(playlistPath("Mix"));
     std::filesystem::create_directory(playlistPath("Mix"));
-    form.clipNames = {"A"};
-    form.clipTags = {""};
-    form.clipboardFull = true;
-    form.clipIsCut = true;
+    form.clipboard.names = {"A"};
+    form.clipboard.tags = {""};
+    form.clipboard.full = true;
+    form.clipboard.isCut = true;
     form.focusControl = Pane::songview2;
     form.itempaste_Click();
     ASSERT_EQ(platform.boxes.size(), 1u);
@@ -230,7 +230,7 @@ TEST_F(SongClipboard, PasteIntoUnwritablePlaylistReports) {
                               "song(s) into exists and is not write protected.");
     EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(form.songview2.count(), 1);
-    EXPECT_TRUE(form.clipboardFull);
+    EXPECT_TRUE(form.clipboard.full);
 }
 
 // A failed rewrite during Cut shows the paste message with "cutting"; the cut rows are in the clipboard.
@@ -245,8 +245,8 @@ TEST_F(SongClipboard, CutRewriteFailureReports) {
     EXPECT_EQ(platform.boxes[0].text.rfind("The following error occured while cutting your song(s): '", 0),
               0u);
     EXPECT_EQ(names(form.songview2), std::vector<std::string>{"B"});
-    EXPECT_EQ(form.clipNames, std::vector<std::string>{"A"});
-    EXPECT_TRUE(form.clipboardFull);
+    EXPECT_EQ(form.clipboard.names, std::vector<std::string>{"A"});
+    EXPECT_TRUE(form.clipboard.full);
 }
 
 // Select All then Invert Selection leaves nothing selected; Invert flips each row; the tree is left alone.

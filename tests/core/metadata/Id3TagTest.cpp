@@ -2,6 +2,7 @@
 #include "ChildProcess.h"
 #include "FakePlatform.h"
 #include "Mp3Maker.h"
+#include "TagWrites.h"
 #include "TempDir.h"
 #include "platform/AppError.h"
 
@@ -225,8 +226,8 @@ TEST(ReadTag, PipeDoesNotWaitForAWriter) {
         alarm(10);
         TagInfo tag;
         test::FakePlatform platform;
-        return !readTag(path, tag) && !writeTag(platform, path, tag) && !removeTag(platform, path) &&
-               platform.boxes.size() == 2;
+        return !readTag(path, tag) && !test::writeTagReported(platform, path, tag) &&
+               !test::removeTagReported(platform, path) && platform.boxes.size() == 2;
     });
     EXPECT_EQ(status, 0);
 }
@@ -242,18 +243,18 @@ TEST(WriteTag, AppendsOnceThenWritesInPlace) {
     const std::string body = audio(1000);
     test::writeFile(path, body);
 
-    ASSERT_TRUE(writeTag(platform, path, {"First", "Artist", "Album", "1999", "Note", 8, 0}));
+    ASSERT_TRUE(test::writeTagReported(platform, path, {"First", "Artist", "Album", "1999", "Note", 8, 0}));
     EXPECT_EQ(test::readFile(path), body + spaceBlock("First", "Artist", "Album", "1999", "Note", 8));
 
-    ASSERT_TRUE(writeTag(platform, path, {"Second", "", "", "", "", 9, 4}));
+    ASSERT_TRUE(test::writeTagReported(platform, path, {"Second", "", "", "", "", 9, 4}));
     EXPECT_EQ(test::readFile(path), body + spaceBlock("Second", "", "", "", "", 9, 4));
 
-    ASSERT_TRUE(removeTag(platform, path));
+    ASSERT_TRUE(test::removeTagReported(platform, path));
     EXPECT_EQ(test::readFile(path), body + kMark);
     TagInfo tag;
     EXPECT_FALSE(readTag(path, tag));
 
-    ASSERT_TRUE(writeTag(platform, path, {"Third", "", "", "2001", "", 17, 0}));
+    ASSERT_TRUE(test::writeTagReported(platform, path, {"Third", "", "", "2001", "", 17, 0}));
     EXPECT_EQ(test::readFile(path), body + spaceBlock("Third", "", "", "2001", "", 17));
     ASSERT_TRUE(readTag(path, tag));
     EXPECT_EQ(fields(tag), fields(TagInfo{"Third", "", "", "2001", "", 17, 0}));
@@ -274,7 +275,7 @@ TEST_P(TagPlace, WritesOverOrAppends) {
     test::FakePlatform platform;
     const std::string path = dir.file("song.mp3");
     test::writeFile(path, GetParam().before);
-    ASSERT_TRUE(writeTag(platform, path, {"New", "", "", "", "", 1, 0}));
+    ASSERT_TRUE(test::writeTagReported(platform, path, {"New", "", "", "", "", 1, 0}));
     EXPECT_EQ(test::readFile(path),
               GetParam().before.substr(0, GetParam().keep) + spaceBlock("New", "", "", "", "", 1));
 }
@@ -303,7 +304,7 @@ TEST_P(TagWidths, EncodesTheFields) {
     test::FakePlatform platform;
     const std::string path = dir.file("song.mp3");
     test::writeFile(path, audio(417));
-    ASSERT_TRUE(writeTag(platform, path, GetParam().tag));
+    ASSERT_TRUE(test::writeTagReported(platform, path, GetParam().tag));
     EXPECT_EQ(test::readFile(path).substr(417), GetParam().block);
 }
 
@@ -347,7 +348,7 @@ TEST(WriteTag, ReadsBackWhatItWrote) {
                           "\u201CQuoted\u201D",
                           42,
                           3};
-    ASSERT_TRUE(writeTag(platform, path, written));
+    ASSERT_TRUE(test::writeTagReported(platform, path, written));
     TagInfo read;
     ASSERT_TRUE(readTag(path, read));
     TagInfo expected = written;
@@ -370,7 +371,7 @@ TEST_P(UnwritableTags, FailBeforeTouchingTheFile) {
         test::FakePlatform platform;
         const std::string path = dir.file("song.mp3");
         test::writeFile(path, before);
-        EXPECT_FALSE(writeTag(platform, path, GetParam().tag));
+        EXPECT_FALSE(test::writeTagReported(platform, path, GetParam().tag));
         expectOneFailureBox(platform, savingMessage(path));
         EXPECT_EQ(test::readFile(path), before);
     }
@@ -401,7 +402,7 @@ TEST(RemoveTag, FileWithoutTagIsUnchanged) {
         test::FakePlatform platform;
         const std::string path = dir.file("song.mp3");
         test::writeFile(path, before);
-        EXPECT_TRUE(removeTag(platform, path));
+        EXPECT_TRUE(test::removeTagReported(platform, path));
         EXPECT_EQ(test::readFile(path), before);
         EXPECT_TRUE(platform.boxes.empty());
     }
@@ -415,7 +416,7 @@ TEST(RemoveTag, MarksTheTagInPlace) {
         test::FakePlatform platform;
         const std::string path = dir.file("song.mp3");
         test::writeFile(path, before);
-        EXPECT_TRUE(removeTag(platform, path));
+        EXPECT_TRUE(test::removeTagReported(platform, path));
         EXPECT_EQ(test::readFile(path), before.substr(0, before.size() - 128) + kMark);
     }
 }
@@ -428,11 +429,11 @@ TEST(TagWrites, UnopenableFilesGetTheirMessage) {
     std::filesystem::create_directory(folder);
     for (const std::string& path : {missing, folder}) {
         test::FakePlatform saving;
-        EXPECT_FALSE(writeTag(saving, path, {"New", "", "", "", "", 1, 0}));
+        EXPECT_FALSE(test::writeTagReported(saving, path, {"New", "", "", "", "", 1, 0}));
         expectOneFailureBox(saving, savingMessage(path));
 
         test::FakePlatform removing;
-        EXPECT_FALSE(removeTag(removing, path));
+        EXPECT_FALSE(test::removeTagReported(removing, path));
         expectOneFailureBox(removing, removingMessage(path));
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
@@ -456,8 +457,8 @@ TEST(TagWrites, ReadOnlyFileGetsTheMessage) {
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
             return false;
         test::FakePlatform platform;
-        const bool wrote = writeTag(platform, path, {"New", "", "", "", "", 1, 0});
-        const bool removed = removeTag(platform, path);
+        const bool wrote = test::writeTagReported(platform, path, {"New", "", "", "", "", 1, 0});
+        const bool removed = test::removeTagReported(platform, path);
         return !wrote && !removed &&
                platform.texts() == std::vector{savingMessage(path), removingMessage(path)};
     });
@@ -475,7 +476,7 @@ TEST(TagWrites, FailedAppendIsUndone) {
     for (long limit : {1000L, 1050L}) {
         const int status = test::underFileSizeLimit(limit, [&] {
             test::FakePlatform platform;
-            return !writeTag(platform, path, {"New", "", "", "", "", 1, 0}) &&
+            return !test::writeTagReported(platform, path, {"New", "", "", "", "", 1, 0}) &&
                    platform.texts() == std::vector{savingMessage(path)};
         });
         EXPECT_EQ(status, 0) << limit;

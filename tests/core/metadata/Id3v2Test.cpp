@@ -262,8 +262,8 @@ std::string v2Tag(const std::string& genre = "(32)") {
 // ID3v1 tag wins, and with folder names preferred the ID3v2 tag is never looked at.
 TEST_P(Id3v2Rows, FillTheLevels) {
     const RowCase& c = GetParam();
-    form.useTag = c.useTag;
-    const std::string path = form.musicFilesDir + c.category + "/song.mp3";
+    form.settings.useTag = c.useTag;
+    const std::string path = form.settings.musicFilesDir + c.category + "/song.mp3";
     std::string bytes = c.tag + kAudio;
     if (c.id3v1)
         bytes += sample::id3v1Block({"T", "V1 Artist", "V1 Album", "", "", 0, 8});
@@ -272,9 +272,9 @@ TEST_P(Id3v2Rows, FillTheLevels) {
         form.songview.clear();
         if (scan) {
             int n = 0;
-            form.scanFolder("", 0, form.songview, false, true, false, n);
+            form.scanFolder("", 0, form.songview, ScanOptions{RowOptions::library(), false}, n);
         } else {
-            form.addItem("song.mp3", c.category, form.songview, true, false, 0, nullptr);
+            form.addItem("song.mp3", c.category, form.songview, RowOptions::library(), 0, nullptr);
         }
         ASSERT_EQ(form.songview.count(), 1);
         const SongRow& row = *form.songview.rows()[0];

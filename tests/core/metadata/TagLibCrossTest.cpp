@@ -1,5 +1,6 @@
 #include "FakePlatform.h"
 #include "Mp3Maker.h"
+#include "TagWrites.h"
 #include "TempDir.h"
 #include "metadata/Id3Tag.h"
 
@@ -37,7 +38,7 @@ TEST(TagLibCross, TagLibReadsWhatWriteTagWrote) {
         test::FakePlatform platform;
         const std::string path = dir.file("song.mp3");
         ASSERT_TRUE(sample::writeSilentMp3(path, 4170));
-        ASSERT_TRUE(writeTag(platform, path, tag));
+        ASSERT_TRUE(test::writeTagReported(platform, path, tag));
 
         TagLib::MPEG::File file(path.c_str());
         ASSERT_TRUE(file.isValid());
@@ -62,7 +63,8 @@ TEST(TagLibCross, ReadTagReadsWhatTagLibWrote) {
             const std::string path = dir.file("song.mp3");
             ASSERT_TRUE(sample::writeSilentMp3(path, 4170));
             if (overOurs) {
-                ASSERT_TRUE(writeTag(platform, path, {"Old", "Old", "Old", "1900", "Old", 1, 1}));
+                ASSERT_TRUE(
+                    test::writeTagReported(platform, path, {"Old", "Old", "Old", "1900", "Old", 1, 1}));
             }
             {
                 TagLib::MPEG::File file(path.c_str());
@@ -97,8 +99,8 @@ TEST(TagLibCross, TagLibSeesNoTagAfterRemoval) {
     test::FakePlatform platform;
     const std::string path = dir.file("song.mp3");
     ASSERT_TRUE(sample::writeSilentMp3(path, 4170));
-    ASSERT_TRUE(writeTag(platform, path, kCases[0]));
-    ASSERT_TRUE(removeTag(platform, path));
+    ASSERT_TRUE(test::writeTagReported(platform, path, kCases[0]));
+    ASSERT_TRUE(test::removeTagReported(platform, path));
     EXPECT_EQ(std::filesystem::file_size(path), 4170u + 128u);
     TagLib::MPEG::File file(path.c_str());
     EXPECT_FALSE(file.hasID3v1Tag());

@@ -418,8 +418,8 @@ TEST_F(OtherPlayers, SongsDirectoryLetterCaseCounts) {
     const std::string path = open(expand("$U/a.mp3\r\n"));
     EXPECT_TRUE(form.songview2.empty());
     EXPECT_EQ(outsideMessages(), 1);
-    form.musicFilesDir = dir.file("MUSIC");
-    music = form.musicFilesDir;
+    form.settings.musicFilesDir = dir.file("MUSIC");
+    music = form.settings.musicFilesDir;
     platform.boxes.clear();
     form.itemreload_Click();
     EXPECT_EQ(names(form.songview2), std::vector<std::string>{"a"});

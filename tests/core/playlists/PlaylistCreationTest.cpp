@@ -103,7 +103,7 @@ TEST_F(Creation, NewPlaylistIsMadeAndShown) {
 // A missing playlist folder gives the creation message and leaves the tree as it was.
 TEST_F(Creation, MissingPlaylistFolderIsReported) {
     build();
-    form.playlistDir = dir.file("gone");
+    form.settings.playlistDir = dir.file("gone");
     const int nodes = form.playlistview.count();
 
     form.itemnewplaylist_Click();
@@ -113,13 +113,14 @@ TEST_F(Creation, MissingPlaylistFolderIsReported) {
     ASSERT_EQ(platform.boxes.size(), 2u);
     for (const auto& box : platform.boxes) {
         EXPECT_EQ(box.text,
-                  "Error creating playlist, please verify that the playlist directory '" + form.playlistDir +
+                  "Error creating playlist, please verify that the playlist directory '" +
+                      form.settings.playlistDir +
                       "' exists.\r\rYou can change the playlist directory from the options window from the "
                       "view menu.");
         EXPECT_EQ(box.icon, MsgIcon::Exclamation);
         EXPECT_EQ(box.title, "Tunedeck");
     }
-    EXPECT_FALSE(exists(form.playlistDir));
+    EXPECT_FALSE(exists(form.settings.playlistDir));
 }
 
 class MakePlaylist : public CommandFixture {

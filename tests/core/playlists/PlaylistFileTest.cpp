@@ -27,14 +27,14 @@ protected:
     }
 
     std::string list(const std::string& name, const std::string& bytes) {
-        const std::string path = form.playlistDir + "/" + name;
+        const std::string path = form.settings.playlistDir + "/" + name;
         writeFile(path, bytes);
         return path;
     }
 
     std::string outsideMessage(const std::string& path) const {
         return "One or more songs in the playlist '" + path +
-               "' is not located in the Music Songs Directory '" + form.musicFilesDir + kOutside;
+               "' is not located in the Music Songs Directory '" + form.settings.musicFilesDir + kOutside;
     }
 
     // Name and tag of each row by key order, checking the keys run Key0, Key1, ... and the order column.
@@ -61,9 +61,9 @@ protected:
 
     // The three songs as rows of songview2 in playlist order, shown in another order.
     void threeRows() {
-        form.addItem("c.mp3", "/Rock/Artist", form.songview2, false, true, 2, nullptr);
-        form.addItem("a.mp3", "", form.songview2, false, true, 0, nullptr);
-        form.addItem("b.mp3", "/Rock", form.songview2, false, true, 1, nullptr);
+        form.addItem("c.mp3", "/Rock/Artist", form.songview2, RowOptions::playlist(), 2, nullptr);
+        form.addItem("a.mp3", "", form.songview2, RowOptions::playlist(), 0, nullptr);
+        form.addItem("b.mp3", "/Rock", form.songview2, RowOptions::playlist(), 1, nullptr);
     }
 };
 
@@ -95,7 +95,7 @@ class PlaylistInput : public PlaylistFile, public ::testing::WithParamInterface<
 // file order, tells once when other lines were there, and leaves the file as it was.
 TEST_P(PlaylistInput, LoadsTheLinesItShould) {
     const BadInput& c = GetParam();
-    const std::string bytes = expand(c.bytes, form.musicFilesDir);
+    const std::string bytes = expand(c.bytes, form.settings.musicFilesDir);
     const std::string path = list("In.m3u", bytes);
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Letter case counts when a line is matched against the songs directory: the directory spelt in capitals
 // is another folder, whose lines are outside lines.
 TEST_F(PlaylistFile, SongsDirectoryInOtherLettersIsOutside) {
-    std::string upper = form.musicFilesDir;
+    std::string upper = form.settings.musicFilesDir;
     for (char& ch : upper)
         ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const std::string path = list("Case.m3u", upper + "/Rock/b.mp3\r\n");
@@ -170,7 +170,7 @@ TEST_F(PlaylistFile, SongsDirectoryInOtherLettersIsOutside) {
 
 // A playlist that is gone shows its message and runs Delete; nothing is read.
 TEST_F(PlaylistFile, MissingPlaylistOffersRemoval) {
-    const std::string path = form.playlistDir + "/Gone.m3u";
+    const std::string path = form.settings.playlistDir + "/Gone.m3u";
     form.loadPlaylist(path);
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text,
@@ -188,9 +188,9 @@ TEST_F(PlaylistFile, SavesInKeyOrder) {
     form.sortColumns(form.songview2, 0);
     const std::string path = list("Out.m3u", std::string(5000, 'z'));
     EXPECT_TRUE(form.saveList(path, form.songview2));
-    const std::string& m = form.musicFilesDir;
+    const std::string& m = form.settings.musicFilesDir;
     EXPECT_EQ(readFile(path), m + "/a.mp3\r\n" + m + "/Rock/b.mp3\r\n" + m + "/Rock/Artist/c.mp3\r\n");
-    EXPECT_EQ(filesIn(form.playlistDir), std::vector<std::string>{"Out.m3u"});
+    EXPECT_EQ(filesIn(form.settings.playlistDir), std::vector<std::string>{"Out.m3u"});
 
     // What was saved loads back to the same rows.
     form.songview2.clear();
@@ -205,11 +205,11 @@ TEST_F(PlaylistFile, SavesInKeyOrder) {
 // With short file names asked for, a line is the path itself while its song exists and empty once it is gone.
 TEST_F(PlaylistFile, ShortNamesAreThePathItself) {
     threeRows();
-    form.useShortFilenames = true;
-    std::filesystem::remove(form.musicFilesDir + "/Rock/b.mp3");
-    const std::string path = form.playlistDir + "/Short.m3u";
+    form.settings.useShortFilenames = true;
+    std::filesystem::remove(form.settings.musicFilesDir + "/Rock/b.mp3");
+    const std::string path = form.settings.playlistDir + "/Short.m3u";
     form.saveList(path, form.songview2);
-    const std::string& m = form.musicFilesDir;
+    const std::string& m = form.settings.musicFilesDir;
     EXPECT_EQ(readFile(path), m + "/a.mp3\r\n\r\n" + m + "/Rock/Artist/c.mp3\r\n");
 }
 
@@ -233,7 +233,7 @@ TEST_F(PlaylistFile, BrokenKeyOrderFailsWithoutWriting) {
             EXPECT_EQ(e.number(), 35601);
         }
         EXPECT_EQ(readFile(path), "old\r\n");
-        EXPECT_EQ(filesIn(form.playlistDir), std::vector<std::string>{"Keep.m3u"});
+        EXPECT_EQ(filesIn(form.settings.playlistDir), std::vector<std::string>{"Keep.m3u"});
     }
 }
 
@@ -243,11 +243,11 @@ TEST_F(PlaylistFile, SavesThroughALinkKeepingPermissions) {
     const std::string real = dir.file("elsewhere/Real.m3u");
     writeFile(real, "old\r\n");
     ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
-    const std::string linkPath = form.playlistDir + "/Linked.m3u";
+    const std::string linkPath = form.settings.playlistDir + "/Linked.m3u";
     ASSERT_EQ(::symlink(real.c_str(), linkPath.c_str()), 0);
     form.saveList(linkPath, form.songview2);
     EXPECT_TRUE(std::filesystem::is_symlink(linkPath));
-    EXPECT_EQ(readFile(real).substr(0, form.musicFilesDir.size()), form.musicFilesDir);
+    EXPECT_EQ(readFile(real).substr(0, form.settings.musicFilesDir.size()), form.settings.musicFilesDir);
     struct stat st {};
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -260,7 +260,7 @@ TEST_F(PlaylistFile, SavesThroughALinkKeepingPermissions) {
 TEST_F(PlaylistFile, FailedSaveLeavesTheOldFile) {
     // Enough rows that the limit falls in the middle of the write.
     for (int i = 0; i < 200; ++i)
-        form.addItem("a.mp3", "", form.songview2, false, true, i, nullptr);
+        form.addItem("a.mp3", "", form.songview2, RowOptions::playlist(), i, nullptr);
     const std::string old = std::string(3000, 'o') + "\r\n";
     const std::string path = list("Big.m3u", old);
 
@@ -274,12 +274,12 @@ TEST_F(PlaylistFile, FailedSaveLeavesTheOldFile) {
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(path), old);
-    EXPECT_EQ(filesIn(form.playlistDir), std::vector<std::string>{"Big.m3u"});
+    EXPECT_EQ(filesIn(form.settings.playlistDir), std::vector<std::string>{"Big.m3u"});
 
-    std::filesystem::create_directories(form.playlistDir + "/Folder.m3u/inside");
-    EXPECT_THROW(form.saveList(form.playlistDir + "/Folder.m3u", form.songview2), AppError);
-    EXPECT_TRUE(std::filesystem::is_directory(form.playlistDir + "/Folder.m3u/inside"));
-    EXPECT_EQ(filesIn(form.playlistDir), (std::vector<std::string>{"Big.m3u", "Folder.m3u"}));
+    std::filesystem::create_directories(form.settings.playlistDir + "/Folder.m3u/inside");
+    EXPECT_THROW(form.saveList(form.settings.playlistDir + "/Folder.m3u", form.songview2), AppError);
+    EXPECT_TRUE(std::filesystem::is_directory(form.settings.playlistDir + "/Folder.m3u/inside"));
+    EXPECT_EQ(filesIn(form.settings.playlistDir), (std::vector<std::string>{"Big.m3u", "Folder.m3u"}));
 
     try {
         form.saveList(dir.file("nowhere/X.m3u"), form.songview2);

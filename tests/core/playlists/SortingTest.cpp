@@ -12,7 +12,7 @@ class Sorting : public LibraryFixture {
 protected:
     // A song of an exact size in bytes (sparse files, so large ones cost nothing).
     void sized(const std::string& name, long long bytes, const std::string& folder = "") {
-        const std::string path = form.musicFilesDir + folder + "/" + name + ".mp3";
+        const std::string path = form.settings.musicFilesDir + folder + "/" + name + ".mp3";
         writeFile(path, "");
         ASSERT_EQ(::truncate(path.c_str(), bytes), 0);
     }
@@ -56,11 +56,11 @@ TEST_F(Sorting, UnsortedListStartsAscending) {
 
 // Length, Size and "#" order by value; text columns by the platform's collation keys.
 TEST_F(Sorting, ColumnsOrderByTheirValues) {
-    form.bitRate = 8;        // 1000 bytes a second
-    sized("ten", 605000);    // 10:05
-    sized("nine", 570000);   // 9:30
-    sized("hour", 3723000);  // 1:02:03
-    sized("fifty", 3480000); // 58:00
+    form.settings.bitRate = 8; // 1000 bytes a second
+    sized("ten", 605000);      // 10:05
+    sized("nine", 570000);     // 9:30
+    sized("hour", 3723000);    // 1:02:03
+    sized("fifty", 3480000);   // 58:00
     sized("small", 980 * 1024);
     form.buildTree();
     form.songview_ColumnClick(4);
@@ -80,9 +80,9 @@ TEST_F(Sorting, OrderColumnHoldsPastNineHundredNinetyNine) {
     sized("s", 100);
     std::string bytes;
     for (int i = 0; i < 1100; ++i)
-        bytes += form.musicFilesDir + "/s.mp3\r\n";
-    writeFile(form.playlistDir + "/Long.m3u", bytes);
-    form.loadPlaylist(form.playlistDir + "/Long.m3u");
+        bytes += form.settings.musicFilesDir + "/s.mp3\r\n";
+    writeFile(form.settings.playlistDir + "/Long.m3u", bytes);
+    form.loadPlaylist(form.settings.playlistDir + "/Long.m3u");
     ASSERT_EQ(form.songview2.count(), 1100);
     for (int p = 0; p < 1100; ++p)
         ASSERT_EQ(form.songview2.at(p)->key(), Form1::itemKey(p));

@@ -193,7 +193,7 @@ class VerticalDrag : public Layout, public testing::WithParamInterface<DragCase>
 TEST_P(HorizontalDrag, BoundsThenPlaces) {
     form.Form_Resize();
     form.imgSplitter_MouseDown(10, 20);
-    EXPECT_TRUE(form.movingSplitter);
+    EXPECT_TRUE(form.splitterDrag.imgSplitter);
     EXPECT_TRUE(form.panes.picSplitterVisible);
     EXPECT_EQ(form.panes.picSplitter, (Rect{0, 1970, 9000, 60}));
 
@@ -203,7 +203,7 @@ TEST_P(HorizontalDrag, BoundsThenPlaces) {
     EXPECT_EQ(form.panes.songview.height, 2000);
 
     form.imgSplitter_MouseUp(10, GetParam().pointer);
-    EXPECT_FALSE(form.movingSplitter);
+    EXPECT_FALSE(form.splitterDrag.imgSplitter);
     EXPECT_FALSE(form.panes.picSplitterVisible);
     EXPECT_EQ(form.panes.songview, (Rect{0, 0, 9000, y}));
     EXPECT_EQ(form.panes.playlistview, (Rect{0, y + 30, 2500, 6000 - y - 30}));
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HorizontalDrag,
 TEST_P(VerticalDrag, BoundsThenPlaces) {
     form.Form_Resize();
     form.imgSplitter2_MouseDown(30, 40);
-    EXPECT_TRUE(form.movingSplitter2);
+    EXPECT_TRUE(form.splitterDrag.imgSplitter2);
     EXPECT_EQ(form.panes.picSplitter, (Rect{2500, 2000, 60, 3970}));
 
     form.imgSplitter2_MouseMove(GetParam().pointer, 40);
@@ -232,7 +232,7 @@ TEST_P(VerticalDrag, BoundsThenPlaces) {
     EXPECT_EQ(form.panes.playlistview.width, 2500);
 
     form.imgSplitter2_MouseUp(GetParam().pointer, 40);
-    EXPECT_FALSE(form.movingSplitter2);
+    EXPECT_FALSE(form.splitterDrag.imgSplitter2);
     EXPECT_FALSE(form.panes.picSplitterVisible);
     EXPECT_EQ(form.panes.playlistview, (Rect{0, 2030, x, 3970}));
     EXPECT_EQ(form.panes.songview2, (Rect{x + 30, 2030, 9000 - x - 30, 3970}));

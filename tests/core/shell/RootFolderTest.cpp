@@ -17,7 +17,7 @@ protected:
     RootFolder() {
         song("Jazz/a.mp3");
         song("Jazz/Quartet/b.mp3");
-        form.musicFilesDir = "";
+        form.settings.musicFilesDir = "";
         jazz = form.playlistview.add(nullptr, "", "Jazz", 5);
         jazz->tag = dir.file("music/Jazz");
     }
@@ -44,19 +44,19 @@ TEST_F(RootFolder, RowsNameTheirRealFiles) {
 TEST_F(RootFolder, PlaylistsKeepTheirPaths) {
     const std::string lines =
         dir.file("music/Jazz/Quartet/b.mp3") + "\r\n" + dir.file("music/Jazz/a.mp3") + "\r\n";
-    const std::string path = form.playlistDir + "/Mix.m3u";
+    const std::string path = form.settings.playlistDir + "/Mix.m3u";
     writeFile(path, lines);
     form.loadPlaylist(path);
     EXPECT_EQ(texts(form.songview2), (std::vector<std::string>{"b", "a"}));
     EXPECT_TRUE(platform.boxes.empty());
 
-    ASSERT_TRUE(form.saveList(form.playlistDir + "/Copy.m3u", form.songview2));
-    EXPECT_EQ(readFile(form.playlistDir + "/Copy.m3u"), lines);
+    ASSERT_TRUE(form.saveList(form.settings.playlistDir + "/Copy.m3u", form.songview2));
+    EXPECT_EQ(readFile(form.settings.playlistDir + "/Copy.m3u"), lines);
 }
 
 // The properties of a playlist in the root show the root as "/", not as an empty path.
 TEST_F(RootFolder, PropertiesShowTheRoot) {
-    form.playlistDir = "";
+    form.settings.playlistDir = "";
     TreeNode* mix = form.playlistview.add(nullptr, "/Mix.m3u", "Mix", 5);
     mix->tag = "custom";
     form.playlistview.select(mix);

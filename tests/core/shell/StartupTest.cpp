@@ -77,12 +77,12 @@ struct Startup : testing::Test {
 TEST_F(Startup, FirstStartUsesDefaults) {
     auto form = load();
     EXPECT_EQ(form->window.caption, "Music");
-    EXPECT_EQ(form->musicFilesDir, home + "/Music");
-    EXPECT_EQ(form->playlistDir, home + "/Playlists");
-    EXPECT_FALSE(form->useTag);
-    EXPECT_FALSE(form->useShortFilenames);
-    EXPECT_EQ(form->bitRate, 112);
-    EXPECT_FALSE(form->clipboardFull);
+    EXPECT_EQ(form->settings.musicFilesDir, home + "/Music");
+    EXPECT_EQ(form->settings.playlistDir, home + "/Playlists");
+    EXPECT_FALSE(form->settings.useTag);
+    EXPECT_FALSE(form->settings.useShortFilenames);
+    EXPECT_EQ(form->settings.bitRate, 112);
+    EXPECT_FALSE(form->clipboard.full);
 
     EXPECT_EQ(form->window.state, WindowState::Normal);
     EXPECT_EQ(form->window.left, 1392);
@@ -173,11 +173,11 @@ TEST_F(Startup, ReadsSavedValues) {
                      "Height=8000\r\n");
     auto form = load();
     EXPECT_EQ(form->window.caption, "Jazz Corner");
-    EXPECT_EQ(form->musicFilesDir, "/srv/music/"); // used exactly as read
-    EXPECT_EQ(form->playlistDir, "/srv/lists");
-    EXPECT_TRUE(form->useShortFilenames);
-    EXPECT_TRUE(form->useTag);
-    EXPECT_EQ(form->bitRate, 128);
+    EXPECT_EQ(form->settings.musicFilesDir, "/srv/music/"); // used exactly as read
+    EXPECT_EQ(form->settings.playlistDir, "/srv/lists");
+    EXPECT_TRUE(form->settings.useShortFilenames);
+    EXPECT_TRUE(form->settings.useTag);
+    EXPECT_EQ(form->settings.bitRate, 128);
     EXPECT_EQ(form->panes.songview2.left, 3030); // 3000.5 rounds to the even 3000
     EXPECT_EQ(form->panes.playlistview.width, 3000);
     EXPECT_EQ(form->panes.playlistview.top, 1032); // 1001.5 rounds to the even 1002
@@ -210,7 +210,7 @@ TEST_P(StartupNumbers, ReplacesUnusableNumbers) {
     writeFile(ini(), std::string("[Mpeg3]\nBitrate=") + c.bitrate +
                          "\n[Window]\nWindowState=" + c.windowState + "\n");
     auto form = load();
-    EXPECT_EQ(form->bitRate, c.expectedBitRate);
+    EXPECT_EQ(form->settings.bitRate, c.expectedBitRate);
     EXPECT_EQ(form->window.state, c.expectedState);
 }
 
@@ -238,8 +238,8 @@ TEST_F(Startup, OverflowingBoundsCountAsMissing) {
 TEST_F(Startup, ShutdownWritesFreshFileInOrder) {
     auto form = load();
     form->window.caption = "My Music";
-    form->useTag = true;
-    form->bitRate = 128;
+    form->settings.useTag = true;
+    form->settings.bitRate = 128;
     form->window.left = 1392.5;
     form->panes.songview2.left = 2530;
     form->panes.playlistview.top = 2030;
@@ -409,14 +409,14 @@ TEST_P(LongFolders, StayWholeThroughARestart) {
     writeFile(ini(), "[Options]\r\nSetup=Yes\r\nCaption=" + caption + "\r\nSongs Directory=" + songs +
                          "\r\nPlaylist Directory=" + lists + "\r\n");
     auto form = load();
-    EXPECT_EQ(form->musicFilesDir, songs);
-    EXPECT_EQ(form->playlistDir, lists);
+    EXPECT_EQ(form->settings.musicFilesDir, songs);
+    EXPECT_EQ(form->settings.playlistDir, lists);
     EXPECT_EQ(form->window.caption, std::string(254, 'c'));
     form->Form_Unload();
     const std::string text = readFile(ini());
     EXPECT_NE(text.find("\r\nSongs Directory=" + songs + "\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\nPlaylist Directory=" + lists + "\r\n"), std::string::npos);
-    EXPECT_EQ(load()->musicFilesDir, songs);
+    EXPECT_EQ(load()->settings.musicFilesDir, songs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongFolders, testing::Values(255u, 1001u, 4000u));

@@ -141,7 +141,7 @@ TEST_P(PopupTable, SetsEveryItem) {
     const PopupCase& c = GetParam();
     for (const bool before : {true, false}) {
         Window w;
-        w.form.clipboardFull = c.clipboardFull;
+        w.form.clipboard.full = c.clipboardFull;
         w.arrange(!c.byName);
         for (const char* name : kItems) {
             w.form.menu.setVisible(name, before);
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Contexts, PopupTable,
 // In a playlist without a selected current row, Paste also needs a selected node in the tree.
 TEST(PopupMenu, PastingIntoAPlaylistWithoutSelectionNeedsATreeNode) {
     Window w;
-    w.form.clipboardFull = true;
+    w.form.clipboard.full = true;
     w.form.focusControl = Pane::songview2;
     w.showPlaylist();
     w.arrange(true);
@@ -305,7 +305,7 @@ std::string editStates(const Form1& form) {
 
 void arrange(Window& w, const EditCase& c) {
     w.form.focusControl = c.focus;
-    w.form.clipboardFull = c.full;
+    w.form.clipboard.full = c.full;
     if (c.lower == Shows::Playlist)
         w.showPlaylist();
     else if (c.lower == Shows::Group)
@@ -414,7 +414,7 @@ TEST(Shortcuts, FollowTheEditRuleAtTheMoment) {
     };
     w.form.focusControl = Pane::songview2;
     w.showPlaylist();
-    w.form.clipboardFull = true;
+    w.form.clipboard.full = true;
     w.form.songview2.setSortKey(0);
     w.form.songview2.setSorted(true);
     EXPECT_FALSE(shortcutAllowed("itempaste"));
@@ -431,6 +431,6 @@ TEST(Shortcuts, FollowTheEditRuleAtTheMoment) {
     EXPECT_FALSE(shortcutAllowed("itemselectall"));
     EXPECT_FALSE(shortcutAllowed("itemcopy"));
     EXPECT_TRUE(shortcutAllowed("itempaste"));
-    w.form.clipboardFull = false;
+    w.form.clipboard.full = false;
     EXPECT_FALSE(shortcutAllowed("itempaste"));
 }

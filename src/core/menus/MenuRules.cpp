@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "catalogue/NodeKinds.h"
 
 #include "editing/EditingCommon.h"
 
@@ -55,8 +56,8 @@ bool currentSelected(const ListView& list) {
 
 // Paste inserts by display position, which is playlist position only while the shown playlist is
 // arranged by "#" ascending; Paste is not offered otherwise, here or in the Edit menu.
-bool pastable(const Form1& form) {
-    return form.clipboardFull && editing::arrangedByOrder(form);
+bool pastable(const Clipboard& clipboard, const ListView& shown) {
+    return clipboard.full && editing::arrangedByOrder(shown);
 }
 
 // Sets every item the pop-up table lists for the context.
@@ -64,11 +65,13 @@ void setUpPopup(Form1& form, Context context) {
     for (const PopupRow& row : kPopup) {
         Show show = row.show[context];
         if (context == P0 && std::string_view(row.name) == "itempaste2")
-            show = pastable(form) && form.playlistview.selectedItem() ? Show::On : Show::Hidden;
+            show = pastable(form.clipboard, form.songview2) && form.playlistview.selectedItem()
+                       ? Show::On
+                       : Show::Hidden;
         if (show == Show::WithPaste)
             show = form.menu.item("itempaste2").visible() ? Show::On : Show::Hidden;
         if (show == Show::IfPastable)
-            show = pastable(form) ? Show::On : Show::Hidden;
+            show = pastable(form.clipboard, form.songview2) ? Show::On : Show::Hidden;
         MenuItem& item = form.menu.item(row.name);
         form.menu.setVisible(item, show != Show::Hidden);
         if (show != Show::Hidden)
@@ -96,7 +99,7 @@ void Form1::menuedit_Click() {
         return;
     bool cut = false, copy = false, paste = false, lists = true;
     if (focusControl == Pane::playlistview) {
-        paste = pastable(*this);
+        paste = pastable(clipboard, songview2);
         lists = false;
     } else if (focusControl == Pane::songview) {
         copy = songview.current() && anySelected(songview);
@@ -104,7 +107,7 @@ void Form1::menuedit_Click() {
         copy = songview2.current() && anySelected(songview2);
         if (showsPlaylist()) {
             cut = copy;
-            paste = pastable(*this);
+            paste = pastable(clipboard, songview2);
         }
     }
     menu.setEnabled("itemcut", cut);
@@ -143,9 +146,9 @@ void Form1::playlistview_MouseUp(int button) {
         return;
     // Read again: opening a playlist whose file is gone may have removed the node.
     const TreeNode* node = playlistview.selectedItem();
-    if (!node || node->tag == "group")
+    if (!node || node->tag == kGroupTag)
         return;
-    const bool playlist = node->tag == "custom";
+    const bool playlist = node->tag == kPersonalTag;
     setUpPopup(*this, playlist ? TP : TG);
     platform.showPopupMenu();
     if (playlist)

@@ -1,4 +1,4 @@
-#include "dialogs/MenuTree.h"
+#include "menus/MenuTree.h"
 #include "Form1.h"
 
 #include "FakePlatform.h"

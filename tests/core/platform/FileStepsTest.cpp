@@ -1,5 +1,5 @@
-#include "playlists/CommandFiles.h"
 #include "ChildProcess.h"
+#include "editing/Trash.h"
 #include "platform/FileOps.h"
 
 #include "FakePlatform.h"

@@ -1,4 +1,4 @@
-#include "dialogs/MenuTree.h"
+#include "menus/MenuTree.h"
 
 #include "models/Menu.h"
 

@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "playlists/PlaylistOrder.h"
 
 #include "editing/EditingCommon.h"
 #include "editing/SongFiles.h"
@@ -12,29 +13,10 @@ namespace tunedeck {
 namespace {
 
 // Takes the selected rows of a list, in display order, into the clipboard.
-std::vector<SongRow*> clipSelected(Form1& form, const ListView& list) {
-    form.clipTags.clear();
-    form.clipNames.clear();
-    form.clipEndings.clear();
+std::vector<SongRow*> clipSelected(Clipboard& clipboard, const ListView& list) {
     std::vector<SongRow*> taken = list.selectedRows();
-    for (const SongRow* row : taken) {
-        form.clipTags.push_back(row->tag);
-        form.clipNames.push_back(row->text);
-        form.clipEndings.push_back(row->ending);
-    }
+    clipboard.take(taken);
     return taken;
-}
-
-void emptyClipboard(Form1& form) {
-    form.clipTags.clear();
-    form.clipNames.clear();
-    form.clipEndings.clear();
-    form.clipboardFull = false;
-}
-
-// The clipped song's own ending: a.MP3 pastes as a.MP3, not as its twin a.mp3.
-std::string clipEnding(const Form1& form, std::size_t t) {
-    return t < form.clipEndings.size() ? form.clipEndings[t] : std::string(".mp3");
 }
 
 } // namespace
@@ -43,23 +25,23 @@ void Form1::itemcopy_Click() {
     ListView* list = focusedList();
     if (!list)
         return;
-    clipIsCut = false;
-    for (SongRow* row : clipSelected(*this, *list))
+    clipboard.isCut = false;
+    for (SongRow* row : clipSelected(clipboard, *list))
         list->setSelected(row, false);
-    clipboardFull = !clipNames.empty();
+    clipboard.full = !clipboard.names.empty();
 }
 
 void Form1::itemcut_Click() {
-    const std::string playlist = editing::shownPlaylistFile(*this);
+    const std::string playlist = editing::shownPlaylistFile(songview2);
     if (focusControl != Pane::songview2 || playlist.empty())
         return;
-    clipIsCut = true;
-    const std::vector<SongRow*> taken = clipSelected(*this, songview2);
+    clipboard.isCut = true;
+    const std::vector<SongRow*> taken = clipSelected(clipboard, songview2);
     if (taken.empty()) {
-        clipboardFull = false;
+        clipboard.full = false;
         return;
     }
-    clipboardFull = true;
+    clipboard.full = true;
     const std::unordered_set<const SongRow*> gone(taken.begin(), taken.end());
     songview2.removeIf([&](const SongRow& row) { return gone.count(&row) != 0; });
     try {
@@ -73,10 +55,10 @@ void Form1::itemcut_Click() {
 
 void Form1::itempaste_Click() {
     // Insertion counts on display positions being playlist positions.
-    if (!clipboardFull || focusControl == Pane::songview || !editing::arrangedByOrder(*this))
+    if (!clipboard.full || focusControl == Pane::songview || !editing::arrangedByOrder(songview2))
         return;
-    const int n = static_cast<int>(clipNames.size());
-    const std::string playlist = editing::shownPlaylistFile(*this);
+    const int n = static_cast<int>(clipboard.names.size());
+    const std::string playlist = editing::shownPlaylistFile(songview2);
     try {
         SongRow* current = songview2.current();
         if (current && current->selected()) {
@@ -84,31 +66,28 @@ void Form1::itempaste_Click() {
             const std::vector<SongRow*> rows = songview2.rows();
             // Unsorted while the numbers change, so no row moves under the walk; one arrangement at the end.
             songview2.setSorted(false);
-            for (int m = songview2.count(); m >= f; --m) {
-                SongRow* row = rows[static_cast<std::size_t>(m - 1)];
-                songview2.setKey(row, itemKey(m + n - 1));
-                row->setSubItem(1, getDisplayNumber(m + n));
-                songview2.rowChanged(row);
-            }
+            for (int m = songview2.count(); m >= f; --m)
+                playlists::placeAt(songview2, rows[static_cast<std::size_t>(m - 1)], m + n);
             const int before = songview2.count();
             for (int t = 0; t < n; ++t)
-                addItem(clipNames[static_cast<std::size_t>(t)] +
-                            clipEnding(*this, static_cast<std::size_t>(t)),
-                        clipTags[static_cast<std::size_t>(t)], songview2, false, true, f + t - 1, nullptr);
+                addItem(clipboard.names[static_cast<std::size_t>(t)] +
+                            clipboard.ending(static_cast<std::size_t>(t)),
+                        clipboard.tags[static_cast<std::size_t>(t)], songview2, RowOptions::playlist(),
+                        f + t - 1, nullptr);
             // A song whose file has gone left a gap in the keys that saveList walks.
             if (songview2.count() - before != n)
                 renumberItems();
             else
-                editing::arrangeByOrder(songview2);
+                playlists::arrangeByOrder(songview2);
         } else {
             PlaylistAppender file(playlist);
             for (int t = 0; t < n; ++t) {
                 SongRow song;
-                song.text = clipNames[static_cast<std::size_t>(t)];
-                song.tag = clipTags[static_cast<std::size_t>(t)];
-                song.ending = clipEnding(*this, static_cast<std::size_t>(t));
+                song.text = clipboard.names[static_cast<std::size_t>(t)];
+                song.tag = clipboard.tags[static_cast<std::size_t>(t)];
+                song.ending = clipboard.ending(static_cast<std::size_t>(t));
                 const int before = songview2.count();
-                addItem(song.fileName(), song.tag, songview2, false, true, before, nullptr);
+                addItem(song.fileName(), song.tag, songview2, RowOptions::playlist(), before, nullptr);
                 const std::string line = playlistLine(song);
                 file.appendLine(line);
                 // The rewrite below keeps what the append put where it did.
@@ -119,12 +98,12 @@ void Form1::itempaste_Click() {
         updatePanel2(true);
         saveList(playlist, songview2);
     } catch (const std::exception& e) {
-        editing::arrangeByOrder(songview2);
+        playlists::arrangeByOrder(songview2);
         message(editing::pasteFailureText("pasting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
-    if (clipIsCut)
-        emptyClipboard(*this);
+    if (clipboard.isCut)
+        clipboard.clear();
 }
 
 void Form1::itemselectall_Click() {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace tunedeck {
+
+class Platform;
+
+// Deletes a file the user confirmed: to the desktop's trash. Where the trash cannot take it, the user is
+// asked (naming the file without its folder) before it is deleted for good; false when the answer is No
+// and the file stays. Throws AppError with errno when the file cannot be unlinked.
+bool discardFile(Platform& platform, const std::string& path);
+
+} // namespace tunedeck
