@@ -6,6 +6,7 @@
 #include <QTest>
 
 using tunedeck::TreeNode;
+using tunedeck::TreePicture;
 using tunedeck::TreeView;
 
 namespace {
@@ -14,12 +15,13 @@ namespace {
 class TreeFixture : public ::testing::Test, protected uitest::WithApp {
 protected:
     TreeFixture() {
-        groups = tree.add(nullptr, "group", "Groups", Icons::kTopNode, Icons::kExpandedNode);
-        custom = tree.add(nullptr, "custom", "Personal Playlists", Icons::kTopNode, Icons::kExpandedNode);
-        albums = tree.add(groups, "Level3", "Albums", Icons::kGroupNode, Icons::kExpandedNode);
-        categories = tree.add(groups, "Level1", "Categories", Icons::kGroupNode, Icons::kExpandedNode);
-        jazz = tree.add(categories, "", "Jazz", Icons::kItemNode);
-        rock = tree.add(categories, "", "Rock", Icons::kItemNode);
+        groups = tree.add(nullptr, "group", "Groups", TreePicture::TopNode, TreePicture::OpenNode);
+        custom =
+            tree.add(nullptr, "custom", "Personal Playlists", TreePicture::TopNode, TreePicture::OpenNode);
+        albums = tree.add(groups, "Level3", "Albums", TreePicture::GroupNode, TreePicture::OpenNode);
+        categories = tree.add(groups, "Level1", "Categories", TreePicture::GroupNode, TreePicture::OpenNode);
+        jazz = tree.add(categories, "", "Jazz", TreePicture::ItemNode);
+        rock = tree.add(categories, "", "Rock", TreePicture::ItemNode);
     }
 
     // The tree as the model shows it: "text(children...)" per node, top level joined by spaces.
@@ -72,8 +74,8 @@ protected:
 TEST_F(TreeModelTest, FollowsInsertRemoveAndReset) {
     uitest::ModelCheck check(&model);
     EXPECT_EQ(shape(model), "Groups(Albums Categories(Jazz Rock)) Personal Playlists");
-    tree.add(custom, "/p/Party.m3u", "Party", Icons::kItemNode);
-    tree.add(albums, "", "Live", Icons::kItemNode);
+    tree.add(custom, "/p/Party.m3u", "Party", TreePicture::ItemNode);
+    tree.add(albums, "", "Live", TreePicture::ItemNode);
     EXPECT_EQ(shape(model), "Groups(Albums(Live) Categories(Jazz Rock)) Personal Playlists(Party)");
     tree.select(jazz);
     tree.remove(jazz);
@@ -83,7 +85,7 @@ TEST_F(TreeModelTest, FollowsInsertRemoveAndReset) {
     EXPECT_EQ(model.parent(model.index(0, 0, model.index(1, 0))), model.index(1, 0));
     tree.clear();
     EXPECT_EQ(model.rowCount(), 0);
-    tree.add(nullptr, "group", "Groups", Icons::kTopNode, Icons::kExpandedNode);
+    tree.add(nullptr, "group", "Groups", TreePicture::TopNode, TreePicture::OpenNode);
     EXPECT_EQ(shape(model), "Groups");
     EXPECT_TRUE(check.faults().empty()) << check.faults().front();
 }
@@ -94,15 +96,15 @@ TEST_F(TreeModelTest, PictureFollowsTheExpandedFlag) {
     const auto picture = [&](const TreeNode* node) {
         return model.data(model.indexOf(node), Qt::DecorationRole).value<QIcon>().cacheKey();
     };
-    EXPECT_EQ(picture(custom), Icons::picture(Icons::kTopNode).cacheKey());
+    EXPECT_EQ(picture(custom), Icons::picture(TreePicture::TopNode).cacheKey());
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     tree.setExpanded(custom, true);
-    EXPECT_EQ(picture(custom), Icons::picture(Icons::kExpandedNode).cacheKey());
+    EXPECT_EQ(picture(custom), Icons::picture(TreePicture::OpenNode).cacheKey());
     EXPECT_EQ(changed.count(), 1);
     tree.setExpanded(jazz, true);
-    EXPECT_EQ(picture(jazz), Icons::picture(Icons::kItemNode).cacheKey());
+    EXPECT_EQ(picture(jazz), Icons::picture(TreePicture::ItemNode).cacheKey());
     tree.setExpanded(custom, false);
-    EXPECT_EQ(picture(custom), Icons::picture(Icons::kTopNode).cacheKey());
+    EXPECT_EQ(picture(custom), Icons::picture(TreePicture::TopNode).cacheKey());
 }
 
 // Opening and closing a branch in the view sets the core's Expanded flag; opening it is reported as the
@@ -200,7 +202,7 @@ struct SelectionCounter : tunedeck::TreeObserver {
 TEST_F(PlaylistTreeViewTest, RemovalSelectsOnlyWhatTheCoreChooses) {
     tree.setExpanded(groups, true);
     tree.setExpanded(categories, true);
-    TreeNode* pop = tree.add(categories, "", "Pop", Icons::kItemNode);
+    TreeNode* pop = tree.add(categories, "", "Pop", TreePicture::ItemNode);
     tree.select(rock);
     SelectionCounter counter;
     tunedeck::Connection observing = tree.addObserver(&counter);

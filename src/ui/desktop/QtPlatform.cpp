@@ -243,8 +243,8 @@ void QtPlatform::showModal(tunedeck::ModalDialog dialog) {
                    [&](tunedeck::frmAbout* d) { AboutDialog(*d, x, y, window_).exec(); },
                    [&](tunedeck::frmOptions* d) { OptionsDialog(*d, x, y, dialogOwner()).exec(); },
                    [&](tunedeck::frmProperties* d) {
-                       PropertiesDialog(*d, Icons::picture(Icons::kSong), Icons::picture(Icons::kItemNode), x,
-                                        y, dialogOwner())
+                       PropertiesDialog(*d, Icons::picture(tunedeck::TreePicture::Song),
+                                        Icons::picture(tunedeck::TreePicture::ItemNode), x, y, dialogOwner())
                            .exec();
                    },
                    [&](tunedeck::frmDir* d) { DirDialog(*d, x, y, dialogOwner()).exec(); },
