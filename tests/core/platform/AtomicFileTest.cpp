@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "CommandFixture.h"
 #include "FakePlatform.h"
+#include "FileChecks.h"
 #include "Form1.h"
 #include "TempDir.h"
 #include "platform/AppError.h"
@@ -28,23 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uid_t kNobody = 65534;
-
-std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder))
-        out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 mode_t modeOf(const std::string& path) {
     struct stat st {};

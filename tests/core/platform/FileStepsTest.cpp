@@ -3,6 +3,7 @@
 #include "platform/FileOps.h"
 
 #include "FakePlatform.h"
+#include "FileChecks.h"
 #include "TempDir.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
@@ -25,23 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> entries(const TempDir& dir) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir.path()))
-        out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
 // A write cut short by the file-size limit leaves the old file byte-identical and no temporary file.
 TEST(WriteFileAtomically, FailureKeepsTheOldFile) {
     TempDir dir;
@@ -50,7 +34,7 @@ TEST(WriteFileAtomically, FailureKeepsTheOldFile) {
     const int status = underFileSizeLimit(4096, [&] {
         const int error = errorOf([&] { writeFileAtomically(path, std::string(100000, 'x')); });
         const bool intact =
-            readFile(path) == "old line\r\n" && entries(dir) == std::vector<std::string>{"Party.m3u"};
+            readFile(path) == "old line\r\n" && entries(dir.str()) == std::vector<std::string>{"Party.m3u"};
         return error == EFBIG && intact;
     });
     EXPECT_EQ(status, 0);
@@ -62,7 +46,7 @@ TEST(WriteFileAtomically, FolderInThePlaceIsRefused) {
     fs::create_directory(dir.file("temp.m3u"));
     EXPECT_NE(errorOf([&] { writeFileAtomically(dir.file("temp.m3u"), "x\r\n"); }), 0);
     EXPECT_TRUE(fs::is_directory(dir.file("temp.m3u")));
-    EXPECT_EQ(entries(dir), std::vector<std::string>{"temp.m3u"});
+    EXPECT_EQ(entries(dir.str()), std::vector<std::string>{"temp.m3u"});
 }
 
 // The write replaces a link's target, keeps the link and the old file's permissions.
@@ -80,7 +64,7 @@ TEST(WriteFileAtomically, FollowsALinkAndKeepsPermissions) {
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(entries(dir), (std::vector<std::string>{"link.m3u", "real.m3u"}));
+    EXPECT_EQ(entries(dir.str()), (std::vector<std::string>{"link.m3u", "real.m3u"}));
 }
 
 // Exclusive creation refuses every name already in the folder, a dangling link included.
