@@ -1,4 +1,5 @@
 #include "views/PlaylistRenameDelegate.h"
+#include "views/EditorKeys.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -33,14 +34,9 @@ void PlaylistRenameDelegate::setModelData(QWidget* editor, QAbstractItemModel*, 
 
 bool PlaylistRenameDelegate::eventFilter(QObject* object, QEvent* event) {
     const bool handled = QStyledItemDelegate::eventFilter(object, event);
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        // The Enter that ends the edit stops at the editor: in the tree, Enter plays the node, whose file
-        // the rename is about to move.
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
-    return handled;
+    // The Enter that ends the edit stops at the editor: in the tree, Enter plays the node, whose file the
+    // rename is about to move.
+    return isEnterPress(event) || handled;
 }
 
 void PlaylistRenameDelegate::install(QAbstractItemView* tree, tunedeck::Form1& form) {

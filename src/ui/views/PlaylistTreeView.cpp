@@ -1,4 +1,5 @@
 #include "views/PlaylistTreeView.h"
+#include "views/EditorKeys.h"
 
 #include "views/KeyCodes.h"
 
@@ -153,7 +154,7 @@ void PlaylistTreeView::openRestingNode() {
 void PlaylistTreeView::keyPressEvent(QKeyEvent* event) {
     // A key the name editor let through (the Enter that ends a rename) is the editor's, not the tree's.
     if (state() == EditingState) {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        if (isEnterPress(event))
             event->accept();
         else
             QTreeView::keyPressEvent(event);

@@ -1,4 +1,5 @@
 #include "views/SongListView.h"
+#include "views/EditorKeys.h"
 
 #include "views/KeyCodes.h"
 
@@ -158,7 +159,7 @@ void SongListView::focusInEvent(QFocusEvent* event) {
 void SongListView::keyPressEvent(QKeyEvent* event) {
     // A key the name editor let through (the Enter that ends a rename) is the editor's, not the list's.
     if (state() == EditingState) {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        if (isEnterPress(event))
             event->accept();
         else
             QTreeView::keyPressEvent(event);

@@ -1,4 +1,5 @@
 #include "views/SongNameDelegate.h"
+#include "views/EditorKeys.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,11 +20,6 @@ void SongNameDelegate::setModelData(QWidget* editor, QAbstractItemModel* /*model
 
 bool SongNameDelegate::eventFilter(QObject* object, QEvent* event) {
     const bool handled = QStyledItemDelegate::eventFilter(object, event);
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        // The Enter that ends the edit must stop at the editor: in the list, Enter plays.
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
-    return handled;
+    // The Enter that ends the edit must stop at the editor: in the list, Enter plays.
+    return isEnterPress(event) || handled;
 }
