@@ -35,11 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using tunedeck::bench::readAll;
-using tunedeck::bench::row;
-using tunedeck::bench::seconds;
-using tunedeck::bench::writeAll;
-
 constexpr int kCategories = 10;
 constexpr int kArtists = 10;
 constexpr int kAlbums = 10;
@@ -53,7 +48,7 @@ constexpr int kRowWidth = 44;
 double best(const std::function<void()>& work, int runs = kRuns) {
     double t = 1e9;
     for (int i = 0; i < runs; ++i)
-        t = std::min(t, seconds(work));
+        t = std::min(t, bench::seconds(work));
     return t;
 }
 
@@ -155,7 +150,7 @@ double bareSort(const ListView& list, int column, Platform& platform, bool fromR
         return fromRows ? list.rows()[i]->columnText(column) : copied[i];
     };
     const std::size_t n = static_cast<std::size_t>(list.count());
-    return seconds([&] {
+    return bench::seconds([&] {
         if (kind == SortKind::Text) {
             std::vector<std::string> keys;
             keys.reserve(n);
@@ -208,7 +203,7 @@ int main(int argc, char** argv) {
         std::printf("Using the library under %s\n\n", root.c_str());
     } else {
         std::printf("Making the library under %s ...\n", root.c_str());
-        const double made = seconds([&] { songs = makeLibrary(music); });
+        const double made = bench::seconds([&] { songs = makeLibrary(music); });
         std::printf("%zu songs in %d folders made in %.1f s\n\n", songs.size(),
                     kCategories * kArtists * kAlbums, made);
         std::ofstream out(list);
@@ -219,11 +214,11 @@ int main(int argc, char** argv) {
     // The same library again with every other song tagged only by ID3v2.
     const std::string newerMusic = root + "/music-id3v2";
     if (!fs::exists(newerMusic)) {
-        const double made = seconds([&] { makeLibrary(newerMusic, true); });
+        const double made = bench::seconds([&] { makeLibrary(newerMusic, true); });
         std::printf("The same with half the songs tagged by ID3v2 only, made in %.1f s\n\n", made);
     }
 
-    tunedeck::bench::BenchPlatform platform;
+    bench::BenchPlatform platform;
     Form1 form(platform);
     form.initGenres();
     form.settings.musicFilesDir = music;
@@ -240,7 +235,7 @@ int main(int argc, char** argv) {
         form.songview2.clear();
         form.playlistview.clear();
         form.StatusBar1.setPanelText(1, "Refreshing...");
-        return seconds([&] { form.buildTree(); });
+        return bench::seconds([&] { form.buildTree(); });
     };
     // Warm the cache, then time the two sides in turn, so that both meet the same machine.
     bareWalk(music, true);
@@ -248,16 +243,16 @@ int main(int argc, char** argv) {
     double bareNames = 1e9, bareTags = 1e9, scanNames = 1e9, scanTags = 1e9;
     double bareNewer = 1e9, bareNewerOneRead = 1e9, scanNewer = 1e9;
     for (int i = 0; i < kScanRuns; ++i) {
-        bareNames = std::min(bareNames, seconds([&] { bareWalk(music, false); }));
+        bareNames = std::min(bareNames, bench::seconds([&] { bareWalk(music, false); }));
         form.settings.useTag = false;
         scanNames = std::min(scanNames, scan());
-        bareTags = std::min(bareTags, seconds([&] { bareWalk(music, true); }));
+        bareTags = std::min(bareTags, bench::seconds([&] { bareWalk(music, true); }));
         form.settings.useTag = true;
         scanTags = std::min(scanTags, scan());
         // Half the songs without an ID3v1 tag: the scan reads their start once more.
         form.settings.musicFilesDir = newerMusic;
-        bareNewer = std::min(bareNewer, seconds([&] { bareWalk(newerMusic, true, true); }));
-        bareNewerOneRead = std::min(bareNewerOneRead, seconds([&] { bareWalk(newerMusic, true); }));
+        bareNewer = std::min(bareNewer, bench::seconds([&] { bareWalk(newerMusic, true, true); }));
+        bareNewerOneRead = std::min(bareNewerOneRead, bench::seconds([&] { bareWalk(newerMusic, true); }));
         scanNewer = std::min(scanNewer, scan());
         form.settings.musicFilesDir = music;
     }
@@ -267,9 +262,9 @@ int main(int argc, char** argv) {
     std::printf("Scan into songview: %d rows, %d tree nodes; panel 1 now \"%s\"; %d progress texts shown\n",
                 form.songview.count(), form.playlistview.count(), form.StatusBar1.panelText(1).c_str(),
                 progressTexts);
-    row(kRowWidth, "scan, folder names preferred", scanNames, bareNames, 1.5);
-    row(kRowWidth, "scan, tags preferred", scanTags, bareTags, 1.5);
-    row(kRowWidth, "scan, tags preferred, half ID3v2 only", scanNewer, bareNewer, 1.5);
+    bench::row(kRowWidth, "scan, folder names preferred", scanNames, bareNames, 1.5);
+    bench::row(kRowWidth, "scan, tags preferred", scanTags, bareTags, 1.5);
+    bench::row(kRowWidth, "scan, tags preferred, half ID3v2 only", scanNewer, bareNewer, 1.5);
     std::printf("%-44s %9s     bare without the second read %8.1f ms  ratio %5.2f\n", "", "",
                 bareNewerOneRead * 1000, scanNewer / bareNewerOneRead);
     std::printf("%-44s %9.1f MB  (goal <= 150 MB for the whole program)\n\n",
@@ -283,12 +278,12 @@ int main(int argc, char** argv) {
         double copied = 1e9;
         for (int r = 0; r < kRuns; ++r) {
             form.sortColumns(form.songview, (c + 1) % 6);
-            t = std::min(t, seconds([&] { form.sortColumns(form.songview, c); }));
+            t = std::min(t, bench::seconds([&] { form.sortColumns(form.songview, c); }));
             form.sortColumns(form.songview, (c + 1) % 6);
             bare = std::min(bare, bareSort(form.songview, c, platform, true));
             copied = std::min(copied, bareSort(form.songview, c, platform, false));
         }
-        row(kRowWidth, (std::string("sort 100,000 rows by ") + names[c]).c_str(), t, bare, 2.0);
+        bench::row(kRowWidth, (std::string("sort 100,000 rows by ") + names[c]).c_str(), t, bare, 2.0);
         std::printf("%-44s %9s     values copied out beforehand %8.1f ms  ratio %5.2f\n", "", "",
                     copied * 1000, t / copied);
     }
@@ -302,7 +297,7 @@ int main(int argc, char** argv) {
         bytes += lines.back() + "\r\n";
     }
     const std::string playlist = playlists + "/Big.m3u";
-    writeAll(playlist, bytes);
+    bench::writeAll(playlist, bytes);
     form.settings.useTag = false;
     const double bareLoad = best([&] {
         const int opened = bench::bareLoad(playlist, playlists);
@@ -314,7 +309,7 @@ int main(int argc, char** argv) {
         form.loadPlaylist(playlist);
     });
     std::printf("Loaded %d rows\n", form.songview2.count());
-    row(kRowWidth, "load a 10,000-line playlist", load, bareLoad, 2.0);
+    bench::row(kRowWidth, "load a 10,000-line playlist", load, bareLoad, 2.0);
 
     const std::string copy = playlists + "/Bare.m3u";
     const std::string copyTemp = playlists + "/.Bare.m3u.tmp";
@@ -322,13 +317,13 @@ int main(int argc, char** argv) {
     double save = 1e9;
     for (int i = 0; i < kScanRuns; ++i) {
         bareSaves.turn(copy, copyTemp, bytes);
-        save = std::min(save, seconds([&] { form.saveList(playlist, form.songview2); }));
+        save = std::min(save, bench::seconds([&] { form.saveList(playlist, form.songview2); }));
     }
-    const std::string saved = readAll(playlist);
+    const std::string saved = bench::readAll(playlist);
     std::printf("Saved %zu bytes, %s the file loaded\n", saved.size(),
                 saved == bytes ? "the same as" : "NOT");
-    row(kRowWidth, "save a 10,000-line playlist (both synced)", save, bareSaves.straight, 2.0);
-    row(kRowWidth, "  the same against a new file renamed over", save, bareSaves.renamed, 2.0);
+    bench::row(kRowWidth, "save a 10,000-line playlist (both synced)", save, bareSaves.straight, 2.0);
+    bench::row(kRowWidth, "  the same against a new file renamed over", save, bareSaves.renamed, 2.0);
     std::printf("\nMessage boxes shown: %d\n", platform.boxes);
     std::printf("The Qt fill of the view is measured by the front end, not here.\n");
 

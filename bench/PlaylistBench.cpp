@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using tunedeck::bench::readAll;
-using tunedeck::bench::row;
-using tunedeck::bench::seconds;
-using tunedeck::bench::writeAll;
-
 constexpr int kFolders = 100;
 constexpr int kSongsPerFolder = 100;
 constexpr int kPlaylistSongs = 10000;
@@ -42,7 +37,7 @@ constexpr int kRowWidth = 46;
 void makeSong(const std::string& path) {
     std::string tag(128, '\0');
     tag.replace(0, 3, "TAG");
-    tunedeck::bench::writeSparseSong(path, 4000000, std::string("\xFF\xFB\x90\x00", 4), tag);
+    bench::writeSparseSong(path, 4000000, std::string("\xFF\xFB\x90\x00", 4), tag);
 }
 
 std::string encodeSpaces(const std::string& path) {
@@ -61,7 +56,7 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         root = argv[1];
     } else {
-        root = tunedeck::bench::freshFolder("tunedeck-playlist-bench");
+        root = bench::freshFolder("tunedeck-playlist-bench");
         if (root.empty())
             return 1;
         own = true;
@@ -104,46 +99,46 @@ int main(int argc, char** argv) {
         bytes += "\r\n";
     }
     const std::string playlist = lists + "/Big.m3u";
-    writeAll(playlist, bytes);
+    bench::writeAll(playlist, bytes);
 
-    tunedeck::bench::BenchPlatform platform;
+    bench::BenchPlatform platform;
     Form1 form(platform);
     form.initGenres();
     form.settings.musicFilesDir = music;
     form.settings.playlistDir = lists;
     form.settings.useTag = false;
 
-    tunedeck::bench::bareLoad(playlist, lists);
+    bench::bareLoad(playlist, lists);
     double bare = 1e9;
     double load = 1e9;
     for (int i = 0; i < kRuns; ++i) {
-        bare = std::min(bare, seconds([&] { tunedeck::bench::bareLoad(playlist, lists); }));
+        bare = std::min(bare, bench::seconds([&] { bench::bareLoad(playlist, lists); }));
         form.songview2.clear();
-        load = std::min(load, seconds([&] { form.loadPlaylist(playlist); }));
+        load = std::min(load, bench::seconds([&] { form.loadPlaylist(playlist); }));
     }
     std::printf("Playlist of %zu bytes, %d songs with #EXTINF lines: %d rows shown\n", bytes.size(),
                 kPlaylistSongs, form.songview2.count());
-    row(kRowWidth, "load the playlist with its kept lines", load, bare, 2.0);
+    bench::row(kRowWidth, "load the playlist with its kept lines", load, bare, 2.0);
 
     // Saving against writing the same bytes, synced, straight and the safe way (a new file renamed over).
     const std::string copy = lists + "/.Bare.m3u";
     const std::string copyTemp = lists + "/.Bare.m3u.tmp";
-    tunedeck::bench::BareSaves bareSaves;
+    bench::BareSaves bareSaves;
     double save = 1e9;
     double atomic = 1e9;
     for (int i = 0; i < kRuns; ++i) {
-        atomic = std::min(atomic, seconds([&] { writeFileAtomically(copy, bytes); }));
+        atomic = std::min(atomic, bench::seconds([&] { writeFileAtomically(copy, bytes); }));
         bareSaves.turn(copy, copyTemp, bytes);
-        save = std::min(save, seconds([&] { form.saveList(playlist, form.songview2); }));
+        save = std::min(save, bench::seconds([&] { form.saveList(playlist, form.songview2); }));
     }
     fs::remove(copy);
     std::printf("Saved unchanged: %s\n",
-                readAll(playlist) == bytes ? "the same bytes" : "NOT the same bytes");
-    row(kRowWidth, "save the playlist unchanged (both synced)", save, bareSaves.straight, 2.0);
-    row(kRowWidth, "  the same against a new file renamed over", save, bareSaves.renamed, 2.0);
+                bench::readAll(playlist) == bytes ? "the same bytes" : "NOT the same bytes");
+    bench::row(kRowWidth, "save the playlist unchanged (both synced)", save, bareSaves.straight, 2.0);
+    bench::row(kRowWidth, "  the same against a new file renamed over", save, bareSaves.renamed, 2.0);
     // The whole-file write flushes the folder too, which the bare loops do not: what the rows cost is the
     // rest.
-    row(kRowWidth, "  the same against the whole-file write alone", save, atomic, 2.0);
+    bench::row(kRowWidth, "  the same against the whole-file write alone", save, atomic, 2.0);
     fs::remove(playlist);
 
     // 200 playlists of 1,000 lines, one in `every` naming the song to be renamed (in one of three forms).
@@ -164,7 +159,7 @@ int main(int argc, char** argv) {
                 else
                     text += "file://" + encodeSpaces(music + "/" + song) + "\r\n";
             }
-            writeAll(lists + "/List " + std::to_string(p) + ".m3u", text);
+            bench::writeAll(lists + "/List " + std::to_string(p) + ".m3u", text);
         }
         form.itemrefresh_Click();
     };
@@ -187,7 +182,7 @@ int main(int argc, char** argv) {
         const std::string plain = "/" + folder + "/" + name + ".mp3";
         int n = 0;
         for (int p = 0; p < kRenamePlaylists; ++p) {
-            const std::string text = readAll(lists + "/List " + std::to_string(p) + ".m3u");
+            const std::string text = bench::readAll(lists + "/List " + std::to_string(p) + ".m3u");
             if (text.find(plain) != std::string::npos || text.find(encodeSpaces(plain)) != std::string::npos)
                 ++n;
         }
@@ -201,7 +196,7 @@ int main(int argc, char** argv) {
         const int before = naming(oldName);
         double rename = 1e9;
         for (int i = 0; i < kRuns; ++i) {
-            rename = std::min(rename, seconds([&] { renameTo(oldName, newName); }));
+            rename = std::min(rename, bench::seconds([&] { renameTo(oldName, newName); }));
             renameTo(newName, oldName);
         }
         renameTo(oldName, newName);
