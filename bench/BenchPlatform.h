@@ -3,14 +3,10 @@
 #include "platform/Platform.h"
 #include "platform/WindowHost.h"
 
-#include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace tunedeck::bench {
 
@@ -44,12 +40,5 @@ public:
     std::string userConfigFolder() override { return folder; }
     int shellOpen(const std::string&, const std::string&) override { return ShellResult::kStarted; }
 };
-
-// Wall-clock seconds one run of `work` takes.
-inline double seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 } // namespace tunedeck::bench

@@ -7,6 +7,7 @@
 // given is kept, and a later run on it reuses the library.
 
 #include "BenchPlatform.h"
+#include "BenchSupport.h"
 #include "Form1.h"
 #include "Mp3Maker.h"
 
@@ -34,8 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using tunedeck::bench::seconds;
-
 constexpr int kCategories = 10;
 constexpr int kArtists = 10;
 constexpr int kAlbums = 10;
@@ -43,74 +42,27 @@ constexpr int kSongsPerAlbum = 100;
 constexpr int kPlaylistLines = 10000;
 constexpr int kRuns = 3;
 constexpr int kScanRuns = 7;
+constexpr int kRowWidth = 44;
 
 // The best of a few runs: the figure least disturbed by the rest of the machine.
 double best(const std::function<void()>& work, int runs = kRuns) {
     double t = 1e9;
     for (int i = 0; i < runs; ++i)
-        t = std::min(t, seconds(work));
+        t = std::min(t, bench::seconds(work));
     return t;
-}
-
-void row(const char* what, double t, double bare, double limit) {
-    const double ratio = t / bare;
-    std::printf("%-44s %9.1f ms  bare %8.1f ms  ratio %5.2f  (goal <= %.1f) %s\n", what, t * 1000,
-                bare * 1000, ratio, limit, ratio <= limit ? "ok" : "OVER");
-}
-
-long residentKb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
-
-std::string be32(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
-
-// An ID3v2.3 tag holding the tag's texts, with the padding taggers leave, and no ID3v1 tag after.
-std::string id3v2Tag(const sample::Mp3Tag& tag) {
-    std::string frames;
-    for (const auto& [id, text] :
-         {std::pair{"TIT2", tag.title}, std::pair{"TPE1", tag.artist}, std::pair{"TALB", tag.album},
-          std::pair{"TCON", "(" + std::to_string(tag.genre) + ")"}})
-        frames +=
-            std::string(id) + be32(static_cast<std::uint32_t>(text.size() + 1)) + std::string(3, '\0') + text;
-    const auto size = static_cast<std::uint32_t>(frames.size() + 1024);
-    const std::string header{'I',
-                             'D',
-                             '3',
-                             '\x03',
-                             '\0',
-                             '\0',
-                             static_cast<char>((size >> 21) & 0x7F),
-                             static_cast<char>((size >> 14) & 0x7F),
-                             static_cast<char>((size >> 7) & 0x7F),
-                             static_cast<char>(size & 0x7F)};
-    return header + frames + std::string(1024, '\0');
 }
 
 // A song file of `size` bytes whose frame header and tag are real and whose middle is a hole. The tag is
 // an ID3v1 tag at the end, or with `newer` an ID3v2 tag at the start.
 void makeSong(const std::string& path, long long size, const sample::Mp3Tag& tag, bool newer) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
     const std::string header("\xFF\xFB\x90\x00", 4);
-    const std::string head = newer ? id3v2Tag(tag) + header : header;
-    const std::string tail = newer ? std::string(128, '\0') : sample::id3v1Block(tag);
-    if (::pwrite(fd, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
-        ::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(size - 128)) != 128) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
-    ::close(fd);
+    // The ID3v2 tag holds the ID3v1 tag's texts; no ID3v1 tag follows it.
+    const std::string v2 = newer ? bench::id3v2Tag({{"TIT2", tag.title},
+                                                    {"TPE1", tag.artist},
+                                                    {"TALB", tag.album},
+                                                    {"TCON", "(" + std::to_string(tag.genre) + ")"}})
+                                 : std::string();
+    bench::writeSparseSong(path, size, v2 + header, newer ? std::string(128, '\0') : sample::id3v1Block(tag));
 }
 
 // With `halfNewer`, every other song carries only an ID3v2 tag.
@@ -198,7 +150,7 @@ double bareSort(const ListView& list, int column, Platform& platform, bool fromR
         return fromRows ? list.rows()[i]->columnText(column) : copied[i];
     };
     const std::size_t n = static_cast<std::size_t>(list.count());
-    return seconds([&] {
+    return bench::seconds([&] {
         if (kind == SortKind::Text) {
             std::vector<std::string> keys;
             keys.reserve(n);
@@ -232,13 +184,9 @@ int main(int argc, char** argv) {
         root = argv[1];
         fs::create_directories(root);
     } else {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp ? tmp : "/tmp") + "/tunedeck-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
+        root = bench::freshFolder("tunedeck-bench");
+        if (root.empty())
             return 1;
-        }
-        root = pattern;
         own = true;
     }
     const std::string music = root + "/music";
@@ -255,7 +203,7 @@ int main(int argc, char** argv) {
         std::printf("Using the library under %s\n\n", root.c_str());
     } else {
         std::printf("Making the library under %s ...\n", root.c_str());
-        const double made = seconds([&] { songs = makeLibrary(music); });
+        const double made = bench::seconds([&] { songs = makeLibrary(music); });
         std::printf("%zu songs in %d folders made in %.1f s\n\n", songs.size(),
                     kCategories * kArtists * kAlbums, made);
         std::ofstream out(list);
@@ -266,11 +214,11 @@ int main(int argc, char** argv) {
     // The same library again with every other song tagged only by ID3v2.
     const std::string newerMusic = root + "/music-id3v2";
     if (!fs::exists(newerMusic)) {
-        const double made = seconds([&] { makeLibrary(newerMusic, true); });
+        const double made = bench::seconds([&] { makeLibrary(newerMusic, true); });
         std::printf("The same with half the songs tagged by ID3v2 only, made in %.1f s\n\n", made);
     }
 
-    tunedeck::bench::BenchPlatform platform;
+    bench::BenchPlatform platform;
     Form1 form(platform);
     form.initGenres();
     form.settings.musicFilesDir = music;
@@ -287,7 +235,7 @@ int main(int argc, char** argv) {
         form.songview2.clear();
         form.playlistview.clear();
         form.StatusBar1.setPanelText(1, "Refreshing...");
-        return seconds([&] { form.buildTree(); });
+        return bench::seconds([&] { form.buildTree(); });
     };
     // Warm the cache, then time the two sides in turn, so that both meet the same machine.
     bareWalk(music, true);
@@ -295,28 +243,28 @@ int main(int argc, char** argv) {
     double bareNames = 1e9, bareTags = 1e9, scanNames = 1e9, scanTags = 1e9;
     double bareNewer = 1e9, bareNewerOneRead = 1e9, scanNewer = 1e9;
     for (int i = 0; i < kScanRuns; ++i) {
-        bareNames = std::min(bareNames, seconds([&] { bareWalk(music, false); }));
+        bareNames = std::min(bareNames, bench::seconds([&] { bareWalk(music, false); }));
         form.settings.useTag = false;
         scanNames = std::min(scanNames, scan());
-        bareTags = std::min(bareTags, seconds([&] { bareWalk(music, true); }));
+        bareTags = std::min(bareTags, bench::seconds([&] { bareWalk(music, true); }));
         form.settings.useTag = true;
         scanTags = std::min(scanTags, scan());
         // Half the songs without an ID3v1 tag: the scan reads their start once more.
         form.settings.musicFilesDir = newerMusic;
-        bareNewer = std::min(bareNewer, seconds([&] { bareWalk(newerMusic, true, true); }));
-        bareNewerOneRead = std::min(bareNewerOneRead, seconds([&] { bareWalk(newerMusic, true); }));
+        bareNewer = std::min(bareNewer, bench::seconds([&] { bareWalk(newerMusic, true, true); }));
+        bareNewerOneRead = std::min(bareNewerOneRead, bench::seconds([&] { bareWalk(newerMusic, true); }));
         scanNewer = std::min(scanNewer, scan());
         form.settings.musicFilesDir = music;
     }
     form.itemrefresh_Click();
     form.updatePanel1();
-    const long rss = residentKb();
+    const long rss = bench::residentKb();
     std::printf("Scan into songview: %d rows, %d tree nodes; panel 1 now \"%s\"; %d progress texts shown\n",
                 form.songview.count(), form.playlistview.count(), form.StatusBar1.panelText(1).c_str(),
                 progressTexts);
-    row("scan, folder names preferred", scanNames, bareNames, 1.5);
-    row("scan, tags preferred", scanTags, bareTags, 1.5);
-    row("scan, tags preferred, half ID3v2 only", scanNewer, bareNewer, 1.5);
+    bench::row(kRowWidth, "scan, folder names preferred", scanNames, bareNames, 1.5);
+    bench::row(kRowWidth, "scan, tags preferred", scanTags, bareTags, 1.5);
+    bench::row(kRowWidth, "scan, tags preferred, half ID3v2 only", scanNewer, bareNewer, 1.5);
     std::printf("%-44s %9s     bare without the second read %8.1f ms  ratio %5.2f\n", "", "",
                 bareNewerOneRead * 1000, scanNewer / bareNewerOneRead);
     std::printf("%-44s %9.1f MB  (goal <= 150 MB for the whole program)\n\n",
@@ -330,12 +278,12 @@ int main(int argc, char** argv) {
         double copied = 1e9;
         for (int r = 0; r < kRuns; ++r) {
             form.sortColumns(form.songview, (c + 1) % 6);
-            t = std::min(t, seconds([&] { form.sortColumns(form.songview, c); }));
+            t = std::min(t, bench::seconds([&] { form.sortColumns(form.songview, c); }));
             form.sortColumns(form.songview, (c + 1) % 6);
             bare = std::min(bare, bareSort(form.songview, c, platform, true));
             copied = std::min(copied, bareSort(form.songview, c, platform, false));
         }
-        row((std::string("sort 100,000 rows by ") + names[c]).c_str(), t, bare, 2.0);
+        bench::row(kRowWidth, (std::string("sort 100,000 rows by ") + names[c]).c_str(), t, bare, 2.0);
         std::printf("%-44s %9s     values copied out beforehand %8.1f ms  ratio %5.2f\n", "", "",
                     copied * 1000, t / copied);
     }
@@ -349,23 +297,10 @@ int main(int argc, char** argv) {
         bytes += lines.back() + "\r\n";
     }
     const std::string playlist = playlists + "/Big.m3u";
-    { std::ofstream(playlist, std::ios::binary) << bytes; }
+    bench::writeAll(playlist, bytes);
     form.settings.useTag = false;
     const double bareLoad = best([&] {
-        std::ifstream in(playlist, std::ios::binary);
-        std::string line;
-        int opened = 0;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            const int fd = ::open(line.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                struct stat st {};
-                ::fstat(fd, &st);
-                ::close(fd);
-                ++opened;
-            }
-        }
+        const int opened = bench::bareLoad(playlist, playlists);
         if (opened != kPlaylistLines)
             std::fprintf(stderr, "bare load opened %d\n", opened);
     });
@@ -374,40 +309,21 @@ int main(int argc, char** argv) {
         form.loadPlaylist(playlist);
     });
     std::printf("Loaded %d rows\n", form.songview2.count());
-    row("load a 10,000-line playlist", load, bareLoad, 2.0);
+    bench::row(kRowWidth, "load a 10,000-line playlist", load, bareLoad, 2.0);
 
     const std::string copy = playlists + "/Bare.m3u";
-    // Disk flushes vary from one to the next: the sides take turns. The second bare loop writes the same
-    // bytes the safe way (a new file, synced, renamed over the old one), the floor of a save that can fail
-    // without harm.
     const std::string copyTemp = playlists + "/.Bare.m3u.tmp";
-    auto writeBytes = [&](const std::string& path, int flags) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            ::fsync(fd) != 0)
-            std::perror("bare save");
-        ::close(fd);
-    };
-    double bareSave = 1e9;
-    double bareRename = 1e9;
+    bench::BareSaves bareSaves;
     double save = 1e9;
     for (int i = 0; i < kScanRuns; ++i) {
-        bareSave = std::min(bareSave, seconds([&] { writeBytes(copy, O_TRUNC); }));
-        bareRename = std::min(bareRename, seconds([&] {
-                                  writeBytes(copyTemp, O_EXCL);
-                                  ::rename(copyTemp.c_str(), copy.c_str());
-                              }));
-        save = std::min(save, seconds([&] { form.saveList(playlist, form.songview2); }));
+        bareSaves.turn(copy, copyTemp, bytes);
+        save = std::min(save, bench::seconds([&] { form.saveList(playlist, form.songview2); }));
     }
-    std::string saved;
-    {
-        std::ifstream in(playlist, std::ios::binary);
-        saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::string saved = bench::readAll(playlist);
     std::printf("Saved %zu bytes, %s the file loaded\n", saved.size(),
                 saved == bytes ? "the same as" : "NOT");
-    row("save a 10,000-line playlist (both synced)", save, bareSave, 2.0);
-    row("  the same against a new file renamed over", save, bareRename, 2.0);
+    bench::row(kRowWidth, "save a 10,000-line playlist (both synced)", save, bareSaves.straight, 2.0);
+    bench::row(kRowWidth, "  the same against a new file renamed over", save, bareSaves.renamed, 2.0);
     std::printf("\nMessage boxes shown: %d\n", platform.boxes);
     std::printf("The Qt fill of the view is measured by the front end, not here.\n");
 

@@ -3,15 +3,14 @@
 // Usage: bench_EditingBench [rows]   (default 100000)
 
 #include "BenchPlatform.h"
+#include "BenchSupport.h"
 #include "Form1.h"
 #include "Mp3Maker.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +18,9 @@ using tunedeck::bench::seconds;
 
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    std::string pattern = (std::filesystem::temp_directory_path() / "tunedeck-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
+    const std::filesystem::path dir = tunedeck::bench::freshFolder("tunedeck-bench");
+    if (dir.empty())
         return 1;
-    const std::filesystem::path dir = pattern;
     std::filesystem::create_directories(dir / "music");
     std::filesystem::create_directories(dir / "playlists");
     const std::string song = (dir / "music" / "Song.mp3").string();

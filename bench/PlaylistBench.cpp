@@ -8,22 +8,16 @@
 // Without a folder everything goes to a fresh folder under $TMPDIR or /tmp, removed afterwards.
 
 #include "BenchPlatform.h"
+#include "BenchSupport.h"
 #include "Form1.h"
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace tunedeck;
@@ -31,41 +25,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using tunedeck::bench::seconds;
-
 constexpr int kFolders = 100;
 constexpr int kSongsPerFolder = 100;
 constexpr int kPlaylistSongs = 10000;
 constexpr int kRenamePlaylists = 200;
 constexpr int kRenameLines = 1000;
 constexpr int kRuns = 7;
-
-void row(const char* what, double t, double bare, double limit) {
-    const double ratio = t / bare;
-    std::printf("%-46s %9.1f ms  bare %8.1f ms  ratio %5.2f  (goal <= %.1f) %s\n", what, t * 1000,
-                bare * 1000, ratio, limit, ratio <= limit ? "ok" : "OVER");
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+constexpr int kRowWidth = 46;
 
 // A song file: a frame header, silence as a hole and an ID3v1 block at the end.
 void makeSong(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const unsigned char header[4] = {0xFF, 0xFB, 0x90, 0x00};
     std::string tag(128, '\0');
     tag.replace(0, 3, "TAG");
-    if (fd < 0 || ::pwrite(fd, header, 4, 0) != 4 || ::pwrite(fd, tag.data(), 128, 4000000 - 128) != 128) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
-    ::close(fd);
+    bench::writeSparseSong(path, 4000000, std::string("\xFF\xFB\x90\x00", 4), tag);
 }
 
 std::string encodeSpaces(const std::string& path) {
@@ -73,31 +45,6 @@ std::string encodeSpaces(const std::string& path) {
     for (char c : path)
         out += c == ' ' ? std::string("%20") : std::string(1, c);
     return out;
-}
-
-// What loading must do at the least: read the lines and open each file a line names once.
-int bareLoad(const std::string& playlist, const std::string& folder) {
-    std::ifstream in(playlist, std::ios::binary);
-    const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int opened = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
-        const char* path = line.c_str();
-        if (line.rfind("file://", 0) == 0)
-            path += 7;
-        const int fd = ::openat(dirfd, path, O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            struct stat st {};
-            ::fstat(fd, &st);
-            ::close(fd);
-            ++opened;
-        }
-    }
-    ::close(dirfd);
-    return opened;
 }
 
 } // namespace
@@ -109,13 +56,9 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         root = argv[1];
     } else {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp ? tmp : "/tmp") + "/tunedeck-playlist-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
+        root = bench::freshFolder("tunedeck-playlist-bench");
+        if (root.empty())
             return 1;
-        }
-        root = pattern;
         own = true;
     }
     const std::string music = root + "/music";
@@ -156,58 +99,46 @@ int main(int argc, char** argv) {
         bytes += "\r\n";
     }
     const std::string playlist = lists + "/Big.m3u";
-    writeAll(playlist, bytes);
+    bench::writeAll(playlist, bytes);
 
-    tunedeck::bench::BenchPlatform platform;
+    bench::BenchPlatform platform;
     Form1 form(platform);
     form.initGenres();
     form.settings.musicFilesDir = music;
     form.settings.playlistDir = lists;
     form.settings.useTag = false;
 
-    bareLoad(playlist, lists);
+    bench::bareLoad(playlist, lists);
     double bare = 1e9;
     double load = 1e9;
     for (int i = 0; i < kRuns; ++i) {
-        bare = std::min(bare, seconds([&] { bareLoad(playlist, lists); }));
+        bare = std::min(bare, bench::seconds([&] { bench::bareLoad(playlist, lists); }));
         form.songview2.clear();
-        load = std::min(load, seconds([&] { form.loadPlaylist(playlist); }));
+        load = std::min(load, bench::seconds([&] { form.loadPlaylist(playlist); }));
     }
     std::printf("Playlist of %zu bytes, %d songs with #EXTINF lines: %d rows shown\n", bytes.size(),
                 kPlaylistSongs, form.songview2.count());
-    row("load the playlist with its kept lines", load, bare, 2.0);
+    bench::row(kRowWidth, "load the playlist with its kept lines", load, bare, 2.0);
 
     // Saving against writing the same bytes, synced, straight and the safe way (a new file renamed over).
     const std::string copy = lists + "/.Bare.m3u";
     const std::string copyTemp = lists + "/.Bare.m3u.tmp";
-    auto writeBytes = [&](const std::string& path, int flags) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            ::fsync(fd) != 0)
-            std::perror("bare save");
-        ::close(fd);
-    };
-    double bareSave = 1e9;
-    double bareRename = 1e9;
+    bench::BareSaves bareSaves;
     double save = 1e9;
     double atomic = 1e9;
     for (int i = 0; i < kRuns; ++i) {
-        atomic = std::min(atomic, seconds([&] { writeFileAtomically(copy, bytes); }));
-        bareSave = std::min(bareSave, seconds([&] { writeBytes(copy, O_TRUNC); }));
-        bareRename = std::min(bareRename, seconds([&] {
-                                  writeBytes(copyTemp, O_EXCL);
-                                  ::rename(copyTemp.c_str(), copy.c_str());
-                              }));
-        save = std::min(save, seconds([&] { form.saveList(playlist, form.songview2); }));
+        atomic = std::min(atomic, bench::seconds([&] { writeFileAtomically(copy, bytes); }));
+        bareSaves.turn(copy, copyTemp, bytes);
+        save = std::min(save, bench::seconds([&] { form.saveList(playlist, form.songview2); }));
     }
     fs::remove(copy);
     std::printf("Saved unchanged: %s\n",
-                readAll(playlist) == bytes ? "the same bytes" : "NOT the same bytes");
-    row("save the playlist unchanged (both synced)", save, bareSave, 2.0);
-    row("  the same against a new file renamed over", save, bareRename, 2.0);
+                bench::readAll(playlist) == bytes ? "the same bytes" : "NOT the same bytes");
+    bench::row(kRowWidth, "save the playlist unchanged (both synced)", save, bareSaves.straight, 2.0);
+    bench::row(kRowWidth, "  the same against a new file renamed over", save, bareSaves.renamed, 2.0);
     // The whole-file write flushes the folder too, which the bare loops do not: what the rows cost is the
     // rest.
-    row("  the same against the whole-file write alone", save, atomic, 2.0);
+    bench::row(kRowWidth, "  the same against the whole-file write alone", save, atomic, 2.0);
     fs::remove(playlist);
 
     // 200 playlists of 1,000 lines, one in `every` naming the song to be renamed (in one of three forms).
@@ -228,7 +159,7 @@ int main(int argc, char** argv) {
                 else
                     text += "file://" + encodeSpaces(music + "/" + song) + "\r\n";
             }
-            writeAll(lists + "/List " + std::to_string(p) + ".m3u", text);
+            bench::writeAll(lists + "/List " + std::to_string(p) + ".m3u", text);
         }
         form.itemrefresh_Click();
     };
@@ -251,7 +182,7 @@ int main(int argc, char** argv) {
         const std::string plain = "/" + folder + "/" + name + ".mp3";
         int n = 0;
         for (int p = 0; p < kRenamePlaylists; ++p) {
-            const std::string text = readAll(lists + "/List " + std::to_string(p) + ".m3u");
+            const std::string text = bench::readAll(lists + "/List " + std::to_string(p) + ".m3u");
             if (text.find(plain) != std::string::npos || text.find(encodeSpaces(plain)) != std::string::npos)
                 ++n;
         }
@@ -265,7 +196,7 @@ int main(int argc, char** argv) {
         const int before = naming(oldName);
         double rename = 1e9;
         for (int i = 0; i < kRuns; ++i) {
-            rename = std::min(rename, seconds([&] { renameTo(oldName, newName); }));
+            rename = std::min(rename, bench::seconds([&] { renameTo(oldName, newName); }));
             renameTo(newName, oldName);
         }
         renameTo(oldName, newName);

@@ -3,47 +3,31 @@
 // tags preferred, the scan) do.
 // Usage: bench_ReadTagBench [files]   (default 100000; the frame search and ID3v2 read use a tenth)
 
+#include "BenchSupport.h"
 #include "Mp3Maker.h"
 #include "metadata/Bitrate.h"
 #include "metadata/Id3Tag.h"
 #include "metadata/Id3v2.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string be32(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
+using tunedeck::bench::be32;
 
-std::string syncsafe(std::uint32_t v) {
-    return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-            static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
-}
-
-std::string textFrame(const std::string& id, const std::string& text) {
-    const std::string data = '\0' + text;
-    return id + be32(static_cast<std::uint32_t>(data.size())) + std::string(2, '\0') + data;
-}
-
-// An ID3v2.3 tag as taggers write it: text frames, then padding.
 std::string id3v2(int i) {
-    const std::string frames = textFrame("TIT2", "Title " + std::to_string(i)) + textFrame("TPE1", "Artist") +
-                               textFrame("TALB", "Album " + std::to_string(i % 100)) +
-                               textFrame("TCON", "(17)") + textFrame("TYER", "1999") +
-                               textFrame("TRCK", std::to_string(i % 20 + 1));
-    const std::size_t padding = 1024;
-    return std::string("ID3\x03\x00\x00", 6) + syncsafe(static_cast<std::uint32_t>(frames.size() + padding)) +
-           frames + std::string(padding, '\0');
+    return tunedeck::bench::id3v2Tag({{"TIT2", "Title " + std::to_string(i)},
+                                      {"TPE1", "Artist"},
+                                      {"TALB", "Album " + std::to_string(i % 100)},
+                                      {"TCON", "(17)"},
+                                      {"TYER", "1999"},
+                                      {"TRCK", std::to_string(i % 20 + 1)}});
 }
 
 std::string frames(const std::string& header, std::size_t length, int count) {
@@ -63,12 +47,6 @@ std::string xingFrame(int count) {
     return f;
 }
 
-double timed(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void report(const char* what, int files, double took) {
     std::printf("%-44s %7d files  %8.3f s  %7.2f us a file\n", what, files, took, took * 1e6 / files);
 }
@@ -78,10 +56,9 @@ void report(const char* what, int files, double took) {
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int fewer = std::max(1, count / 10);
-    std::string pattern = (std::filesystem::temp_directory_path() / "tunedeck-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
+    const std::filesystem::path dir = tunedeck::bench::freshFolder("tunedeck-bench");
+    if (dir.empty())
         return 1;
-    const std::filesystem::path dir = pattern;
     int failures = 0;
 
     std::vector<std::string> paths;
@@ -94,7 +71,7 @@ int main(int argc, char** argv) {
             return 1;
     }
     int tagged = 0;
-    report("readTag", count, timed([&] {
+    report("readTag", count, tunedeck::bench::seconds([&] {
                for (const std::string& path : paths) {
                    tunedeck::TagInfo tag;
                    tagged += tunedeck::readTag(path, tag) ? 1 : 0;
@@ -121,7 +98,7 @@ int main(int argc, char** argv) {
     const int expected[3] = {128, 128, 160};
     for (int k = 0; k < 3; ++k) {
         int right = 0;
-        report(names[k], fewer, timed([&] {
+        report(names[k], fewer, tunedeck::bench::seconds([&] {
                    for (const std::string& path : kinds[k])
                        right += tunedeck::detectBitrate(path, 112) == expected[k] ? 1 : 0;
                }));
@@ -129,7 +106,7 @@ int main(int argc, char** argv) {
     }
 
     int read = 0;
-    report("ID3v2 read", fewer, timed([&] {
+    report("ID3v2 read", fewer, tunedeck::bench::seconds([&] {
                for (const std::string& path : kinds[1]) {
                    tunedeck::Id3v2Tag tag;
                    read += tunedeck::readId3v2(path, tag) && tag.genre == 17 ? 1 : 0;

@@ -3,6 +3,7 @@
 // with its view against the core alone. Prints the figures and the ratios.
 // Usage: bench_UiViewBench [songs]   (default 100000, in folders of 100 three levels deep)
 
+#include "BenchSupport.h"
 #include "Form1.h"
 #include "Mp3Maker.h"
 #include "app/MainWindow.h"
@@ -14,32 +15,17 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-double seconds(const std::function<void()>& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-long residentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
+using tunedeck::bench::residentKb;
+using tunedeck::bench::seconds;
 
 // 10 x 10 x 10 folders, songs spread evenly over the deepest ones.
 bool makeLibrary(const fs::path& root, int songs) {
@@ -77,10 +63,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int songs = argc > 1 ? std::atoi(argv[1]) : 100000;
 
-    std::string pattern = (fs::temp_directory_path() / "tunedeck-uibench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
+    const fs::path root = tunedeck::bench::freshFolder("tunedeck-uibench");
+    if (root.empty())
         return 1;
-    const fs::path root = pattern;
     std::printf("making %d songs...\n", songs);
     if (!makeLibrary(root / "music", songs))
         return 1;

@@ -7,6 +7,7 @@
 // there and kept. Without FOLDER the library goes to a temporary folder that is removed at the end.
 // --make only makes the library. Run it with QT_QPA_PLATFORM=offscreen where there is no display.
 
+#include "BenchSupport.h"
 #include "Form1.h"
 #include "Mp3Maker.h"
 #include "app/MainWindow.h"
@@ -200,10 +201,9 @@ int main(int argc, char** argv) {
     fs::path root;
     bool removeAtEnd = false;
     if (o.folder.empty()) {
-        std::string pattern = (fs::temp_directory_path() / "tunedeck-viewfill-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+        root = tunedeck::bench::freshFolder("tunedeck-viewfill");
+        if (root.empty())
             return 1;
-        root = pattern;
         removeAtEnd = true;
     } else {
         root = o.folder;

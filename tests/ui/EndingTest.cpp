@@ -1,21 +1,16 @@
-#include "TempDir.h"
+#include "ProgramCopy.h"
 #include "UiTest.h"
 #include "WindowPlatform.h"
 #include "app/MainWindow.h"
 #include "app/MenuBinder.h"
-#include "desktop/InstanceChannel.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QDialog>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <csignal>
-#include <filesystem>
 #include <sys/stat.h>
 
 using tunedeck::Form1;
@@ -25,9 +20,7 @@ using tunedeck::test::writeFile;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = uitest::kProgramWaitMs;
 
 ino_t fileId(const std::string& path) {
     struct stat st {};
@@ -115,32 +108,14 @@ struct SignalCase {
     bool firstStart; // the options dialog of the first start is open, or opening
 };
 
-// A copy of the program in its own folder, so that its settings file is the folder's.
 class EndingSignal : public ::testing::TestWithParam<SignalCase>, protected uitest::WithApp {
 protected:
-    void SetUp() override {
-        fs::copy_file(TUNEDECK_PROGRAM, program());
-        fs::permissions(program(), fs::perms::owner_all, fs::perm_options::add);
-    }
+    void SetUp() override { copy.make(); }
+    void TearDown() override { uitest::ProgramCopy::stop(process); }
 
-    void TearDown() override {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(kWaitMs);
-        }
-    }
+    std::string settings() const { return copy.settings(); }
 
-    std::string program() const { return dir.file("tunedeck"); }
-    std::string settings() const { return dir.file("tunedeck.ini"); }
-
-    // True once the copy listens for its settings file: by then it handles the signals.
-    bool listening() const {
-        QLocalSocket probe;
-        probe.connectToServer(InstanceChannel::serverName(settings()));
-        return probe.waitForConnected(200);
-    }
-
-    TempDir dir;
+    uitest::ProgramCopy copy;
     QProcess process;
 };
 
@@ -151,18 +126,10 @@ protected:
 TEST_P(EndingSignal, WritesTheSettingsAndEnds) {
     const SignalCase& c = GetParam();
     writeFile(settings(), std::string("[Options]\r\n") + (c.firstStart ? "" : "Setup=Yes\r\n") +
-                              "Songs Directory=" + dir.file("none") +
-                              "\r\nPlaylist Directory=" + dir.file("none") + "\r\n");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.file("config")));
-    process.setProcessEnvironment(env);
-    process.start(QString::fromStdString(program()), {});
-    ASSERT_TRUE(process.waitForStarted(kWaitMs));
-    QDeadlineTimer deadline(kWaitMs);
-    while (!listening() && !deadline.hasExpired() && process.state() == QProcess::Running)
-        QThread::msleep(50);
-    ASSERT_TRUE(listening()) << process.readAllStandardError().toStdString();
+                              "Songs Directory=" + copy.dir.file("none") +
+                              "\r\nPlaylist Directory=" + copy.dir.file("none") + "\r\n");
+    ASSERT_NO_FATAL_FAILURE(copy.start(process));
+    ASSERT_NO_FATAL_FAILURE(copy.waitUntilListening(process));
 
     ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), c.signal), 0);
     ASSERT_TRUE(process.waitForFinished(kWaitMs));

@@ -1,64 +1,39 @@
-#include "TempDir.h"
+#include "ProgramCopy.h"
 #include "UiTest.h"
-#include "desktop/InstanceChannel.h"
 
 #include <QDeadlineTimer>
-#include <QLocalSocket>
 #include <QProcess>
-#include <QThread>
-
-#include <filesystem>
 
 using tunedeck::test::readFile;
-using tunedeck::test::TempDir;
 using tunedeck::test::writeFile;
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr int kWaitMs = uitest::kProgramWaitMs;
 
-constexpr int kWaitMs = 20000;
-
-// A copy of the program in its own folder, so that its settings file is the folder's.
 class SecondInstanceTest : public ::testing::Test, protected uitest::WithApp {
 protected:
     void SetUp() override {
-        fs::copy_file(TUNEDECK_PROGRAM, program());
-        fs::permissions(program(), fs::perms::owner_all, fs::perm_options::add);
-        writeFile(settings(), "[Options]\r\nSetup=Yes\r\nSongs Directory=" + dir.file("none") +
-                                  "\r\nPlaylist Directory=" + dir.file("none") + "\r\n");
+        copy.make();
+        writeFile(settings(), "[Options]\r\nSetup=Yes\r\nSongs Directory=" + copy.dir.file("none") +
+                                  "\r\nPlaylist Directory=" + copy.dir.file("none") + "\r\n");
     }
 
     void TearDown() override {
-        for (QProcess* p : {&first, &second}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->kill();
-            p->waitForFinished(kWaitMs);
-        }
+        for (QProcess* p : {&first, &second})
+            uitest::ProgramCopy::stop(*p);
     }
 
-    std::string program() const { return dir.file("tunedeck"); }
-    std::string settings() const { return dir.file("tunedeck.ini"); }
+    std::string settings() const { return copy.settings(); }
 
+    // The copy logs the requests it receives.
     void start(QProcess& p) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QT_LOGGING_RULES", "tunedeck.instance.info=true");
-        env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.file("config")));
-        p.setProcessEnvironment(env);
-        p.start(QString::fromStdString(program()), {});
-        ASSERT_TRUE(p.waitForStarted(kWaitMs));
+        QProcessEnvironment logging;
+        logging.insert("QT_LOGGING_RULES", "tunedeck.instance.info=true");
+        copy.start(p, logging);
     }
 
-    // True once a copy listens for the settings file of this folder.
-    bool listening() const {
-        QLocalSocket probe;
-        probe.connectToServer(InstanceChannel::serverName(settings()));
-        return probe.waitForConnected(200);
-    }
-
-    TempDir dir;
+    uitest::ProgramCopy copy;
     QProcess first;
     QProcess second;
 };
@@ -69,10 +44,7 @@ protected:
 // as it was, and the running copy receives the request to come to the front.
 TEST_F(SecondInstanceTest, SecondStartHandsOverAndEnds) {
     start(first);
-    QDeadlineTimer deadline(kWaitMs);
-    while (!listening() && !deadline.hasExpired() && first.state() == QProcess::Running)
-        QThread::msleep(50);
-    ASSERT_TRUE(listening()) << first.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(copy.waitUntilListening(first));
     const std::string before = readFile(settings());
 
     start(second);
@@ -82,7 +54,7 @@ TEST_F(SecondInstanceTest, SecondStartHandsOverAndEnds) {
     EXPECT_EQ(readFile(settings()), before);
 
     QByteArray log;
-    deadline = QDeadlineTimer(kWaitMs);
+    QDeadlineTimer deadline(kWaitMs);
     while (!log.contains("activation requested") && !deadline.hasExpired()) {
         first.waitForReadyRead(100);
         log += first.readAllStandardError();
@@ -95,6 +67,6 @@ TEST_F(SecondInstanceTest, SecondStartHandsOverAndEnds) {
 TEST_F(SecondInstanceTest, ChannelIsNamedForTheSettingsFile) {
     EXPECT_NE(InstanceChannel::serverName("/a/tunedeck.ini"), InstanceChannel::serverName("/b/tunedeck.ini"));
     EXPECT_EQ(InstanceChannel::serverName(settings()),
-              InstanceChannel::serverName(dir.str() + "/./tunedeck.ini"));
+              InstanceChannel::serverName(copy.dir.str() + "/./tunedeck.ini"));
     EXPECT_TRUE(InstanceChannel::serverName(settings()).contains(QString::number(getuid())));
 }

@@ -168,6 +168,21 @@ QLineEdit* openEditor(SongListView* view) {
     return view->findChild<QLineEdit*>();
 }
 
+// F2 on the view's current row; returns the name's editor it opened.
+QLineEdit* pressF2(SongListView* view) {
+    QTest::keyClick(view, Qt::Key_F2);
+    return openEditor(view);
+}
+
+// The last row of the view that shows `name`; -1 for none.
+int rowShowing(const SongListView* view, const QString& name) {
+    int at = -1;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, 0).data().toString() == name)
+            at = r;
+    return at;
+}
+
 } // namespace
 
 // F2 opens the name's editor on the current row; Enter ends it through the after-edit handler, which
@@ -177,8 +192,7 @@ TEST_F(SongEditingTest, F2EditsTheNameAndRenames) {
     pick(view, 1);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       view->visualRect(view->model()->index(1, 3)).center());
-    QTest::keyClick(view, Qt::Key_F2);
-    QLineEdit* editor = openEditor(view);
+    QLineEdit* editor = pressF2(view);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "B");
     editor->setText("Bee");
@@ -202,14 +216,10 @@ TEST_F(SongEditingTest, UnchangedEditRenamesNothing) {
     const tunedeck::SongRow* row = form.songview.find(raw);
     ASSERT_NE(row, nullptr);
     for (const QString& name : {QString("A"), QString::fromUtf8("caf\uFFFD")}) {
-        int at = -1;
-        for (int r = 0; r < view->model()->rowCount(); ++r)
-            if (view->model()->index(r, 0).data().toString() == name)
-                at = r;
+        const int at = rowShowing(view, name);
         ASSERT_GE(at, 0);
         pick(view, at);
-        QTest::keyClick(view, Qt::Key_F2);
-        QLineEdit* editor = openEditor(view);
+        QLineEdit* editor = pressF2(view);
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->text(), name);
         QTest::keyClick(editor, Qt::Key_Return);
@@ -227,14 +237,10 @@ TEST_F(SongEditingTest, RenameOfAVanishedSongRemovesItsRow) {
     std::filesystem::remove(dir.file("music/B.mp3"));
     for (SongListView* view : {window.songview(), window.songview2()}) {
         const int rows = view->model()->rowCount();
-        int at = -1;
-        for (int r = 0; r < rows; ++r)
-            if (view->model()->index(r, 0).data().toString() == "B")
-                at = r;
+        const int at = rowShowing(view, "B");
         ASSERT_GE(at, 0);
         pick(view, at);
-        QTest::keyClick(view, Qt::Key_F2);
-        QLineEdit* editor = openEditor(view);
+        QLineEdit* editor = pressF2(view);
         ASSERT_NE(editor, nullptr);
         editor->setText("Bee");
         QTest::keyClick(editor, Qt::Key_Return);
@@ -270,8 +276,7 @@ TEST_F(SongEditingTest, RefusedRenameKeepsOldName) {
     SongListView* view = window.songview();
     pick(view, 0);
     const QString before = view->model()->index(0, 0).data().toString();
-    QTest::keyClick(view, Qt::Key_F2);
-    QLineEdit* editor = openEditor(view);
+    QLineEdit* editor = pressF2(view);
     ASSERT_NE(editor, nullptr);
     editor->setText(view->model()->index(1, 0).data().toString());
     QTest::keyClick(editor, Qt::Key_Return);

@@ -1,5 +1,7 @@
 #include "models/ListView.h"
 
+#include "util/Prefetch.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -43,14 +45,6 @@ double digitsValue(const std::string& text) {
         }
     }
     return any ? value : -1;
-}
-
-void prefetch(const void* p) {
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
 }
 
 } // namespace

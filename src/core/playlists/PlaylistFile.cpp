@@ -7,6 +7,7 @@
 #include "playlists/PlaylistOrder.h"
 #include "util/AsciiText.h"
 #include "util/Fd.h"
+#include "util/Prefetch.h"
 #include "util/WholeFile.h"
 
 #include <cerrno>
@@ -27,14 +28,6 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // Opens a playlist for reading without ever waiting on a pipe; -1 with errno set on failure.
 int openPlaylist(const std::string& path) {
     return openRegularFile(path);
-}
-
-void prefetch(const void* p) {
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
 }
 
 bool endsWithMp3NoCase(std::string_view entry) {

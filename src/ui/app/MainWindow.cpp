@@ -205,24 +205,19 @@ void MainWindow::wireGestures() {
             [this](tunedeck::TreeNode* node) { handle([&] { form_.playlistview_Expand(node); }); });
 
     // Grab bars report the pointer in twips within the bar.
-    connect(imgSplitter_, &SplitterBar::mouseDown, this, [this](QPoint p) {
-        handle([&] { form_.imgSplitter_MouseDown(toTwipsX(p.x()), toTwipsY(p.y())); });
-    });
-    connect(imgSplitter_, &SplitterBar::mouseMove, this, [this](QPoint p) {
-        handle([&] { form_.imgSplitter_MouseMove(toTwipsX(p.x()), toTwipsY(p.y())); });
-    });
-    connect(imgSplitter_, &SplitterBar::mouseUp, this, [this](QPoint p) {
-        handle([&] { form_.imgSplitter_MouseUp(toTwipsX(p.x()), toTwipsY(p.y())); });
-    });
-    connect(imgSplitter2_, &SplitterBar::mouseDown, this, [this](QPoint p) {
-        handle([&] { form_.imgSplitter2_MouseDown(toTwipsX(p.x()), toTwipsY(p.y())); });
-    });
-    connect(imgSplitter2_, &SplitterBar::mouseMove, this, [this](QPoint p) {
-        handle([&] { form_.imgSplitter2_MouseMove(toTwipsX(p.x()), toTwipsY(p.y())); });
-    });
-    connect(imgSplitter2_, &SplitterBar::mouseUp, this, [this](QPoint p) {
-        handle([&] { form_.imgSplitter2_MouseUp(toTwipsX(p.x()), toTwipsY(p.y())); });
-    });
+    using BarHandler = void (tunedeck::Form1::*)(int, int);
+    auto wireBar = [this](SplitterBar* bar, BarHandler onDown, BarHandler onMove, BarHandler onUp) {
+        for (const auto& [signal, handler] :
+             {std::pair{&SplitterBar::mouseDown, onDown}, std::pair{&SplitterBar::mouseMove, onMove},
+              std::pair{&SplitterBar::mouseUp, onUp}})
+            connect(bar, signal, this, [this, handler](QPoint p) {
+                handle([&] { (form_.*handler)(toTwipsX(p.x()), toTwipsY(p.y())); });
+            });
+    };
+    wireBar(imgSplitter_, &tunedeck::Form1::imgSplitter_MouseDown, &tunedeck::Form1::imgSplitter_MouseMove,
+            &tunedeck::Form1::imgSplitter_MouseUp);
+    wireBar(imgSplitter2_, &tunedeck::Form1::imgSplitter2_MouseDown, &tunedeck::Form1::imgSplitter2_MouseMove,
+            &tunedeck::Form1::imgSplitter2_MouseUp);
 }
 
 void MainWindow::listenToModels() {

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -25,6 +27,18 @@ QFrame* etchedLine(QWidget* parent) {
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
+}
+
+QHBoxLayout* okCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel) {
+    ok = new QPushButton("OK", dialog);
+    ok->setObjectName("cmdOK");
+    cancel = new QPushButton("Cancel", dialog);
+    cancel->setObjectName("cmdCancel");
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 void makeFixed(QDialog* dialog, int widthTwips, int heightTwips, double twipsPerPixelX,

@@ -4,7 +4,9 @@
 
 class QDialog;
 class QFrame;
+class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // Pieces the program's dialogs share.
@@ -18,6 +20,10 @@ QFrame* etchedLine(QWidget* parent);
 // Fixed size from twips, and the window flags of a fixed dialog without minimise or maximise box.
 void makeFixed(QDialog* dialog, int widthTwips, int heightTwips, double twipsPerPixelX,
                double twipsPerPixelY);
+
+// Makes the dialog's OK and Cancel buttons (cmdOK, cmdCancel) and returns the row that holds them at its
+// right; which button Enter presses is the dialog's to set.
+QHBoxLayout* okCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);
 
 // Places the dialog over the centre of its owner (or leaves it where the window system put it).
 void centreOnOwner(QDialog* dialog);

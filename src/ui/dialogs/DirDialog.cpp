@@ -36,16 +36,9 @@ DirDialog::DirDialog(tunedeck::frmDir& model, double twipsPerPixelX, double twip
     dirs_->setObjectName("Dir1");
     dirs_->setUniformItemSizes(true);
 
-    ok_ = new QPushButton("OK", this);
-    ok_->setObjectName("cmdOK");
+    QHBoxLayout* buttons = DialogParts::okCancelRow(this, ok_, cancel_);
     ok_->setDefault(true);
-    cancel_ = new QPushButton("Cancel", this);
-    cancel_->setObjectName("cmdCancel");
     cancel_->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);

@@ -88,17 +88,10 @@ OptionsDialog::OptionsDialog(tunedeck::frmOptions& model, double twipsPerPixelX,
     namesRow->addWidget(shortNames_);
     namesRow->addWidget(longNames_);
 
-    ok_ = new QPushButton("OK", this);
-    ok_->setObjectName("cmdOK");
+    QHBoxLayout* buttons = DialogParts::okCancelRow(this, ok_, cancel_);
     ok_->setDefault(true);
-    cancel_ = new QPushButton("Cancel", this);
-    cancel_->setObjectName("cmdCancel");
     for (QPushButton* b : {chooseMusic_, choosePlaylist_, cancel_})
         b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

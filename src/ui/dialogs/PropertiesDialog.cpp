@@ -147,19 +147,12 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
         mpeg->hide();
     }
 
-    ok_ = new QPushButton("OK", this);
-    ok_->setObjectName("cmdOK");
-    cancel_ = new QPushButton("Cancel", this);
-    cancel_->setObjectName("cmdCancel");
+    QHBoxLayout* buttons = DialogParts::okCancelRow(this, ok_, cancel_);
     // Enter presses no button here: the tag fields take it as typing.
     for (QPushButton* b : {ok_, cancel_, import_}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_, 1);

@@ -1,5 +1,4 @@
 #include "views/PlaylistTreeView.h"
-#include "views/EditorKeys.h"
 
 #include "views/KeyCodes.h"
 
@@ -37,7 +36,7 @@ bool movesOnly(const QKeyEvent* event) {
 } // namespace
 
 PlaylistTreeView::PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent)
-    : QTreeView(parent), model_(new TreeModel(tree, this)) {
+    : PaneView(parent), model_(new TreeModel(tree, this)) {
     setModel(model_);
     setHeaderHidden(true);
     setRootIsDecorated(true);
@@ -131,12 +130,6 @@ void PlaylistTreeView::applyAllExpanded(const QModelIndex& parent) {
     }
 }
 
-void PlaylistTreeView::focusInEvent(QFocusEvent* event) {
-    QTreeView::focusInEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
-        emit gotFocus();
-}
-
 void PlaylistTreeView::focusOutEvent(QFocusEvent* event) {
     // Whatever the user turns to next (a list, a drag, a menu) acts on what the tree shows.
     openRestingNode();
@@ -152,14 +145,8 @@ void PlaylistTreeView::openRestingNode() {
 }
 
 void PlaylistTreeView::keyPressEvent(QKeyEvent* event) {
-    // A key the name editor let through (the Enter that ends a rename) is the editor's, not the tree's.
-    if (state() == EditingState) {
-        if (isEnterPress(event))
-            event->accept();
-        else
-            QTreeView::keyPressEvent(event);
+    if (takeEditorKey(event))
         return;
-    }
     const bool move = movesOnly(event);
     const bool modifier = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control ||
                           event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta;
@@ -185,16 +172,4 @@ void PlaylistTreeView::mousePressEvent(QMouseEvent* event) {
     // The click, or the button's release, opens the node it leaves selected.
     rest_.stop();
     QTreeView::mousePressEvent(event);
-}
-
-void PlaylistTreeView::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeView::mouseReleaseEvent(event);
-    if (const int button = legacyButtonCode(event->button()))
-        emit mouseUp(button);
-}
-
-void PlaylistTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit dblClick();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "views/PaneView.h"
 #include "views/TreeModel.h"
 
 #include <QTimer>
-#include <QTreeView>
 
 // The group tree over the core TreeView. The selected node and the Expanded flags of branch nodes are
 // kept in step with the core in both directions, guarded so neither echoes; gestures leave as signals.
-class PlaylistTreeView : public QTreeView {
+class PlaylistTreeView : public PaneView {
     Q_OBJECT
 public:
     explicit PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent = nullptr);
@@ -23,23 +23,16 @@ public:
     bool nodeWaiting() const { return rest_.isActive(); }
 
 signals:
-    void gotFocus();
-    void keyDown(int keyCode);
     // Enter as a character.
     void keyPress(int keyAscii);
-    void mouseUp(int button);
-    void dblClick();
     void nodeClick(tunedeck::TreeNode* node);
     // The user opened a branch (its plus sign, a double-click, the keyboard).
     void nodeExpand(tunedeck::TreeNode* node);
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void applySelection();

@@ -1,9 +1,7 @@
 #include "views/SongListView.h"
-#include "views/EditorKeys.h"
 
 #include "views/KeyCodes.h"
 
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,7 +13,7 @@
 using tunedeck::SongRow;
 
 SongListView::SongListView(tunedeck::ListView& list, double twipsPerPixelX, QWidget* parent)
-    : QTreeView(parent), model_(new ListModel(list, this)) {
+    : PaneView(parent), model_(new ListModel(list, this)) {
     setModel(model_);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -149,22 +147,9 @@ void SongListView::takeUserCurrent(const QModelIndex& current) {
     model_->list().setCurrent(model_->rowAt(current));
 }
 
-void SongListView::focusInEvent(QFocusEvent* event) {
-    QTreeView::focusInEvent(event);
-    // A closing pop-up menu hands the focus back; that is no new focus for the pane.
-    if (event->reason() != Qt::PopupFocusReason)
-        emit gotFocus();
-}
-
 void SongListView::keyPressEvent(QKeyEvent* event) {
-    // A key the name editor let through (the Enter that ends a rename) is the editor's, not the list's.
-    if (state() == EditingState) {
-        if (isEnterPress(event))
-            event->accept();
-        else
-            QTreeView::keyPressEvent(event);
+    if (takeEditorKey(event))
         return;
-    }
     flushSelection();
     if (const int code = legacyKeyCode(event->key()))
         emit keyDown(code);
@@ -211,16 +196,4 @@ void SongListView::mousePressEvent(QMouseEvent* event) {
     if (!keeps)
         clearBeforeReplacing();
     QTreeView::mousePressEvent(event);
-}
-
-void SongListView::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeView::mouseReleaseEvent(event);
-    if (const int button = legacyButtonCode(event->button()))
-        emit mouseUp(button);
-}
-
-void SongListView::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit dblClick();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "views/ListModel.h"
-
-#include <QTreeView>
+#include "views/PaneView.h"
 
 #include <functional>
 #include <optional>
@@ -22,7 +21,7 @@ struct SongListHooks {
 // One of the two song lists: a report view over a core ListView. What the user selects and which row is
 // current are written into the core list; what the core changes is shown here, with a guard so that the
 // two never echo each other. Gestures leave as signals for the window to hand to the handlers.
-class SongListView : public QTreeView {
+class SongListView : public PaneView {
     Q_OBJECT
 public:
     SongListView(tunedeck::ListView& list, double twipsPerPixelX, QWidget* parent = nullptr);
@@ -35,21 +34,14 @@ public:
     void editCurrentName();
 
 signals:
-    void gotFocus();
-    void keyDown(int keyCode);
     // F2 without modifiers: the core decides whether there is a name to edit.
     void renameKey();
-    void mouseUp(int button);
-    void dblClick();
     // 1-based position of the clicked header.
     void columnClick(int position);
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

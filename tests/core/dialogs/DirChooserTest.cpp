@@ -30,6 +30,20 @@ struct Library {
     }
 };
 
+// The chooser over the library, for the tests that open it.
+class Chooser : public ::testing::Test {
+protected:
+    // Opens the chooser at `start`, once the test has set up the desktop.
+    void open(const std::string& start) {
+        dir.Directory = start;
+        dir.Form_Load();
+    }
+
+    Library lib;
+    FakePlatform platform;
+    frmDir dir{platform};
+};
+
 std::vector<std::string> names(const std::vector<DirEntry>& entries, bool open) {
     std::vector<std::string> out;
     for (const DirEntry& e : entries)
@@ -115,13 +129,9 @@ TEST(DirChooser, DrivesAreTheFolderMountPoints) {
 }
 
 // Loading opens the start directory and selects its drive; the label shows the path.
-TEST(DirChooser, LoadOpensTheStartDirectory) {
-    Library lib;
-    FakePlatform platform;
+TEST_F(Chooser, LoadOpensTheStartDirectory) {
     platform.volumeList = {"/", lib.tmp.str()};
-    frmDir dir(platform);
-    dir.Directory = lib.music + "/";
-    dir.Form_Load();
+    open(lib.music + "/");
     EXPECT_EQ(dir.path, lib.music);
     EXPECT_EQ(dir.lblPath, lib.music);
     EXPECT_EQ(dir.driveIndex, 1);
@@ -141,12 +151,8 @@ TEST(DirChooser, MissingStartDirectoryIsIgnored) {
 }
 
 // A click only highlights; OK takes the opened folder, and a double click opens one.
-TEST(DirChooser, OkTakesTheOpenedFolderNotTheHighlightedOne) {
-    Library lib;
-    FakePlatform platform;
-    frmDir dir(platform);
-    dir.Directory = lib.music;
-    dir.Form_Load();
+TEST_F(Chooser, OkTakesTheOpenedFolderNotTheHighlightedOne) {
+    open(lib.music);
     const int rock = static_cast<int>(dir.entries.size()) - 1;
     dir.Dir1_Click(rock);
     EXPECT_EQ(dir.path, lib.music);
@@ -166,12 +172,8 @@ TEST(DirChooser, OkTakesTheOpenedFolderNotTheHighlightedOne) {
 }
 
 // Cancel closes without touching Directory, whatever was opened meanwhile.
-TEST(DirChooser, CancelKeepsTheStartValue) {
-    Library lib;
-    FakePlatform platform;
-    frmDir dir(platform);
-    dir.Directory = lib.music + "/";
-    dir.Form_Load();
+TEST_F(Chooser, CancelKeepsTheStartValue) {
+    open(lib.music + "/");
     dir.Dir1_DblClick(static_cast<int>(dir.entries.size()) - 1);
     int closes = 0;
     const auto listening = dir.closeRequested.connect([&] { ++closes; });
@@ -181,13 +183,9 @@ TEST(DirChooser, CancelKeepsTheStartValue) {
 }
 
 // Choosing a drive opens its root; one that cannot be read is reported and the chooser stays usable.
-TEST(DirChooser, UnreadableDriveLeavesTheChooserUsable) {
-    Library lib;
-    FakePlatform platform;
+TEST_F(Chooser, UnreadableDriveLeavesTheChooserUsable) {
     platform.volumeList = {"/", lib.music, lib.tmp.file("unplugged")};
-    frmDir dir(platform);
-    dir.Directory = lib.music + "/rock";
-    dir.Form_Load();
+    open(lib.music + "/rock");
     ASSERT_EQ(dir.driveIndex, 1);
 
     dir.Drive1_Change(2);
@@ -206,12 +204,8 @@ TEST(DirChooser, UnreadableDriveLeavesTheChooserUsable) {
 }
 
 // A folder that went away after it was listed is reported on opening, and the list stays where it was.
-TEST(DirChooser, VanishedFolderIsReportedAndTheListStays) {
-    Library lib;
-    FakePlatform platform;
-    frmDir dir(platform);
-    dir.Directory = lib.music;
-    dir.Form_Load();
+TEST_F(Chooser, VanishedFolderIsReportedAndTheListStays) {
+    open(lib.music);
     const int rock = static_cast<int>(dir.entries.size()) - 1;
     ASSERT_EQ(dir.entries[static_cast<std::size_t>(rock)].name, "rock");
     fs::remove(lib.music + "/rock");

@@ -98,6 +98,17 @@ sample::Mp3Tag aTag() {
     return tag;
 }
 
+// The tag fields show the texts of aTag() and its genre, Jazz.
+void expectTheTagFields(const frmProperties& d) {
+    EXPECT_EQ(d.txtName2, "Blue");
+    EXPECT_EQ(d.txtArtist2, "Quartet");
+    EXPECT_EQ(d.txtAlbum2, "Live");
+    EXPECT_EQ(d.txtComments2, "first take");
+    EXPECT_EQ(d.txtYear2, "1999");
+    EXPECT_EQ(d.comboGenreIndex, 8);
+    EXPECT_EQ(d.comboGenreText, "Jazz");
+}
+
 } // namespace
 
 struct SizeCase {
@@ -193,13 +204,7 @@ TEST(PropertiesDialog, FillsTheTagOrItsAbsence) {
     d.Form_Load();
     EXPECT_TRUE(d.Check1);
     EXPECT_TRUE(d.tagFieldsEnabled);
-    EXPECT_EQ(d.txtName2, "Blue");
-    EXPECT_EQ(d.txtArtist2, "Quartet");
-    EXPECT_EQ(d.txtAlbum2, "Live");
-    EXPECT_EQ(d.txtComments2, "first take");
-    EXPECT_EQ(d.txtYear2, "1999");
-    EXPECT_EQ(d.comboGenreIndex, 8);
-    EXPECT_EQ(d.comboGenreText, "Jazz");
+    expectTheTagFields(d);
     EXPECT_EQ(d.genreList.size(), 44u);
     EXPECT_EQ(d.genreList[5], "funk");
 
@@ -570,13 +575,7 @@ TEST(PropertiesDialog, ProposesTheId3v2Values) {
     lib.properties([](frmProperties& d) {
         EXPECT_FALSE(d.Check1);
         EXPECT_FALSE(d.tagFieldsEnabled);
-        EXPECT_EQ(d.txtName2, "Blue");
-        EXPECT_EQ(d.txtArtist2, "Quartet");
-        EXPECT_EQ(d.txtAlbum2, "Live");
-        EXPECT_EQ(d.txtComments2, "first take");
-        EXPECT_EQ(d.txtYear2, "1999");
-        EXPECT_EQ(d.comboGenreIndex, 8);
-        EXPECT_EQ(d.comboGenreText, "Jazz");
+        expectTheTagFields(d);
         EXPECT_FALSE(d.tagChanged);
         d.cmdOK_Click();
     });

@@ -63,6 +63,15 @@ protected:
         }
     }
 
+    // Delete on `relative` in the song list trashes exactly that file and leaves every other song as made.
+    void deleteOnly(const std::string& relative) {
+        chooseInLibrary(relative);
+        form.itemdelete_Click();
+        EXPECT_THAT(platform.trashed, ElementsAre(music + "/" + relative));
+        EXPECT_FALSE(exists(music + "/" + relative));
+        othersUntouched(relative);
+    }
+
     bool renameIn(Pane pane, const std::string& newName) {
         bool cancel = false;
         std::string text = newName;
@@ -124,11 +133,7 @@ TEST_P(CaseTwins, AreTwoSongsWithTwoRows) {
 
 // Delete on one twin trashes exactly that twin's file and removes its row only.
 TEST_P(CaseTwins, DeleteTakesOnlyItsOwnFile) {
-    chooseInLibrary(chosen);
-    form.itemdelete_Click();
-    EXPECT_THAT(platform.trashed, ElementsAre(music + "/" + chosen));
-    EXPECT_FALSE(exists(music + "/" + chosen));
-    othersUntouched(chosen);
+    deleteOnly(chosen);
     EXPECT_EQ(form.songview.find(music + "/" + chosen), nullptr);
     EXPECT_NE(form.songview.find(music + "/" + other), nullptr);
     EXPECT_EQ(form.songview.count(), 2);
@@ -221,11 +226,7 @@ protected:
 
 // Delete hands the trash the raw name's exact bytes and leaves the look-alikes.
 TEST_F(RawNames, DeleteTrashesTheExactBytes) {
-    chooseInLibrary(raw);
-    form.itemdelete_Click();
-    EXPECT_THAT(platform.trashed, ElementsAre(music + "/" + raw));
-    EXPECT_FALSE(exists(music + "/" + raw));
-    othersUntouched(raw);
+    deleteOnly(raw);
 }
 
 // A playlist line for the raw name holds its exact bytes, and the playlist reads back to that song.

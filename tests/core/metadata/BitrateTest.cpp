@@ -1,4 +1,5 @@
 #include "metadata/Bitrate.h"
+#include "CaseName.h"
 #include "ChildProcess.h"
 #include "Mp3Tools.h"
 #include "TempDir.h"
@@ -105,11 +106,7 @@ TEST(Bitrate, UnreadableFileThrows) {
 
 namespace {
 
-struct CaseName {
-    template <typename Case> std::string operator()(const testing::TestParamInfo<Case>& param) const {
-        return param.param.name;
-    }
-};
+using tunedeck::test::CaseName;
 
 // --- Every kind of header, against the decoder ----------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "metadata/Id3Tag.h"
+#include "CaseName.h"
 #include "ChildProcess.h"
 #include "FakePlatform.h"
 #include "Mp3Maker.h"
@@ -52,11 +53,7 @@ std::string repeat(const std::string& text, int times) {
     return out;
 }
 
-struct CaseName {
-    template <typename Case> std::string operator()(const testing::TestParamInfo<Case>& param) const {
-        return param.param.name;
-    }
-};
+using tunedeck::test::CaseName;
 
 std::string audio(std::size_t bytes) {
     std::string out(bytes, '\0');

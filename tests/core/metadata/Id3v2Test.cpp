@@ -1,4 +1,5 @@
 #include "metadata/Id3v2.h"
+#include "CaseName.h"
 #include "LibraryFixture.h"
 #include "Mp3Tools.h"
 #include "metadata/FileBytes.h"
@@ -11,11 +12,7 @@ namespace mp3 = tunedeck::test::mp3;
 
 namespace {
 
-struct CaseName {
-    template <typename Case> std::string operator()(const testing::TestParamInfo<Case>& param) const {
-        return param.param.name;
-    }
-};
+using tunedeck::test::CaseName;
 
 auto fields(const Id3v2Tag& t) {
     return std::tie(t.title, t.artist, t.album, t.year, t.comment, t.track, t.genre, t.genreName);

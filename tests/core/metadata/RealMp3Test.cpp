@@ -1,6 +1,7 @@
 // Files made by the real encoder and tagger, read by this program and by independent readers: mpg123
 // decodes every frame, TagLib reads the headers and the ID3v2 tag.
 
+#include "CaseName.h"
 #include "Form1.h"
 #include "Mp3Tools.h"
 #include "TempDir.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -21,11 +23,7 @@ namespace mp3 = tunedeck::test::mp3;
 
 namespace {
 
-struct CaseName {
-    template <typename Case> std::string operator()(const testing::TestParamInfo<Case>& param) const {
-        return param.param.name;
-    }
-};
+using tunedeck::test::CaseName;
 
 struct LameCase {
     const char* name;
@@ -119,6 +117,19 @@ TagLib::String fromUtf8(const std::string& s) {
     return TagLib::String(s, TagLib::String::UTF8);
 }
 
+// TagLib finds an ID3v2 tag in the file and reads its title, artist and album as `read` holds them; `more`
+// compares the rest.
+void expectTagLibReads(const std::string& path, const Id3v2Tag& read,
+                       const std::function<void(const TagLib::ID3v2::Tag&)>& more) {
+    TagLib::MPEG::File file(path.c_str());
+    ASSERT_TRUE(file.hasID3v2Tag());
+    const TagLib::ID3v2::Tag& theirs = *file.ID3v2Tag();
+    EXPECT_EQ(fromUtf8(read.title), theirs.title());
+    EXPECT_EQ(fromUtf8(read.artist), theirs.artist());
+    EXPECT_EQ(fromUtf8(read.album), theirs.album());
+    more(theirs);
+}
+
 // What mutagen writes, in each version and text encoding, reads as it does with TagLib, and the genre
 // resolves against the genre table.
 TEST_P(MutagenTags, ReadAsTagLibReadsThem) {
@@ -141,18 +152,14 @@ TEST_P(MutagenTags, ReadAsTagLibReadsThem) {
     EXPECT_EQ(read.genre, want.genre);
     EXPECT_EQ(read.genreName, want.genreName);
 
-    TagLib::MPEG::File file(path.c_str());
-    ASSERT_TRUE(file.hasID3v2Tag());
-    const TagLib::ID3v2::Tag* theirs = file.ID3v2Tag();
-    EXPECT_EQ(fromUtf8(read.title), theirs->title());
-    EXPECT_EQ(fromUtf8(read.artist), theirs->artist());
-    EXPECT_EQ(fromUtf8(read.album), theirs->album());
-    EXPECT_EQ(fromUtf8(read.comment), theirs->comment());
-    EXPECT_EQ(static_cast<unsigned>(read.track), theirs->track());
-    // TagLib knows the longer genre list; where the table names the genre, both give its name.
-    if (read.genre >= 0 || !read.genreName.empty()) {
-        EXPECT_EQ(fromUtf8(read.genreName).upper(), theirs->genre().upper());
-    }
+    ASSERT_NO_FATAL_FAILURE(expectTagLibReads(path, read, [&](const TagLib::ID3v2::Tag& theirs) {
+        EXPECT_EQ(fromUtf8(read.comment), theirs.comment());
+        EXPECT_EQ(static_cast<unsigned>(read.track), theirs.track());
+        // TagLib knows the longer genre list; where the table names the genre, both give its name.
+        if (read.genre >= 0 || !read.genreName.empty()) {
+            EXPECT_EQ(fromUtf8(read.genreName).upper(), theirs.genre().upper());
+        }
+    }));
 
     // And the audio behind the tag is still found.
     EXPECT_EQ(detectBitrate(path, 1), 64);
@@ -248,13 +255,9 @@ TEST(HandMadeTags, ReadAsTagLibReadsThem) {
         Id3v2Tag read;
         ASSERT_TRUE(readId3v2(path, read));
         EXPECT_EQ(read.artist, "\u00FFrik \u00D8st");
-        TagLib::MPEG::File file(path.c_str());
-        ASSERT_TRUE(file.hasID3v2Tag());
-        const TagLib::ID3v2::Tag* theirs = file.ID3v2Tag();
-        EXPECT_EQ(fromUtf8(read.title), theirs->title());
-        EXPECT_EQ(fromUtf8(read.artist), theirs->artist());
-        EXPECT_EQ(fromUtf8(read.album), theirs->album());
-        EXPECT_EQ(fromUtf8(read.genreName), theirs->genre());
+        ASSERT_NO_FATAL_FAILURE(expectTagLibReads(path, read, [&](const TagLib::ID3v2::Tag& theirs) {
+            EXPECT_EQ(fromUtf8(read.genreName), theirs.genre());
+        }));
     }
 }
 
