@@ -207,7 +207,7 @@ public:
     frmOptions optionsDialog();
     frmProperties propertiesDialog();
 
-    // ---- Helpers shared by the rooms ------------------------------------------------------------------
+    // ---- Helpers the handlers share ------------------------------------------------------------------
     // True when songview2 shows a playlist (its list tag is neither "" nor "group").
     bool showsPlaylist() const;
     ListView* focusedList();
