@@ -124,7 +124,7 @@ void Form1::songview_MouseUp(int button) {
     if (button != kRightButton)
         return;
     setUpPopup(menu, currentSelected(songview) ? S1 : S0, clipboard, songview2, playlistview);
-    platform.showPopupMenu();
+    windowHost.showPopupMenu();
 }
 
 void Form1::songview2_MouseUp(int button) {
@@ -135,7 +135,7 @@ void Form1::songview2_MouseUp(int button) {
         setUpPopup(menu, selected ? P1 : P0, clipboard, songview2, playlistview);
     else
         setUpPopup(menu, selected ? G1 : G0, clipboard, songview2, playlistview);
-    platform.showPopupMenu();
+    windowHost.showPopupMenu();
 }
 
 void Form1::playlistview_MouseUp(int button) {
@@ -149,7 +149,7 @@ void Form1::playlistview_MouseUp(int button) {
         return;
     const bool playlist = node->tag == kPersonalTag;
     setUpPopup(menu, playlist ? TP : TG, clipboard, songview2, playlistview);
-    platform.showPopupMenu();
+    windowHost.showPopupMenu();
     if (playlist)
         for (const char* name : {"itemedit", "sepreload", "itemreload"})
             menu.setVisible(name, false);

@@ -28,7 +28,7 @@ void Form1::openNewPlaylist(const std::string& path) {
     TreeNode* node = playlistview.find(path);
     if (node == nullptr)
         return;
-    platform.setFocus(Pane::playlistview);
+    windowHost.setFocus(Pane::playlistview);
     playlistview_GotFocus();
     playlistview.select(node);
     playlistview.ensureVisible(node);

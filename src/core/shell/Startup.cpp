@@ -38,8 +38,8 @@ bool Form1::Form_Load() {
     window.caption = readSetting("Options", "Caption", "Music");
 
     // The other copy restores and raises its own window; this one shows nothing and writes nothing.
-    if (platform.otherInstanceRunning(settingsPath)) {
-        platform.activateOtherInstance();
+    if (windowHost.otherInstanceRunning(settingsPath)) {
+        windowHost.activateOtherInstance();
         return false;
     }
 
@@ -71,7 +71,7 @@ bool Form1::Form_Load() {
     window.height = readBound(settingsPath, "Height", window.height);
     window.changed();
 
-    platform.showMainWindow();
+    windowHost.showMainWindow();
     for (int i = 0; i < 3; ++i)
         platform.doEvents();
 
@@ -144,7 +144,7 @@ void Form1::Form_Unload() {
 
 void Form1::itemexit_Click() {
     // The front end runs Form_Unload from the close event, so Exit and the close box are one path.
-    platform.closeMainWindow();
+    windowHost.closeMainWindow();
 }
 
 } // namespace tunedeck
