@@ -1,7 +1,10 @@
 #pragma once
 
+#include "catalogue/Catalogue.h"
 #include "catalogue/RowOptions.h"
 #include "catalogue/SongRows.h"
+#include "dialogs/frmOptions.h"
+#include "dialogs/frmProperties.h"
 #include "editing/Clipboard.h"
 #include "models/ListView.h"
 #include "models/Menu.h"
@@ -16,6 +19,7 @@
 #include "shell/SplitterDrag.h"
 
 #include <concepts>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +28,9 @@
 namespace tunedeck {
 
 // The main window's model: every handler and command under the names the window design gives them, the
-// controls the views mirror, and the parts that hold the rest of the run's state (settings, clipboard,
-// splitter drag). The definitions live in the folder of their subject (shell/, catalogue/, playlists/,
-// editing/, menus/, dialogs/).
+// controls the views mirror, and the parts that hold the rest of the run's state (settings, song
+// catalogue, clipboard, splitter drag). The definitions live in the folder of their subject (shell/,
+// catalogue/, playlists/, editing/, menus/, dialogs/).
 class Form1 {
 public:
     Form1(Platform& platform, WindowHost& windowHost);
@@ -42,6 +46,7 @@ public:
 
     // ---- The parts that hold the state of the run ---------------------------------------------------
     AppSettings settings;
+    Catalogue catalogue{settings};
     Clipboard clipboard;
     SplitterDrag splitterDrag;
 
@@ -57,8 +62,7 @@ public:
     Pane focusControl = Pane::None;
     TreeNode* currentNode = nullptr;
 
-    // ---- Genre table -------------------------------------------------------------------------------
-    std::vector<std::string> genreNames;
+    // Fills the catalogue's genre table.
     void initGenres();
 
     // ---- Application shell: settings, start-up and shutdown, layout --------------------------------
@@ -206,8 +210,11 @@ public:
     void menuoptions_Click();
     // Shows frmOptions modally (View > Options, Properties with nothing chosen, the first start).
     void showOptionsDialog();
+    // The dialogs over the parts they show and change; Properties is about what the focused pane offers.
+    frmOptions optionsDialog();
+    frmProperties propertiesDialog();
 
-    // ---- Helpers shared by the rooms ------------------------------------------------------------------
+    // ---- Helpers the handlers share ------------------------------------------------------------------
     // True when songview2 shows a playlist (its list tag is neither "" nor "group").
     bool showsPlaylist() const;
     ListView* focusedList();
@@ -215,6 +222,17 @@ public:
     // The one way a failure below the handlers reaches the user: its text in a warning box.
     void report(const AppError& error);
     MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title);
+
+private:
+    // The bodies of handlers, each over several parts and other handlers.
+    void deletePlaylist();
+    void deleteSongs(const std::vector<SongRow*>& rows);
+    void removeFromPlaylist(const std::vector<SongRow*>& rows);
+    void openNewPlaylist(const std::string& path);
+    void playRows(const std::vector<SongRow*>& rows);
+    void showWriteError(const std::exception& e);
+    // How a walk of the songs folder reports: failed rows in a box, and with a prefix the count in panel 1.
+    ScanHooks scanHooks(std::string progressPrefix);
 };
 
 } // namespace tunedeck

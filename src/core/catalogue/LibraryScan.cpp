@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "catalogue/Catalogue.h"
 #include "catalogue/NodeKinds.h"
 #include "catalogue/SongRows.h"
 #include "models/TreePicture.h"
@@ -69,28 +70,27 @@ bool isKernelView(int fd) {
     }
 }
 
-// One walk of scanFolder: its arguments, the folders already entered and the progress shown meanwhile.
+// One walk of scanFolder: its arguments, the folders already entered and when progress was last told.
 struct FolderWalk {
-    Form1& form;
+    const Catalogue& catalogue;
     ListView& list;
+    TreeView& tree;
     ScanOptions options;
     int& itemnumber;
+    const ScanHooks& hooks;
     std::set<std::pair<dev_t, ino_t>> visited;
-    // With a prefix, panel 1 counts the songs found as the walk goes.
-    std::string progressPrefix;
-    std::chrono::steady_clock::time_point lastShown{};
+    std::chrono::steady_clock::time_point lastShown;
     int sinceCheck = 0;
 
     void tick() {
-        if (progressPrefix.empty() || ++sinceCheck < 256)
+        if (!hooks.progress || ++sinceCheck < 256)
             return;
         sinceCheck = 0;
         const auto now = std::chrono::steady_clock::now();
         if (now - lastShown < std::chrono::milliseconds(100))
             return;
         lastShown = now;
-        form.StatusBar1.setPanelText(1, progressPrefix + " " + std::to_string(itemnumber));
-        form.platform.doEvents();
+        hooks.progress(itemnumber);
     }
 
     // Opens a folder to list it; -1 when it cannot be opened or was entered already.
@@ -115,7 +115,7 @@ struct FolderWalk {
             return;
         }
         const int dirfd = ::dirfd(dir);
-        const auto wantTag = catalogue::wantsTag(form.settings.useTag, category);
+        const auto wantTag = catalogue::wantsTag(catalogue.settings().useTag, category);
         std::vector<std::string> folders;
         std::string songName;
         catalogue::SongFacts facts;
@@ -137,11 +137,11 @@ struct FolderWalk {
             const std::string_view ending(name + length - 4, 4);
             if (facts.found) {
                 try {
-                    catalogue::makeRow(form.rowFormat(), songName, ending, category, list, options.rows,
-                                       itemnumber, nullptr, form.songFileName(songName, category, ending),
-                                       facts);
+                    catalogue::makeRow(hooks.rowFormat(), songName, ending, category, list, options.rows,
+                                       itemnumber, nullptr,
+                                       catalogue.songFileName(songName, category, ending), facts);
                 } catch (const AppError& e) {
-                    form.report(e);
+                    hooks.rowFailed(e);
                 }
             }
             ++itemnumber;
@@ -152,14 +152,14 @@ struct FolderWalk {
         for (const std::string& name : folders) {
             const std::string sub = std::string(category).append("/").append(name);
             bool seen = false;
-            const int subfd = enter(form.settings.musicFilesDir + sub, seen);
+            const int subfd = enter(catalogue.settings().musicFilesDir + sub, seen);
             if (seen)
                 continue;
             if (depth < 3 && options.makeNodes) {
-                TreeNode* parent = form.playlistview.find("Level" + std::to_string(depth + 1));
-                TreeNode* node = form.playlistview.add(parent, "", name, TreePicture::ItemNode);
+                TreeNode* parent = tree.find("Level" + std::to_string(depth + 1));
+                TreeNode* node = tree.add(parent, "", name, TreePicture::ItemNode);
                 node->tag = sub;
-                form.playlistview.nodeChanged(node);
+                tree.nodeChanged(node);
             }
             if (subfd >= 0)
                 walk(sub, depth + 1, subfd);
@@ -172,7 +172,7 @@ struct FolderWalk {
         const bool wasSorted = list.sorted();
         list.setSorted(false);
         bool seen = false;
-        const int fd = enter(folderPath(form.settings.musicFilesDir + category), seen);
+        const int fd = enter(folderPath(catalogue.settings().musicFilesDir + category), seen);
         if (fd >= 0)
             walk(category, depth, fd);
         list.setSorted(wasSorted);
@@ -181,10 +181,28 @@ struct FolderWalk {
 
 } // namespace
 
+void Catalogue::scanFolder(const std::string& category, int depth, ListView& list, TreeView& tree,
+                           ScanOptions options, int& itemnumber, const ScanHooks& hooks) const {
+    FolderWalk walk{*this, list, tree, options, itemnumber, hooks, {}, std::chrono::steady_clock::now(), 0};
+    walk.run(category, depth);
+}
+
+ScanHooks Form1::scanHooks(std::string progressPrefix) {
+    ScanHooks hooks;
+    hooks.rowFormat = [this] { return rowFormat(); };
+    hooks.rowFailed = [this](const AppError& e) { report(e); };
+    // With a prefix, panel 1 counts the songs found as the walk goes.
+    if (!progressPrefix.empty())
+        hooks.progress = [this, prefix = std::move(progressPrefix)](int counted) {
+            StatusBar1.setPanelText(1, prefix + " " + std::to_string(counted));
+            platform.doEvents();
+        };
+    return hooks;
+}
+
 void Form1::scanFolder(const std::string& category, int depth, ListView& list, ScanOptions options,
                        int& itemnumber) {
-    FolderWalk walk{*this, list, options, itemnumber, {}, {}, {}, 0};
-    walk.run(category, depth);
+    catalogue.scanFolder(category, depth, list, playlistview, options, itemnumber, scanHooks({}));
 }
 
 void Form1::buildTree() {
@@ -210,10 +228,8 @@ void Form1::buildTree() {
 
     int counter = 0;
     // Panel 1 holds "Loading..." or "Refreshing..." as the caller set it; the walk adds its count.
-    FolderWalk walk{*this, songview, {RowOptions::library(), true}, counter, {}, StatusBar1.panelText(1),
-                    {},    0};
-    walk.lastShown = std::chrono::steady_clock::now();
-    walk.run("", 0);
+    catalogue.scanFolder("", 0, songview, playlistview, {RowOptions::library(), true}, counter,
+                         scanHooks(StatusBar1.panelText(1)));
 
     listPlaylists(settings.playlistDir + "/");
 }

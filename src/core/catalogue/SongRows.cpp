@@ -2,7 +2,6 @@
 
 #include "Form1.h"
 #include "metadata/FileBytes.h"
-#include "metadata/Genres.h"
 #include "metadata/Id3v2.h"
 #include "platform/AppError.h"
 #include "playlists/PlaylistOrder.h"
@@ -253,17 +252,8 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
 
 SongRow* Form1::addItem(const std::string& entry, const std::string& category, ListView& list,
                         RowOptions options, int itemnumber, SongRow* oldItem) {
-    std::string name = entry.substr(0, entry.size() >= 4 ? entry.size() - 4 : 0);
-    const std::string_view ending = catalogue::songEnding(entry);
-    std::string file = songFileName(name, category, ending);
-    // A NUL would cut the path short and name another file.
-    if (file.find('\0') != std::string::npos)
-        return nullptr;
-    catalogue::SongFacts facts;
-    catalogue::probeSong(AT_FDCWD, file.c_str(), catalogue::wantsTag(settings.useTag, category), facts);
     try {
-        return catalogue::makeRow(rowFormat(), std::move(name), ending, category, list, options, itemnumber,
-                                  oldItem, std::move(file), facts);
+        return catalogue.addSong(entry, category, list, options, itemnumber, oldItem, rowFormat());
     } catch (const AppError& e) {
         report(e);
         return nullptr;
@@ -271,35 +261,24 @@ SongRow* Form1::addItem(const std::string& entry, const std::string& category, L
 }
 
 void Form1::initGenres() {
-    genreNames.assign(kGenreNames.begin(), kGenreNames.end());
+    catalogue.initGenres();
 }
 
 catalogue::RowFormat Form1::rowFormat() {
-    return {genreNames, settings.bitRate, platform.thousandsSeparator()};
+    return catalogue.rowFormat(platform.thousandsSeparator());
 }
 
 std::string Form1::songFileName(std::string_view name, std::string_view category,
                                 std::string_view ending) const {
-    std::string path;
-    path.reserve(settings.musicFilesDir.size() + category.size() + name.size() + ending.size() + 1);
-    path += settings.musicFilesDir;
-    path += category;
-    path += '/';
-    path += name;
-    path += ending;
-    return path;
+    return catalogue.songFileName(name, category, ending);
 }
 
 std::string Form1::songFileName(const SongRow& row) const {
-    return songFileName(row.text, row.tag, row.ending);
+    return catalogue.songFileName(row);
 }
 
 bool Form1::fileExists(const std::string& filename) {
-    if (filename.find('\0') != std::string::npos)
-        return false;
-    catalogue::SongFacts facts;
-    catalogue::probeSong(AT_FDCWD, filename.c_str(), catalogue::TagRead::None, facts);
-    return facts.found;
+    return Catalogue::fileExists(filename);
 }
 
 std::string Form1::getTime(double time) {

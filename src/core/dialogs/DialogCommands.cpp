@@ -5,8 +5,22 @@
 
 namespace tunedeck {
 
+frmOptions Form1::optionsDialog() {
+    return frmOptions(platform, settings, window, [this] { itemrefresh_Click(); });
+}
+
+frmProperties Form1::propertiesDialog() {
+    frmProperties::Subject subject;
+    subject.isPlaylist = focusControl == Pane::playlistview;
+    subject.playlist = playlistview.selectedItem();
+    subject.playlistSongs = songview2.count();
+    subject.songs = focusedList();
+    subject.numbered = subject.songs == &songview2;
+    return frmProperties(platform, catalogue, subject);
+}
+
 void Form1::showOptionsDialog() {
-    frmOptions dialog(*this);
+    frmOptions dialog = optionsDialog();
     dialog.Form_Load();
     platform.showModal(&dialog);
 }
@@ -29,7 +43,7 @@ void Form1::itemproperties_Click() {
             return;
         }
     }
-    frmProperties dialog(*this);
+    frmProperties dialog = propertiesDialog();
     try {
         dialog.Form_Load();
     } catch (const AppError& e) {

@@ -1,11 +1,14 @@
 #include "dialogs/frmOptions.h"
 
-#include "Form1.h"
 #include "dialogs/frmDir.h"
+#include "models/PaneGeometry.h"
 #include "platform/FolderPath.h"
+#include "platform/Platform.h"
+#include "shell/AppSettings.h"
 #include "shell/SettingValues.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tunedeck {
 
@@ -32,23 +35,25 @@ std::optional<int> bitrateFromText(const std::string& text) {
     return static_cast<int>(whole);
 }
 
-frmOptions::frmOptions(Form1& owner) : form_(owner) {}
+frmOptions::frmOptions(Platform& platform, AppSettings& settings, WindowModel& window,
+                       std::function<void()> refresh)
+    : platform_(platform), settings_(settings), window_(window), refresh_(std::move(refresh)) {}
 
 void frmOptions::Form_Load() {
-    optTagInfo = form_.settings.useTag;
-    optShortNames = form_.settings.useShortFilenames;
-    txtCaption = form_.window.caption;
-    txtMusicDir = folderPath(form_.settings.musicFilesDir);
-    txtPlaylistDir = folderPath(form_.settings.playlistDir);
-    txtBitrate = std::to_string(form_.settings.bitRate);
+    optTagInfo = settings_.useTag;
+    optShortNames = settings_.useShortFilenames;
+    txtCaption = window_.caption;
+    txtMusicDir = folderPath(settings_.musicFilesDir);
+    txtPlaylistDir = folderPath(settings_.playlistDir);
+    txtBitrate = std::to_string(settings_.bitRate);
     changed();
 }
 
 void frmOptions::choose(std::string& box) {
-    frmDir chooser(form_.platform);
+    frmDir chooser(platform_);
     chooser.Directory = box;
     chooser.Form_Load();
-    form_.platform.showModal(&chooser);
+    platform_.showModal(&chooser);
     box = chooser.Directory;
     changed();
 }
@@ -63,18 +68,18 @@ void frmOptions::cmdChoosePlaylist_Click() {
 
 void frmOptions::cmdOK_Click() {
     hideRequested();
-    form_.settings.useShortFilenames = optShortNames;
+    settings_.useShortFilenames = optShortNames;
     if (const auto rate = bitrateFromText(txtBitrate))
-        form_.settings.bitRate = *rate;
-    form_.window.caption = txtCaption;
-    form_.window.changed();
+        settings_.bitRate = *rate;
+    window_.caption = txtCaption;
+    window_.changed();
     // The boxes show the root as "/", its stored form being "": the root chosen again is no change.
-    if (txtPlaylistDir != folderPath(form_.settings.playlistDir) ||
-        txtMusicDir != folderPath(form_.settings.musicFilesDir) || optTagInfo != form_.settings.useTag) {
-        form_.settings.useTag = optTagInfo;
-        form_.settings.musicFilesDir = withoutTrailingSeparator(txtMusicDir);
-        form_.settings.playlistDir = withoutTrailingSeparator(txtPlaylistDir);
-        form_.itemrefresh_Click();
+    if (txtPlaylistDir != folderPath(settings_.playlistDir) ||
+        txtMusicDir != folderPath(settings_.musicFilesDir) || optTagInfo != settings_.useTag) {
+        settings_.useTag = optTagInfo;
+        settings_.musicFilesDir = withoutTrailingSeparator(txtMusicDir);
+        settings_.playlistDir = withoutTrailingSeparator(txtPlaylistDir);
+        refresh_();
     }
     closeRequested();
 }

@@ -2,22 +2,26 @@
 
 #include "models/Signal.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace tunedeck {
 
-class Form1;
+class Platform;
+struct AppSettings;
+struct WindowModel;
 
 // The default bitrate a typed text gives: the number at its start, rounded half to even, when it lies
 // between 0 and 1000 (both excluded) and rounds to at least 1; nothing otherwise.
 std::optional<int> bitrateFromText(const std::string& text);
 
 // The options dialog: the window title and the five settings of the main window. Nothing reaches the
-// main window before OK.
+// main window before OK; OK then calls `refresh` when the songs or playlists can no longer stand as
+// shown (another folder, or the tag choice changed).
 class frmOptions {
 public:
-    explicit frmOptions(Form1& owner);
+    frmOptions(Platform& platform, AppSettings& settings, WindowModel& window, std::function<void()> refresh);
 
     std::string txtCaption;
     std::string txtBitrate;
@@ -41,7 +45,10 @@ public:
 private:
     void choose(std::string& box);
 
-    Form1& form_;
+    Platform& platform_;
+    AppSettings& settings_;
+    WindowModel& window_;
+    std::function<void()> refresh_;
 };
 
 } // namespace tunedeck

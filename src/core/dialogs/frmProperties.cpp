@@ -1,11 +1,13 @@
 #include "dialogs/frmProperties.h"
 
 #include "Form1.h"
+#include "catalogue/Catalogue.h"
 #include "metadata/Bitrate.h"
 #include "metadata/Id3Tag.h"
 #include "metadata/Id3v2.h"
 #include "platform/AppError.h"
 #include "platform/BusyPointer.h"
+#include "platform/ErrorReport.h"
 #include "platform/FolderPath.h"
 #include "playlists/PlaylistOrder.h"
 #include "util/NumberText.h"
@@ -46,24 +48,25 @@ std::string sizeDetailsText(long long bytes, const std::string& separator) {
     return groupDigits(kilobytes, separator) + "KB (" + groupDigits(bytes, separator) + " bytes)";
 }
 
-frmProperties::frmProperties(Form1& owner) : form_(owner) {}
+frmProperties::frmProperties(Platform& platform, const Catalogue& catalogue, Subject subject)
+    : platform_(platform), catalogue_(catalogue), subject_(subject) {}
 
 void frmProperties::Form_Load() {
     // The normal pointer comes back however the fill ends.
-    BusyPointer busy(form_.platform);
-    form_.platform.doEvents();
-    if (form_.focusControl == Pane::playlistview)
+    BusyPointer busy(platform_);
+    platform_.doEvents();
+    if (subject_.isPlaylist)
         fillPlaylist();
     else
         fillSong();
-    form_.platform.doEvents();
+    platform_.doEvents();
     tagChanged = false;
     changed();
 }
 
 void frmProperties::fillPlaylist() {
     playlist_ = true;
-    const TreeNode* node = form_.playlistview.selectedItem();
+    const TreeNode* node = subject_.playlist;
     Image1 = Picture::Playlist;
     tabs = {"General"};
     selectedTab = kGeneralTab;
@@ -71,33 +74,33 @@ void frmProperties::fillPlaylist() {
     const std::string key = node ? node->key() : std::string();
     lblfilename = node ? key.substr(key.rfind('/') + 1) : std::string(".m3u");
     txtType = "Mpeg Layer 3 Playlist";
-    txtPath = folderPath(form_.settings.playlistDir);
-    txtSize = std::to_string(form_.songview2.count()) + " song(s)";
+    txtPath = folderPath(catalogue_.settings().playlistDir);
+    txtSize = std::to_string(subject_.playlistSongs) + " song(s)";
     detailLabelsVisible = false;
 }
 
 void frmProperties::fillSong() {
     playlist_ = false;
-    list_ = form_.focusedList();
+    list_ = subject_.songs;
     const SongRow* row = list_ ? list_->current() : nullptr;
     if (!row)
         throw AppError(ENOENT, "No song is chosen");
-    genreList.assign(form_.genreNames.begin(), form_.genreNames.end());
+    genreList.assign(catalogue_.genreNames.begin(), catalogue_.genreNames.end());
     selectGenre(kClassicRock);
 
-    const std::string file = form_.songFileName(*row);
+    const std::string file = catalogue_.songFileName(*row);
     lblfilename = row->fileName();
-    txtPath = folderPath(form_.settings.musicFilesDir + row->tag);
+    txtPath = folderPath(catalogue_.settings().musicFilesDir + row->tag);
 
     const long long bytes = fileLength(file);
-    txtSize = sizeDetailsText(bytes, form_.platform.thousandsSeparator());
+    txtSize = sizeDetailsText(bytes, platform_.thousandsSeparator());
     txtType = "Mpeg Layer 3 Sound File";
 
-    const AudioInfo audio = detectAudio(file, form_.settings.bitRate);
+    const AudioInfo audio = detectAudio(file, catalogue_.settings().bitRate);
     txtBitrate = std::to_string(audio.bitrate) + "kbps";
 
     // songview2's first sub-item is the order number, so its columns stand one further right.
-    const int shift = list_ == &form_.songview2 ? 1 : 0;
+    const int shift = subject_.numbered ? 1 : 0;
     txtArtist = row->subItem(1 + shift);
     txtAlbum = row->subItem(2 + shift);
     txtCategory = row->subItem(4 + shift);
@@ -236,7 +239,7 @@ void frmProperties::Command3_Click() {
 void frmProperties::cmdOK_Click() {
     SongRow* row = list_ ? list_->current() : nullptr;
     if (tagChanged && !playlist_ && row) {
-        const std::string file = form_.songFileName(*row);
+        const std::string file = catalogue_.songFileName(*row);
         try {
             if (Check1) {
                 TagInfo tag;
@@ -252,21 +255,26 @@ void frmProperties::cmdOK_Click() {
                 removeTag(file);
             }
         } catch (const AppError& e) {
-            form_.report(e);
+            reportError(platform_, e);
         }
-        if (list_ == &form_.songview) {
-            form_.addItem(row->fileName(), row->tag, *list_, RowOptions::library(), 0, row);
-        } else {
-            // The row keeps its own playlist number: in an arranged list its place is not its number.
-            const int number = playlists::keyPosition(row->key());
-            form_.addItem(row->fileName(), row->tag, *list_, RowOptions::playlist(),
-                          number >= 0 ? number : row->position(), row);
-        }
+        remakeRow(*row);
         list_->setCurrent(row);
         list_->setSelected(row, true);
         list_->ensureVisible(row);
     }
     closeRequested();
+}
+
+void frmProperties::remakeRow(SongRow& row) {
+    const RowOptions options = subject_.numbered ? RowOptions::playlist() : RowOptions::library();
+    // The row keeps its own playlist number: in an arranged list its place is not its number.
+    const int number = subject_.numbered ? playlists::keyPosition(row.key()) : 0;
+    try {
+        catalogue_.addSong(row.fileName(), row.tag, *list_, options, number >= 0 ? number : row.position(),
+                           &row, catalogue_.rowFormat(platform_.thousandsSeparator()));
+    } catch (const AppError& e) {
+        reportError(platform_, e);
+    }
 }
 
 void frmProperties::cmdCancel_Click() {

@@ -7,9 +7,11 @@
 
 namespace tunedeck {
 
-class Form1;
+class Catalogue;
 class ListView;
+class Platform;
 class SongRow;
+class TreeNode;
 
 // The size line of a song: kilobytes and bytes, digits grouped by `separator`, no digits for zero:
 // "3,376KB (3,456,789 bytes)".
@@ -24,7 +26,18 @@ public:
     static constexpr int kGeneralTab = 0;
     static constexpr int kMpegTab = 1;
 
-    explicit frmProperties(Form1& owner);
+    // What the dialog is about, as the focused pane offers it: the playlist selected in the tree (none:
+    // the dialog shows an unnamed ".m3u") with the number of songs songview2 shows, or the current row of
+    // a song list; a list with the "#" column first (songview2) has its other columns one further right.
+    struct Subject {
+        bool isPlaylist = false;
+        const TreeNode* playlist = nullptr;
+        int playlistSongs = 0;
+        ListView* songs = nullptr;
+        bool numbered = false;
+    };
+
+    frmProperties(Platform& platform, const Catalogue& catalogue, Subject subject);
 
     // Filled by Form_Load from the focused pane. Throws AppError when the song's file cannot be read.
     void Form_Load();
@@ -86,8 +99,12 @@ private:
     void fillSong();
     void selectGenre(int index);
     void proposeId3v2(const std::string& file);
+    // After OK wrote the tag: the row is made again from its file.
+    void remakeRow(SongRow& row);
 
-    Form1& form_;
+    Platform& platform_;
+    const Catalogue& catalogue_;
+    Subject subject_;
     bool playlist_ = false;
     ListView* list_ = nullptr;
     int tagGenre_ = 255; // the tag's own number, kept for a text that names no genre

@@ -15,21 +15,22 @@ namespace {
 constexpr const char* kRenameWarning =
     "Warning: Playlists that name this song are updated.\r\rAre you sure you want to rename this song?";
 
-bool confirmRename(Form1& form) {
-    return form.message(kRenameWarning, MsgButtons::YesNo, MsgIcon::Question, "Rename a song") ==
+bool confirmRename(Platform& platform) {
+    return platform.messageBox(kRenameWarning, MsgButtons::YesNo, MsgIcon::Question, "Rename a song") ==
            MsgResult::Yes;
 }
 
 // Renames the song file of a row within its folder, keeping the file's own ending. Refuses, before touching
 // any file, a name that is not a valid song name and one whose songview key another row already holds.
-void renameSongFile(Form1& form, const SongRow& row, const std::string& newName, const SongRow* songviewRow) {
+void renameSongFile(const Catalogue& catalogue, const ListView& songview, const SongRow& row,
+                    const std::string& newName, const SongRow* songviewRow) {
     if (!isTypedFileName(newName))
         throw AppError(EINVAL, "Invalid file name");
-    const std::string newPath = form.songFileName(newName, row.tag, row.ending);
-    const SongRow* holder = form.songview.find(newPath);
+    const std::string newPath = catalogue.songFileName(newName, row.tag, row.ending);
+    const SongRow* holder = songview.find(newPath);
     if (holder && holder != songviewRow)
         throw AppError(EEXIST, "File already exists");
-    renameNoReplace(form.songFileName(row), newPath);
+    renameNoReplace(catalogue.songFileName(row), newPath);
 }
 
 // The edit box gives back the name as it was shown, so a name that is not UTF-8 comes back changed even
@@ -55,7 +56,7 @@ void Form1::startRename(Pane pane) {
 
 void Form1::songview_AfterLabelEdit(bool& cancel, std::string& newString) {
     SongRow* row = songview.current();
-    if (!row || editChangesNothing(*row, newString) || !confirmRename(*this)) {
+    if (!row || editChangesNothing(*row, newString) || !confirmRename(platform)) {
         cancel = true;
         return;
     }
@@ -71,7 +72,7 @@ void Form1::songview_AfterLabelEdit(bool& cancel, std::string& newString) {
         return;
     }
     try {
-        renameSongFile(*this, *row, newString, row);
+        renameSongFile(catalogue, songview, *row, newString, row);
     } catch (const std::exception&) {
         message("An error occured renaming the song '" + oldFile +
                     "'.\r\rPlease verify that the file exists, and that it is not being played.",
@@ -88,7 +89,7 @@ void Form1::songview_AfterLabelEdit(bool& cancel, std::string& newString) {
 
 void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
     SongRow* row = songview2.current();
-    if (!row || editChangesNothing(*row, newString) || !confirmRename(*this)) {
+    if (!row || editChangesNothing(*row, newString) || !confirmRename(platform)) {
         cancel = true;
         return;
     }
@@ -120,7 +121,7 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
     }
     SongRow* libraryRow = songview.find(oldPath);
     try {
-        renameSongFile(*this, *row, newString, libraryRow);
+        renameSongFile(catalogue, songview, *row, newString, libraryRow);
     } catch (const std::exception&) {
         failed();
         cancel = true;

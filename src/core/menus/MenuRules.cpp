@@ -61,26 +61,25 @@ bool pastable(const Clipboard& clipboard, const ListView& shown) {
 }
 
 // Sets every item the pop-up table lists for the context.
-void setUpPopup(Form1& form, Context context) {
+void setUpPopup(Menu& menu, Context context, const Clipboard& clipboard, const ListView& songview2,
+                const TreeView& tree) {
     for (const PopupRow& row : kPopup) {
         Show show = row.show[context];
         if (context == P0 && std::string_view(row.name) == "itempaste2")
-            show = pastable(form.clipboard, form.songview2) && form.playlistview.selectedItem()
-                       ? Show::On
-                       : Show::Hidden;
+            show = pastable(clipboard, songview2) && tree.selectedItem() ? Show::On : Show::Hidden;
         if (show == Show::WithPaste)
-            show = form.menu.item("itempaste2").visible() ? Show::On : Show::Hidden;
+            show = menu.item("itempaste2").visible() ? Show::On : Show::Hidden;
         if (show == Show::IfPastable)
-            show = pastable(form.clipboard, form.songview2) ? Show::On : Show::Hidden;
-        MenuItem& item = form.menu.item(row.name);
-        form.menu.setVisible(item, show != Show::Hidden);
+            show = pastable(clipboard, songview2) ? Show::On : Show::Hidden;
+        MenuItem& item = menu.item(row.name);
+        menu.setVisible(item, show != Show::Hidden);
         if (show != Show::Hidden)
-            form.menu.setEnabled(item, show == Show::On);
+            menu.setEnabled(item, show == Show::On);
     }
-    form.menu.setVisible("sep1", true);
-    form.menu.setVisible("sep3", true);
+    menu.setVisible("sep1", true);
+    menu.setVisible("sep3", true);
     const bool remove = context == P1 || context == G1 || context == P0 || context == G0;
-    form.menu.setCaption(form.menu.item("itemdelete"), remove ? "&Remove" : "&Delete");
+    menu.setCaption(menu.item("itemdelete"), remove ? "&Remove" : "&Delete");
 }
 
 } // namespace
@@ -124,7 +123,7 @@ void Form1::menuview_Click() {
 void Form1::songview_MouseUp(int button) {
     if (button != kRightButton)
         return;
-    setUpPopup(*this, currentSelected(songview) ? S1 : S0);
+    setUpPopup(menu, currentSelected(songview) ? S1 : S0, clipboard, songview2, playlistview);
     windowHost.showPopupMenu();
 }
 
@@ -133,9 +132,9 @@ void Form1::songview2_MouseUp(int button) {
         return;
     const bool selected = currentSelected(songview2);
     if (showsPlaylist())
-        setUpPopup(*this, selected ? P1 : P0);
+        setUpPopup(menu, selected ? P1 : P0, clipboard, songview2, playlistview);
     else
-        setUpPopup(*this, selected ? G1 : G0);
+        setUpPopup(menu, selected ? G1 : G0, clipboard, songview2, playlistview);
     windowHost.showPopupMenu();
 }
 
@@ -149,7 +148,7 @@ void Form1::playlistview_MouseUp(int button) {
     if (!node || node->tag == kGroupTag)
         return;
     const bool playlist = node->tag == kPersonalTag;
-    setUpPopup(*this, playlist ? TP : TG);
+    setUpPopup(menu, playlist ? TP : TG, clipboard, songview2, playlistview);
     windowHost.showPopupMenu();
     if (playlist)
         for (const char* name : {"itemedit", "sepreload", "itemreload"})

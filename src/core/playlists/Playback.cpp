@@ -58,29 +58,8 @@ std::string shellErrorText(int code) {
     return kShellErrors[static_cast<std::size_t>(code)];
 }
 
-void showWriteError(Form1& form, const std::exception& e) {
-    form.message(std::string("The following error occured: '") + e.what() + "'", MsgButtons::Ok,
-                 MsgIcon::Exclamation);
-}
-
 std::vector<SongRow*> selectedOf(const ListView* list) {
     return list ? list->selectedRows() : std::vector<SongRow*>{};
-}
-
-// Writes the rows' playlist lines to the temporary playlist and hands it over; a failed write hands
-// nothing over.
-void playRows(Form1& form, const std::vector<SongRow*>& rows) {
-    try {
-        std::vector<std::string> lines;
-        lines.reserve(rows.size());
-        for (const SongRow* row : rows)
-            lines.push_back(form.playlistLine(*row));
-        writeFileAtomically(form.tempPlaylistPath, playlistText(lines));
-    } catch (const std::exception& e) {
-        showWriteError(form, e);
-        return;
-    }
-    form.playList(form.tempPlaylistPath);
 }
 
 // The tree plays a node when it is a leaf that is not one of the fixed headings.
@@ -95,6 +74,27 @@ bool currentRowSelected(const ListView& list) {
 }
 
 } // namespace
+
+void Form1::showWriteError(const std::exception& e) {
+    message(std::string("The following error occured: '") + e.what() + "'", MsgButtons::Ok,
+            MsgIcon::Exclamation);
+}
+
+// Writes the rows' playlist lines to the temporary playlist and hands it over; a failed write hands
+// nothing over.
+void Form1::playRows(const std::vector<SongRow*>& rows) {
+    try {
+        std::vector<std::string> lines;
+        lines.reserve(rows.size());
+        for (const SongRow* row : rows)
+            lines.push_back(playlistLine(*row));
+        writeFileAtomically(tempPlaylistPath, playlistText(lines));
+    } catch (const std::exception& e) {
+        showWriteError(e);
+        return;
+    }
+    playList(tempPlaylistPath);
+}
 
 void Form1::playList(const std::string& filename) {
     int result = platform.shellOpen("open", filename);
@@ -121,14 +121,14 @@ void Form1::itemopen_Click() {
         try {
             saveList(tempPlaylistPath, songview2);
         } catch (const std::exception& e) {
-            showWriteError(*this, e);
+            showWriteError(e);
             return;
         }
         playList(tempPlaylistPath);
         return;
     }
     if (ListView* list = focusedList())
-        playRows(*this, list->selectedRows());
+        playRows(list->selectedRows());
 }
 
 void Form1::itemrandom_Click() {
@@ -158,7 +158,7 @@ void Form1::itemrandom_Click() {
         taken[static_cast<std::size_t>(i)] = true;
         order.push_back(candidates[static_cast<std::size_t>(i)]);
     }
-    playRows(*this, order);
+    playRows(order);
 }
 
 void Form1::songview_DblClick() {

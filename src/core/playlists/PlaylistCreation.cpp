@@ -21,19 +21,19 @@ std::string candidateName(int k) {
     return k == 1 ? std::string("New Playlist") : "New Playlist (" + std::to_string(k) + ")";
 }
 
+} // namespace
+
 // Steps shared by New Playlist and Make Playlist once the file and node exist.
-void openNewPlaylist(Form1& form, const std::string& path) {
-    TreeNode* node = form.playlistview.find(path);
+void Form1::openNewPlaylist(const std::string& path) {
+    TreeNode* node = playlistview.find(path);
     if (node == nullptr)
         return;
-    form.windowHost.setFocus(Pane::playlistview);
-    form.playlistview_GotFocus();
-    form.playlistview.select(node);
-    form.playlistview.ensureVisible(node);
-    form.playlistview_Expand(node);
+    windowHost.setFocus(Pane::playlistview);
+    playlistview_GotFocus();
+    playlistview.select(node);
+    playlistview.ensureVisible(node);
+    playlistview_Expand(node);
 }
-
-} // namespace
 
 bool Form1::nodeExists(const TreeView& tree, const std::string& key) {
     return tree.find(key) != nullptr;
@@ -70,7 +70,7 @@ void Form1::startNewPlaylist() {
     const std::string path = makeNewPlaylistFile();
     if (path.empty())
         return;
-    openNewPlaylist(*this, path);
+    openNewPlaylist(path);
 }
 
 void Form1::itemnewplaylist_Click() {
@@ -97,7 +97,7 @@ void Form1::itemplaylist_Click() {
                 MsgIcon::Exclamation);
         return;
     }
-    openNewPlaylist(*this, path);
+    openNewPlaylist(path);
 }
 
 } // namespace tunedeck

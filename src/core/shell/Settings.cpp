@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "shell/IniFile.h"
 #include "shell/SettingValues.h"
+#include "shell/Settings.h"
 
 namespace tunedeck {
 
@@ -19,10 +20,15 @@ bool isFolderKey(const std::string& section, const std::string& key) {
 
 } // namespace
 
-std::string Form1::readSetting(const std::string& section, const std::string& key, const std::string& def) {
-    std::optional<std::string> value = IniFile::load(settingsPath).value(section, key);
+std::string readSettingFile(const std::string& path, const std::string& section, const std::string& key,
+                            const std::string& def) {
+    std::optional<std::string> value = IniFile::load(path).value(section, key);
     const std::string& text = value ? *value : def;
     return cutAndTrim(text, isFolderKey(section, key) ? text.size() : kMaxSettingLength);
+}
+
+std::string Form1::readSetting(const std::string& section, const std::string& key, const std::string& def) {
+    return readSettingFile(settingsPath, section, key, def);
 }
 
 void Form1::writeSetting(const std::string& section, const std::string& key, const std::string& value) {

@@ -4,6 +4,7 @@
 #include "shell/AppFiles.h"
 #include "shell/IniFile.h"
 #include "shell/SettingValues.h"
+#include "shell/Settings.h"
 
 #include <cmath>
 #include <limits>
@@ -20,13 +21,14 @@ constexpr int kGap = 30;
 constexpr int kLayoutLimit = std::numeric_limits<int>::max() / 4;
 
 // A whole-number key; a value that does not fit counts as missing, so the current value stays.
-int readWhole(Form1& form, const std::string& key, int current, int low, int high) {
-    return wholeSetting(form.readSetting("Window", key, std::to_string(current)), low, high)
+int readWhole(const std::string& settingsPath, const std::string& key, int current, int low, int high) {
+    return wholeSetting(readSettingFile(settingsPath, "Window", key, std::to_string(current)), low, high)
         .value_or(current);
 }
 
-double readBound(Form1& form, const std::string& key, double current) {
-    const std::optional<double> value = leadingNumber(form.readSetting("Window", key, numberText(current)));
+double readBound(const std::string& settingsPath, const std::string& key, double current) {
+    const std::optional<double> value =
+        leadingNumber(readSettingFile(settingsPath, "Window", key, numberText(current)));
     return value && std::fabs(*value) <= kLayoutLimit ? *value : current;
 }
 
@@ -46,8 +48,8 @@ bool Form1::Form_Load() {
     platform.doEvents();
 
     // The split is layout, held in 32-bit numbers so that it survives on screens wider than 32767 twips.
-    const int y = readWhole(*this, "MiddleY", panes.songview.height, -kLayoutLimit, kLayoutLimit);
-    const int x = readWhole(*this, "MiddleX", panes.playlistview.width, -kLayoutLimit, kLayoutLimit);
+    const int y = readWhole(settingsPath, "MiddleY", panes.songview.height, -kLayoutLimit, kLayoutLimit);
+    const int x = readWhole(settingsPath, "MiddleX", panes.playlistview.width, -kLayoutLimit, kLayoutLimit);
     const int m = 0; // status panel 1 starts at the window's left edge
     panes.songview2.top = y + kGap;
     panes.songview2.left = x + m + kGap;
@@ -61,12 +63,12 @@ bool Form1::Form_Load() {
     splitterDrag.splitToFit = true;
     panes.changed();
 
-    const int state = readWhole(*this, "WindowState", static_cast<int>(window.state), 0, 2);
+    const int state = readWhole(settingsPath, "WindowState", static_cast<int>(window.state), 0, 2);
     window.state = static_cast<WindowState>(state);
-    window.left = readBound(*this, "Left", window.left);
-    window.top = readBound(*this, "Top", window.top);
-    window.width = readBound(*this, "Width", window.width);
-    window.height = readBound(*this, "Height", window.height);
+    window.left = readBound(settingsPath, "Left", window.left);
+    window.top = readBound(settingsPath, "Top", window.top);
+    window.width = readBound(settingsPath, "Width", window.width);
+    window.height = readBound(settingsPath, "Height", window.height);
     window.changed();
 
     windowHost.showMainWindow();

@@ -28,7 +28,7 @@ TEST_P(BitrateText, OkTakesOrIgnoresIt) {
     FakePlatform platform;
     Form1 form(platform);
     form.settings.bitRate = 112;
-    frmOptions dialog(form);
+    frmOptions dialog = form.optionsDialog();
     dialog.Form_Load();
     dialog.txtBitrate = GetParam().text;
     dialog.cmdOK_Click();
@@ -55,7 +55,7 @@ TEST(OptionsDialog, LoadShowsTheMainWindowsValues) {
     form.settings.playlistDir = "/srv/lists";
     form.settings.useTag = true;
     form.settings.useShortFilenames = true;
-    frmOptions dialog(form);
+    frmOptions dialog = form.optionsDialog();
     dialog.Form_Load();
     EXPECT_EQ(dialog.txtCaption, "My Music");
     EXPECT_EQ(dialog.txtBitrate, "96");
@@ -98,7 +98,7 @@ class OkField : public ::testing::TestWithParam<FieldCase> {};
 // Changing only the directories or the tag preference rescans; the title, bitrate and file names do not.
 TEST_P(OkField, RescansOnlyForWhatShapesTheList) {
     Window w;
-    frmOptions dialog(w.form);
+    frmOptions dialog = w.form.optionsDialog();
     dialog.Form_Load();
     int hides = 0, closes = 0;
     const auto hiding = dialog.hideRequested.connect([&] {
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 // OK puts every value into the main window, the title as typed (an empty one too).
 TEST(OptionsDialog, OkStoresEveryValue) {
     Window w;
-    frmOptions dialog(w.form);
+    frmOptions dialog = w.form.optionsDialog();
     dialog.Form_Load();
     dialog.txtCaption = "";
     dialog.txtBitrate = "128";
@@ -162,7 +162,7 @@ TEST(OptionsDialog, CancelChangesNothing) {
         d.Dir1_DblClick(0);
         d.cmdOK_Click();
     };
-    frmOptions dialog(w.form);
+    frmOptions dialog = w.form.optionsDialog();
     dialog.Form_Load();
     dialog.cmdChooseMusic_Click();
     EXPECT_EQ(dialog.txtMusicDir, "/");
@@ -188,7 +188,7 @@ TEST(OptionsDialog, ChooserCancelKeepsTheBox) {
         d.Dir1_DblClick(static_cast<int>(d.entries.size()) - 1);
         d.cmdCancel_Click();
     };
-    frmOptions dialog(w.form);
+    frmOptions dialog = w.form.optionsDialog();
     dialog.Form_Load();
     dialog.cmdChooseMusic_Click();
     EXPECT_EQ(started, w.tmp.file("music"));
@@ -209,7 +209,7 @@ TEST(OptionsDialog, ChosenRootIsStoredWithoutItsSeparator) {
         d.Dir1_DblClick(static_cast<int>(d.entries.size()) - 1);
         d.cmdOK_Click();
     };
-    frmOptions dialog(w.form);
+    frmOptions dialog = w.form.optionsDialog();
     dialog.Form_Load();
     dialog.cmdChooseMusic_Click();
     EXPECT_EQ(dialog.txtMusicDir, w.tmp.file("music/Party"));
@@ -228,7 +228,7 @@ TEST(OptionsDialog, ChosenRootIsStoredWithoutItsSeparator) {
     EXPECT_TRUE(w.rescanned());
 
     w.form.songview.add("marker");
-    frmOptions again(w.form);
+    frmOptions again = w.form.optionsDialog();
     again.Form_Load();
     EXPECT_EQ(again.txtPlaylistDir, "/");
     again.cmdChoosePlaylist_Click();

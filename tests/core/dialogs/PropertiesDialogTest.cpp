@@ -144,7 +144,7 @@ TEST(PropertiesDialog, FillsASongFromEitherList) {
             lib.inSongview2("/Jazz/Quartet/Live", "Blue", 0);
         else
             lib.inSongview("/Jazz/Quartet/Live", "Blue");
-        frmProperties d(lib.form);
+        frmProperties d = lib.form.propertiesDialog();
         d.Form_Load();
         EXPECT_FALSE(d.isPlaylist());
         EXPECT_EQ(d.Image1, frmProperties::Picture::Song);
@@ -171,7 +171,7 @@ TEST(PropertiesDialog, TrueLengthUsesTheDetectedBitrate) {
     const std::string path = lib.form.settings.musicFilesDir + "/odd.mp3";
     writeFile(path, std::string("\xFF\xFB\xA0\x00", 4) + std::string(59996, '\0'));
     lib.inSongview("", "odd");
-    frmProperties d(lib.form);
+    frmProperties d = lib.form.propertiesDialog();
     d.Form_Load();
     EXPECT_EQ(d.txtBitrate, "112kbps");
     EXPECT_EQ(d.txtLength, Form1::getTime(60000.0 * 8 / 1000 / 112));
@@ -200,7 +200,7 @@ TEST(PropertiesDialog, FillsTheTagOrItsAbsence) {
     lib.song("", "plain");
 
     lib.inSongview("", "tagged");
-    frmProperties d(lib.form);
+    frmProperties d = lib.form.propertiesDialog();
     d.Form_Load();
     EXPECT_TRUE(d.Check1);
     EXPECT_TRUE(d.tagFieldsEnabled);
@@ -209,7 +209,7 @@ TEST(PropertiesDialog, FillsTheTagOrItsAbsence) {
     EXPECT_EQ(d.genreList[5], "funk");
 
     lib.inSongview("", "plain");
-    frmProperties e(lib.form);
+    frmProperties e = lib.form.propertiesDialog();
     e.Form_Load();
     EXPECT_FALSE(e.Check1);
     EXPECT_FALSE(e.tagFieldsEnabled);
@@ -279,7 +279,7 @@ TEST(PropertiesDialog, EveryTagEditCounts) {
         [](frmProperties& d) { d.Command3_Click(); },
     };
     for (std::size_t i = 0; i < edits.size(); ++i) {
-        frmProperties d(lib.form);
+        frmProperties d = lib.form.propertiesDialog();
         d.Form_Load();
         EXPECT_FALSE(d.tagChanged);
         edits[i](d);
@@ -376,7 +376,7 @@ TEST(PropertiesDialog, ImportFromFileInformation) {
         const sample::Mp3Tag tag = aTag();
         lib.song(std::string(c.category) + "/Band", "song", &tag);
         lib.inSongview(std::string(c.category) + "/Band", "song");
-        frmProperties d(lib.form);
+        frmProperties d = lib.form.propertiesDialog();
         d.Form_Load();
         d.Command3_Click();
         EXPECT_EQ(d.txtName2, "song.mp3");
@@ -394,7 +394,7 @@ TEST(PropertiesDialog, ImportNeedsTheTickedBox) {
     Library lib;
     lib.song("/rock", "song");
     lib.inSongview("/rock", "song");
-    frmProperties d(lib.form);
+    frmProperties d = lib.form.propertiesDialog();
     d.Form_Load();
     d.Command3_Click();
     EXPECT_EQ(d.txtName2, "");

@@ -25,9 +25,9 @@ TEST(Genres, InitGenresFillsTheWindowsTable) {
     test::FakePlatform platform;
     Form1 form(platform);
     form.initGenres();
-    ASSERT_EQ(form.genreNames.size(), 44u);
+    ASSERT_EQ(form.catalogue.genreNames.size(), 44u);
     for (std::size_t i = 0; i < kGenreNames.size(); ++i)
-        EXPECT_EQ(form.genreNames[i], kGenreNames[i]);
+        EXPECT_EQ(form.catalogue.genreNames[i], kGenreNames[i]);
 }
 
 } // namespace

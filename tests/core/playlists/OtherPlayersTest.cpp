@@ -453,7 +453,7 @@ TEST_F(OtherPlayers, Utf8PlaylistsArePlaylists) {
     EXPECT_TRUE(exists(lists + "/New M.M3U"));
     EXPECT_EQ(readFile(lists + "/New P.m3u8"), music + "/a.mp3\n");
     click(node(lists + "/New P.m3u8"));
-    frmProperties properties(form);
+    frmProperties properties = form.propertiesDialog();
     properties.Form_Load();
     EXPECT_EQ(properties.lblfilename, "New P.m3u8");
     click(node(lists + "/New M.M3U"));

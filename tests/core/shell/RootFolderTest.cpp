@@ -61,7 +61,7 @@ TEST_F(RootFolder, PropertiesShowTheRoot) {
     mix->tag = "custom";
     form.playlistview.select(mix);
     form.focusControl = Pane::playlistview;
-    frmProperties playlist(form);
+    frmProperties playlist = form.propertiesDialog();
     playlist.Form_Load();
     EXPECT_EQ(playlist.txtPath, "/");
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "catalogue/RowOptions.h"
+#include "catalogue/SongRows.h"
+#include "platform/AppError.h"
+#include "shell/AppSettings.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tunedeck {
+
+class ListView;
+class SongRow;
+class TreeView;
+
+// What a walk of the songs folder asks and tells while it runs: `rowFormat` for each row, as the settings
+// and the locale stand then; `progress` (when set) now and then the number of entries counted so far;
+// `rowFailed` each song whose row could not be made, and the walk goes on.
+struct ScanHooks {
+    std::function<catalogue::RowFormat()> rowFormat;
+    std::function<void(int counted)> progress;
+    std::function<void(const AppError&)> rowFailed;
+};
+
+// The song catalogue: which file a row stands for and what a row is made from. The songs folder and the
+// tag choice are the settings' as they stand at each call, so a change made in Options holds at once.
+class Catalogue {
+public:
+    explicit Catalogue(const AppSettings& settings) : settings_(settings) {}
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
+
+    const AppSettings& settings() const { return settings_; }
+
+    // The genre names a tag's genre number stands for, by number; empty until initGenres.
+    std::vector<std::string> genreNames;
+    void initGenres();
+
+    // The full path of a song file: songs folder, category path, "/", name and ending, byte for byte.
+    std::string songFileName(std::string_view name, std::string_view category, std::string_view ending) const;
+    // The file a row stands for, with the row's own ending.
+    std::string songFileName(const SongRow& row) const;
+    // True when the path opens as a regular file.
+    static bool fileExists(const std::string& filename);
+
+    // What makeRow takes besides the file, with the locale's thousands separator.
+    catalogue::RowFormat rowFormat(std::string thousandsSeparator) const;
+
+    // Makes (or, given oldItem, remakes) the row of the song file `entry` ("name.mp3") in `category`. Null
+    // for a name that cannot stand for a file; AppError, carrying its message, for a row that fails.
+    SongRow* addSong(const std::string& entry, const std::string& category, ListView& list,
+                     RowOptions options, int itemnumber, SongRow* oldItem,
+                     const catalogue::RowFormat& format) const;
+
+    // Walks the songs folder from `category` (depth its level, 0 for the folder itself), adding a row to
+    // `list` for every song and, with options.makeNodes, a node in `tree` for each folder of the first three
+    // levels. itemnumber counts every song entry met.
+    void scanFolder(const std::string& category, int depth, ListView& list, TreeView& tree,
+                    ScanOptions options, int& itemnumber, const ScanHooks& hooks) const;
+
+private:
+    const AppSettings& settings_;
+};
+
+} // namespace tunedeck
