@@ -9,6 +9,7 @@
 #include "models/StatusBar.h"
 #include "models/TreeView.h"
 #include "platform/AppError.h"
+#include "platform/ErrorMessages.h"
 #include "platform/Platform.h"
 #include "playlists/PlaylistDocument.h"
 #include "shell/AppSettings.h"
@@ -96,6 +97,7 @@ public:
     // The file a row stands for, with the row's own ending.
     std::string songFileName(const SongRow& row) const;
     static bool fileExists(const std::string& filename);
+    // A length as the lists show it (durationText).
     static std::string getTime(double time);
     static std::string getDisplayNumber(int number);
     static std::string itemKey(int itemnumber);
@@ -151,6 +153,7 @@ public:
     void playlistview_KeyPress(int& keyAscii);
     void playlistview_KeyDown(int keyCode);
     static bool nodeExists(const TreeView& tree, const std::string& key);
+    // Makes the next free "New Playlist" file and its node; throws AppError when none can be made.
     std::string makeNewPlaylistFile();
     void startNewPlaylist();
     void itemnewplaylist_Click();
@@ -205,8 +208,10 @@ public:
     bool showsPlaylist() const;
     ListView* focusedList();
     MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon);
-    // The one way a failure below the handlers reaches the user: its text in a warning box.
+    // The one way a failure reaches the user (reportError): an error's own text in a warning box, or the
+    // message a command gives its failure.
     void report(const AppError& error);
+    void report(const ErrorMessage& message);
     MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title);
 };
 

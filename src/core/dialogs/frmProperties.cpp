@@ -8,6 +8,7 @@
 #include "platform/BusyPointer.h"
 #include "platform/FolderPath.h"
 #include "playlists/PlaylistOrder.h"
+#include "util/Duration.h"
 #include "util/NumberText.h"
 
 #include <cctype>
@@ -103,7 +104,7 @@ void frmProperties::fillSong() {
     txtCategory = row->subItem(4 + shift);
 
     // A default bitrate of 0 leaves no length to show rather than a division by zero.
-    txtLength = audio.seconds >= 0 ? Form1::getTime(audio.seconds) : std::string();
+    txtLength = audio.seconds >= 0 ? durationText(audio.seconds) : std::string();
 
     TagInfo tag;
     if (readTag(file, tag)) {

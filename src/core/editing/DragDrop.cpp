@@ -106,7 +106,7 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
             file.close();
             updatePanel2(true);
         } catch (const std::exception& e) {
-            message(editing::pasteFailureText("pasting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
+            report(errors::whileChanging("pasting", e.what()));
         }
         return;
     }
@@ -171,7 +171,7 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
         saveList(playlist, songview2);
     } catch (const std::exception& e) {
         playlists::arrangeByOrder(songview2);
-        message(editing::pasteFailureText("pasting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
+        report(errors::whileChanging("pasting", e.what()));
     }
 }
 

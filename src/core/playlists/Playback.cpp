@@ -59,8 +59,7 @@ std::string shellErrorText(int code) {
 }
 
 void showWriteError(Form1& form, const std::exception& e) {
-    form.message(std::string("The following error occured: '") + e.what() + "'", MsgButtons::Ok,
-                 MsgIcon::Exclamation);
+    form.report(errors::following(e.what()));
 }
 
 std::vector<SongRow*> selectedOf(const ListView* list) {
@@ -102,11 +101,7 @@ void Form1::playList(const std::string& filename) {
         result = platform.shellOpen("play", filename);
     if (result > ShellResult::kLastFailure)
         return;
-    message("An error occured trying to play your song(s) in playlist '" + filename +
-                "'\r\rPlease make sure files with the extension .m3u are associated with a player in "
-                "Windows95.\r\r" +
-                shellErrorText(result) + ".",
-            MsgButtons::Ok, MsgIcon::Information, "Error playing playlist '" + filename + "'");
+    report(errors::playing(filename, shellErrorText(result)));
 }
 
 void Form1::itemopen_Click() {

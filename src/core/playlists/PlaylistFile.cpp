@@ -60,8 +60,7 @@ void Form1::loadPlaylist(const std::string& path) {
     if (file.get() < 0) {
         const int error = errno;
         songview2.setSorted(true);
-        message("The following error occured: '" + std::string(std::strerror(error)) + "'", MsgButtons::Ok,
-                MsgIcon::Exclamation);
+        report(errors::following(std::strerror(error)));
         return;
     }
     std::string bytes;
@@ -150,8 +149,7 @@ void Form1::loadPlaylist(const std::string& path) {
     songview2.setSorted(true);
 
     if (readError != 0)
-        message("The following error occured: '" + std::string(std::strerror(readError)) + "'",
-                MsgButtons::Ok, MsgIcon::Exclamation);
+        report(errors::following(std::strerror(readError)));
     if (outside)
         message(
             "One or more songs in the playlist '" + path + "' is not located in the Music Songs Directory '" +

@@ -1,7 +1,6 @@
 #include "Form1.h"
 #include "catalogue/NodeKinds.h"
 
-#include "editing/EditingCommon.h"
 #include "playlists/PlaylistDocument.h"
 #include "playlists/PlaylistLines.h"
 
@@ -50,7 +49,7 @@ void Form1::renameInPlaylists(const std::string& oldPath, const std::string& new
         }
     }
     if (!failures.empty())
-        message(editing::pasteFailureText("renaming", failures), MsgButtons::Ok, MsgIcon::Exclamation);
+        report(errors::whileChanging("renaming", failures));
 }
 
 } // namespace tunedeck
