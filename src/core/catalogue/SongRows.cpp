@@ -180,7 +180,7 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
             row->clearSubItems();
         row->ending = ending;
         // The path as the file system spells it: Song.mp3 and song.mp3 are two files, so two keys.
-        list.setKey(row, options.setKey ? std::move(file) : playlists::itemKey(itemnumber));
+        list.setKey(row, options.setKey ? std::move(file) : playlists::PlaylistPosition{itemnumber}.key());
         row->tag = category;
 
         std::string levels[4] = {unknown, unknown, unknown, unknown};
@@ -225,7 +225,7 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
 
         int sub = 1;
         if (options.includeOrder)
-            row->setSubItem(sub++, playlists::orderText(itemnumber + 1));
+            row->setSubItem(sub++, playlists::PlaylistPosition{itemnumber}.orderText());
         row->setSubItem(sub++, std::move(levels[1]));
         row->setSubItem(sub++, std::move(levels[2]));
         row->setSubItem(sub++, std::move(length));
@@ -308,11 +308,11 @@ std::string Form1::getTime(double time) {
 }
 
 std::string Form1::getDisplayNumber(int number) {
-    return playlists::orderText(number);
+    return playlists::PlaylistPosition::fromNumber(number).orderText();
 }
 
 std::string Form1::itemKey(int itemnumber) {
-    return playlists::itemKey(itemnumber);
+    return playlists::PlaylistPosition{itemnumber}.key();
 }
 
 std::string Form1::totalTime(const ListView& list, int column) const {

@@ -259,9 +259,9 @@ void frmProperties::cmdOK_Click() {
             form_.addItem(row->fileName(), row->tag, *list_, RowOptions::library(), 0, row);
         } else {
             // The row keeps its own playlist number: in an arranged list its place is not its number.
-            const int number = playlists::keyPosition(row->key());
+            const auto at = playlists::PlaylistPosition::fromKey(row->key());
             form_.addItem(row->fileName(), row->tag, *list_, RowOptions::playlist(),
-                          number >= 0 ? number : row->position(), row);
+                          at ? at->index : row->position(), row);
         }
         list_->setCurrent(row);
         list_->setSelected(row, true);

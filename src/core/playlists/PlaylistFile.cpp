@@ -242,7 +242,8 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     std::size_t done = 0;
     while (done < shown.size()) {
         fetchAhead(shown, done);
-        if (playlists::keyPosition(shown[done]->key()) != static_cast<int>(done))
+        const auto at = playlists::PlaylistPosition::fromKey(shown[done]->key());
+        if (!at || at->index != static_cast<int>(done))
             break;
         emit(*shown[done]);
         ++done;
@@ -250,9 +251,9 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     if (done < shown.size()) {
         std::vector<const SongRow*> byPosition(rows.size(), nullptr);
         for (const SongRow* row : rows) {
-            const int p = playlists::keyPosition(row->key());
-            if (p >= 0 && p < list.count())
-                byPosition[static_cast<std::size_t>(p)] = row;
+            const auto at = playlists::PlaylistPosition::fromKey(row->key());
+            if (at && at->index < list.count())
+                byPosition[static_cast<std::size_t>(at->index)] = row;
         }
         for (const SongRow* row : byPosition)
             if (!row)
