@@ -4,6 +4,7 @@
 #include "UiTest.h"
 #include "app/MainWindow.h"
 #include "app/MenuBinder.h"
+#include "catalogue/NodeKinds.h"
 #include "desktop/QtPlatform.h"
 #include "dialogs/DirDialog.h"
 #include "dialogs/OptionsDialog.h"
@@ -141,7 +142,7 @@ protected:
                       "Songs Directory=" + music + "\r\nPlaylist Directory=" + lists + "\r\n");
         ASSERT_TRUE(form.Form_Load());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        for (const char* key : {"group", "Level1", "custom"})
+        for (const char* key : {tunedeck::kGroupTag, "Level1", tunedeck::kPersonalTag})
             window.playlistview()->expand(
                 window.playlistview()->treeModel()->indexOf(form.playlistview.find(key)));
         QCoreApplication::processEvents();
@@ -370,7 +371,7 @@ TEST_F(DialogsTest, RightClickOpensThePopupOfTheContext) {
 
     // a heading node shows none
     const int before = platform.popups;
-    clickNode(form.playlistview.find("group"), Qt::RightButton);
+    clickNode(form.playlistview.find(tunedeck::kGroupTag), Qt::RightButton);
     EXPECT_EQ(platform.popups, before);
 }
 
