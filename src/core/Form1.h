@@ -126,12 +126,14 @@ public:
     bool saveList(const std::string& filename, ListView& list);
     // The line a row gets in a playlist file, without its line end.
     std::string playlistLine(const SongRow& row) const;
+    // Whether renameInPlaylists writes the playlist on show, or its caller does so afterwards.
+    enum class ShownPlaylist { Write, CallerWrites };
     // After a song's file was renamed from oldPath to newPath (newName its new song name): the rows of the
-    // playlist on show that name it take the new name (and the file is written when `writeShown`), and
+    // playlist on show that name it take the new name (and its file is written as `shown` says), and
     // every other personal playlist that names it is rewritten, one file at a time. Those that cannot be
     // written are reported once, by name, after all.
     void renameInPlaylists(const std::string& oldPath, const std::string& newPath, const std::string& newName,
-                           bool writeShown);
+                           ShownPlaylist shown);
 
     void sortColumns(ListView& list, int index);
     void songview_ColumnClick(int position);

@@ -81,7 +81,7 @@ void Form1::songview_AfterLabelEdit(bool& cancel, std::string& newString) {
     songview.setKey(row, songFileName(*row));
     songview.rowChanged(row);
     cancel = false;
-    renameInPlaylists(oldPath, songFileName(*row), newString, true);
+    renameInPlaylists(oldPath, songFileName(*row), newString, ShownPlaylist::Write);
 }
 
 void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
@@ -130,7 +130,7 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
     row->text = newString;
     songview2.rowChanged(row);
     cancel = false;
-    renameInPlaylists(oldPath, newPath, newString, false);
+    renameInPlaylists(oldPath, newPath, newString, ShownPlaylist::CallerWrites);
     if (!showsPlaylist())
         return;
     try {

@@ -9,7 +9,7 @@
 namespace tunedeck {
 
 void Form1::renameInPlaylists(const std::string& oldPath, const std::string& newPath,
-                              const std::string& newName, bool writeShown) {
+                              const std::string& newName, ShownPlaylist writeShown) {
     std::string failures;
     auto failed = [&](const std::string& name, const std::exception& e) {
         if (!failures.empty())
@@ -26,7 +26,7 @@ void Form1::renameInPlaylists(const std::string& oldPath, const std::string& new
                 songview2.rowChanged(row);
                 changed = true;
             }
-        if (changed && writeShown) {
+        if (changed && writeShown == ShownPlaylist::Write) {
             try {
                 saveList(shown, songview2);
             } catch (const std::exception& e) {
