@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/WindowHost.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +16,8 @@ namespace tunedeck::bench {
 
 // Enough of a desktop for the core in a benchmark: questions are answered Yes, the first few boxes are
 // printed (a benchmark expects none), collation is the C library's on case-folded text, hand-offs start.
-class BenchPlatform : public NullPlatform {
+// Its main window is never on screen.
+class BenchPlatform : public NullPlatform, public NullWindowHost {
 public:
     int boxes = 0;
     std::string folder = "/tmp";

@@ -6,6 +6,7 @@
 #include "Form1.h"
 #include "Mp3Maker.h"
 #include "app/MainWindow.h"
+#include "app/QtWindowHost.h"
 #include "desktop/QtPlatform.h"
 #include "views/SongListView.h"
 
@@ -85,18 +86,20 @@ int main(int argc, char** argv) {
         return 1;
 
     QtPlatform platform;
+    QtWindowHost host;
     const long rssBefore = residentKb();
 
     // The core alone, warm cache: the second of two runs.
-    tunedeck::Form1 bare(platform);
+    tunedeck::Form1 bare(platform, host);
     prepare(bare, root);
     refill(bare);
     const double scanBare = seconds([&] { refill(bare); });
 
-    tunedeck::Form1 form(platform);
+    tunedeck::Form1 form(platform, host);
     prepare(form, root);
     MainWindow window(form);
     platform.attach(&window);
+    host.attach(&window);
     form.panes.panesVisible = true;
     form.panes.changed();
     window.resize(1000, 700);

@@ -10,6 +10,7 @@
 #include "Form1.h"
 #include "Mp3Maker.h"
 #include "app/MainWindow.h"
+#include "app/QtWindowHost.h"
 #include "desktop/QtPlatform.h"
 #include "views/SongListView.h"
 
@@ -124,7 +125,8 @@ void prepare(tunedeck::Form1& form, const Options& o, const fs::path& root) {
 
 Round withoutViews(const Options& o, const fs::path& root) {
     QtPlatform platform;
-    tunedeck::Form1 form(platform);
+    QtWindowHost host;
+    tunedeck::Form1 form(platform, host);
     prepare(form, o, root);
     Round r;
     auto start = Clock::now();
@@ -141,11 +143,13 @@ Round withoutViews(const Options& o, const fs::path& root) {
 
 Round withWindow(const Options& o, const fs::path& root) {
     QtPlatform platform;
-    tunedeck::Form1 form(platform);
+    QtWindowHost host;
+    tunedeck::Form1 form(platform, host);
     prepare(form, o, root);
     auto window = std::make_unique<MainWindow>(form);
     platform.attach(window.get());
-    platform.showMainWindow();
+    host.attach(window.get());
+    host.showMainWindow();
     for (int i = 0; i < 3; ++i)
         settle();
 

@@ -29,7 +29,8 @@ std::vector<Column> playlistColumns() {
 
 } // namespace
 
-Form1::Form1(Platform& p) : platform(p), songview(songListColumns()), songview2(playlistColumns()) {
+Form1::Form1(Platform& p, WindowHost& host)
+    : platform(p), windowHost(host), songview(songListColumns()), songview2(playlistColumns()) {
     auto collate = [this](const std::string& text) { return platform.collationKey(text); };
     songview.setCollator(collate);
     songview2.setCollator(collate);

@@ -11,10 +11,12 @@
 #include "platform/AppError.h"
 #include "platform/ErrorMessages.h"
 #include "platform/Platform.h"
+#include "platform/WindowHost.h"
 #include "playlists/PlaylistDocument.h"
 #include "shell/AppSettings.h"
 #include "shell/SplitterDrag.h"
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,11 +30,16 @@ namespace tunedeck {
 // editing/, menus/, dialogs/).
 class Form1 {
 public:
-    explicit Form1(Platform& platform);
+    Form1(Platform& platform, WindowHost& windowHost);
+    // A fake desktop that also plays the main window (the tests', the benchmarks') serves as both.
+    template <class Desktop>
+    requires std::derived_from<Desktop, Platform> && std::derived_from<Desktop, WindowHost>
+    explicit Form1(Desktop& desktop) : Form1(desktop, desktop) {}
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 
     Platform& platform;
+    WindowHost& windowHost;
 
     // ---- The parts that hold the state of the run ---------------------------------------------------
     AppSettings settings;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/WindowHost.h"
 
 #include <deque>
 #include <functional>
@@ -9,9 +10,9 @@
 
 namespace tunedeck::test {
 
-// A scripted desktop: records every message box and answers Yes/No questions from a queue (Yes when the
-// queue is empty, unless told otherwise).
-class FakePlatform : public NullPlatform {
+// A scripted desktop and main window: records every message box and answers Yes/No questions from a queue
+// (Yes when the queue is empty, unless told otherwise), and records what the window is asked to do.
+class FakePlatform : public NullPlatform, public NullWindowHost {
 public:
     struct Box {
         std::string text;

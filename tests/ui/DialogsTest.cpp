@@ -6,6 +6,7 @@
 #include "app/MenuBinder.h"
 #include "catalogue/NodeKinds.h"
 #include "desktop/QtPlatform.h"
+#include "desktop/ScreenTwips.h"
 #include "dialogs/DirDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PropertiesDialog.h"
@@ -225,8 +226,8 @@ TEST_F(DialogsTest, OptionsDialogTakesTheTitleOnEnter) {
     platform.dialogScripts.push_back([&](QDialog* d) {
         auto* options = qobject_cast<OptionsDialog*>(d);
         ASSERT_NE(options, nullptr);
-        EXPECT_EQ(d->size(), QSize(static_cast<int>(std::lround(4920 / platform.qt.twipsPerPixelX())),
-                                   static_cast<int>(std::lround(4236 / platform.qt.twipsPerPixelY()))));
+        EXPECT_EQ(d->size(), QSize(static_cast<int>(std::lround(4920 / screenTwipsPerPixelX())),
+                                   static_cast<int>(std::lround(4236 / screenTwipsPerPixelY()))));
         EXPECT_TRUE(options->okButton()->isDefault());
         EXPECT_TRUE(options->musicDirField()->isReadOnly());
         EXPECT_TRUE(options->playlistDirField()->isReadOnly());
@@ -440,8 +441,8 @@ TEST_F(DialogsTest, PropertiesDialogOfASong) {
         auto* p = qobject_cast<PropertiesDialog*>(d);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(d->windowTitle(), "Properties");
-        EXPECT_EQ(d->size(), QSize(static_cast<int>(std::lround(5508 / platform.qt.twipsPerPixelX())),
-                                   static_cast<int>(std::lround(5604 / platform.qt.twipsPerPixelY()))));
+        EXPECT_EQ(d->size(), QSize(static_cast<int>(std::lround(5508 / screenTwipsPerPixelX())),
+                                   static_cast<int>(std::lround(5604 / screenTwipsPerPixelY()))));
         ASSERT_EQ(p->tabs()->count(), 2);
         EXPECT_EQ(p->tabs()->tabText(0), "General");
         EXPECT_EQ(p->tabs()->tabText(1), "Mpeg 3");

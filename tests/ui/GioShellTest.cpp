@@ -2,6 +2,7 @@
 #include "Form1.h"
 #include "TempDir.h"
 #include "UiTest.h"
+#include "app/QtWindowHost.h"
 #include "catalogue/NodeKinds.h"
 #include "desktop/QtPlatform.h"
 #include "models/TreePicture.h"
@@ -121,7 +122,8 @@ TEST_F(GioDesktop, ProgramPlaysAndEditsThroughTheDesktop) {
         enterDesktop();
         uitest::app();
         QtPlatform platform;
-        tunedeck::Form1 form(platform);
+        QtWindowHost host;
+        tunedeck::Form1 form(platform, host);
         form.playList(playlist);
         const bool played = waitForDelivery() == playlist + "\n";
         ::unlink(delivered.c_str());

@@ -2,6 +2,7 @@
 #include "ChildProcess.h"
 #include "TempDir.h"
 #include "UiTest.h"
+#include "app/QtWindowHost.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -134,8 +135,9 @@ TEST_F(QtPlatformTest, BusyPointerNests) {
 TEST_F(QtPlatformTest, DesktopFactsComeFromQt) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
-    EXPECT_DOUBLE_EQ(platform.twipsPerPixelX(), 1440.0 / screen->logicalDotsPerInchX());
-    EXPECT_DOUBLE_EQ(platform.twipsPerPixelY(), 1440.0 / screen->logicalDotsPerInchY());
+    QtWindowHost host;
+    EXPECT_DOUBLE_EQ(host.twipsPerPixelX(), 1440.0 / screen->logicalDotsPerInchX());
+    EXPECT_DOUBLE_EQ(host.twipsPerPixelY(), 1440.0 / screen->logicalDotsPerInchY());
     EXPECT_EQ(platform.thousandsSeparator(), QLocale().groupSeparator().toStdString());
     EXPECT_EQ(platform.programFolder(), QCoreApplication::applicationDirPath().toStdString());
     EXPECT_FALSE(platform.userConfigFolder().empty());

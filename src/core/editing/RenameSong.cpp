@@ -50,7 +50,7 @@ void Form1::startRename(Pane pane) {
     ListView* list = pane == Pane::songview ? &songview : pane == Pane::songview2 ? &songview2 : nullptr;
     if (list && !list->current())
         return;
-    platform.startLabelEdit(pane);
+    windowHost.startLabelEdit(pane);
 }
 
 void Form1::songview_AfterLabelEdit(bool& cancel, std::string& newString) {

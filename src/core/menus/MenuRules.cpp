@@ -125,7 +125,7 @@ void Form1::songview_MouseUp(int button) {
     if (button != kRightButton)
         return;
     setUpPopup(*this, currentSelected(songview) ? S1 : S0);
-    platform.showPopupMenu();
+    windowHost.showPopupMenu();
 }
 
 void Form1::songview2_MouseUp(int button) {
@@ -136,7 +136,7 @@ void Form1::songview2_MouseUp(int button) {
         setUpPopup(*this, selected ? P1 : P0);
     else
         setUpPopup(*this, selected ? G1 : G0);
-    platform.showPopupMenu();
+    windowHost.showPopupMenu();
 }
 
 void Form1::playlistview_MouseUp(int button) {
@@ -150,7 +150,7 @@ void Form1::playlistview_MouseUp(int button) {
         return;
     const bool playlist = node->tag == kPersonalTag;
     setUpPopup(*this, playlist ? TP : TG);
-    platform.showPopupMenu();
+    windowHost.showPopupMenu();
     if (playlist)
         for (const char* name : {"itemedit", "sepreload", "itemreload"})
             menu.setVisible(name, false);

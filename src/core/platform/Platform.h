@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/Pane.h"
-
 #include <string>
 #include <variant>
 #include <vector>
@@ -35,12 +33,12 @@ using ModalDialog = std::variant<frmAbout*, frmOptions*, frmProperties*, frmDir*
 template <class... F> struct Overloaded : F... { using F::operator()...; };
 template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
-// Everything the desktop provides. The program implements it over Qt and GIO; tests use a scripted fake.
+// What the desktop gives: boxes and dialogs, hand-offs, the trash, the locale, the pointer and the paint
+// pump, the program's folders. The main window's own calls are WindowHost's. The program implements it over
+// Qt and GIO; tests use a scripted fake.
 class Platform {
 public:
     virtual ~Platform() = default;
-
-    // --- What the desktop gives ---
 
     // A modal message box. Line breaks in text are single '\r' characters.
     virtual MsgResult messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
@@ -74,32 +72,10 @@ public:
     virtual std::string userConfigFolder() = 0;
     // The mount points the directory chooser offers as drives: the root first, then the mounted volumes.
     virtual std::vector<std::string> volumes() = 0;
-
-    // --- The main window and this program's other copies ---
-
-    // Second-instance detection: true when another copy runs for the same settings file. When one runs,
-    // activateOtherInstance asks it to restore and raise its window.
-    virtual bool otherInstanceRunning(const std::string& settingsPath) = 0;
-    virtual void activateOtherInstance() = 0;
-
-    // Screen factors for pixel/twip conversion.
-    virtual double twipsPerPixelX() = 0;
-    virtual double twipsPerPixelY() = 0;
-
-    // Shows the main window (not modal) as the window model places it.
-    virtual void showMainWindow() = 0;
-    // Closes the main window; the front end then runs Form_Unload and ends the program.
-    virtual void closeMainWindow() = 0;
-    // Moves the keyboard focus to a pane, as a click on it would (its GotFocus handler follows).
-    virtual void setFocus(Pane pane) = 0;
-    // Starts the in-place edit of the pane's current row name (lists) or selected node text (tree).
-    virtual void startLabelEdit(Pane pane) = 0;
-    // Shows the pop-up menu ("contextmenu") at the pointer; returns once the chosen command has run.
-    virtual void showPopupMenu() = 0;
 };
 
 // A desktop that does nothing and refuses what it cannot do: questions are answered No, hand-offs find no
-// application, the trash takes nothing, collation is byte order, no other copy runs. The fake of the
+// application, the trash takes nothing, collation is byte order. The fake of the
 // tests and the benchmarks' platform start from here and script what they need.
 class NullPlatform : public Platform {
 public:
@@ -122,15 +98,6 @@ public:
     std::string programFolder() override { return "/dev/null/program"; }
     std::string userConfigFolder() override { return "/dev/null/config"; }
     std::vector<std::string> volumes() override { return {"/"}; }
-    bool otherInstanceRunning(const std::string& /*settingsPath*/) override { return false; }
-    void activateOtherInstance() override {}
-    double twipsPerPixelX() override { return 15; }
-    double twipsPerPixelY() override { return 15; }
-    void showMainWindow() override {}
-    void closeMainWindow() override {}
-    void setFocus(Pane /*pane*/) override {}
-    void startLabelEdit(Pane /*pane*/) override {}
-    void showPopupMenu() override {}
 };
 
 } // namespace tunedeck

@@ -26,7 +26,7 @@ void openNewPlaylist(Form1& form, const std::string& path) {
     TreeNode* node = form.playlistview.find(path);
     if (node == nullptr)
         return;
-    form.platform.setFocus(Pane::playlistview);
+    form.windowHost.setFocus(Pane::playlistview);
     form.playlistview_GotFocus();
     form.playlistview.select(node);
     form.playlistview.ensureVisible(node);

@@ -38,11 +38,11 @@ int fitted(int split, int size) {
 } // namespace
 
 int Form1::clientWidth() const {
-    return toTwips(window.clientWidthPx, platform.twipsPerPixelX());
+    return toTwips(window.clientWidthPx, windowHost.twipsPerPixelX());
 }
 
 int Form1::clientHeight() const {
-    return toTwips(window.clientHeightPx - window.statusBarHeightPx, platform.twipsPerPixelY());
+    return toTwips(window.clientHeightPx - window.statusBarHeightPx, windowHost.twipsPerPixelY());
 }
 
 void Form1::Form_Resize() {

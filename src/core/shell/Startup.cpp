@@ -36,8 +36,8 @@ bool Form1::Form_Load() {
     window.caption = readSetting("Options", "Caption", "Music");
 
     // The other copy restores and raises its own window; this one shows nothing and writes nothing.
-    if (platform.otherInstanceRunning(settingsPath)) {
-        platform.activateOtherInstance();
+    if (windowHost.otherInstanceRunning(settingsPath)) {
+        windowHost.activateOtherInstance();
         return false;
     }
 
@@ -69,7 +69,7 @@ bool Form1::Form_Load() {
     window.height = readBound(*this, "Height", window.height);
     window.changed();
 
-    platform.showMainWindow();
+    windowHost.showMainWindow();
     for (int i = 0; i < 3; ++i)
         platform.doEvents();
 
@@ -142,7 +142,7 @@ void Form1::Form_Unload() {
 
 void Form1::itemexit_Click() {
     // The front end runs Form_Unload from the close event, so Exit and the close box are one path.
-    platform.closeMainWindow();
+    windowHost.closeMainWindow();
 }
 
 } // namespace tunedeck

@@ -33,8 +33,8 @@ constexpr int kMinimumSize = tunedeck::WindowModel::kMinimumSize;
 } // namespace
 
 MainWindow::MainWindow(Form1& form, QWidget* parent)
-    : QMainWindow(parent), form_(form), tppX_(form.platform.twipsPerPixelX()),
-      tppY_(form.platform.twipsPerPixelY()) {
+    : QMainWindow(parent), form_(form), tppX_(form.windowHost.twipsPerPixelX()),
+      tppY_(form.windowHost.twipsPerPixelY()) {
     setObjectName("Form1");
     setWindowIcon(Icons::program());
     setCentralWidget(new QWidget(this));

@@ -1,5 +1,6 @@
 #include "Form1.h"
 #include "app/MainWindow.h"
+#include "app/QtWindowHost.h"
 #include "desktop/EndSignals.h"
 #include "desktop/QtPlatform.h"
 #include "views/Icons.h"
@@ -18,9 +19,11 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(Icons::program());
 
     QtPlatform platform;
-    tunedeck::Form1 form(platform);
+    QtWindowHost host;
+    tunedeck::Form1 form(platform, host);
     MainWindow window(form);
     platform.attach(&window);
+    host.attach(&window);
 
     // Logging out, a SIGTERM, Ctrl+C in a terminal or its closing: the settings are saved as at Exit.
     EndSignals endSignals;

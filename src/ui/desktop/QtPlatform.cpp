@@ -1,22 +1,18 @@
 #include "desktop/QtPlatform.h"
 
-#include "app/MainWindow.h"
 #include "desktop/GioShell.h"
-#include "desktop/InstanceChannel.h"
+#include "desktop/ScreenTwips.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/DirDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PropertiesDialog.h"
 #include "dialogs/frmDir.h"
 #include "views/Icons.h"
-#include "views/PlaylistTreeView.h"
-#include "views/SongListView.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMessageBox>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QStorageInfo>
 
@@ -46,26 +42,17 @@ QMessageBox::Icon qtIcon(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-double logicalDpi(bool horizontal) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi =
-        screen ? (horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY()) : 96;
-    return dpi > 0 ? dpi : 96;
-}
-
 } // namespace
 
-QtPlatform::QtPlatform() : channel_(std::make_unique<InstanceChannel>()) {}
+QtPlatform::QtPlatform() = default;
 
 QtPlatform::~QtPlatform() {
     if (collator_)
         ucol_close(collator_);
 }
 
-void QtPlatform::attach(MainWindow* window) {
+void QtPlatform::attach(QWidget* window) {
     window_ = window;
-    QObject::connect(channel_.get(), &InstanceChannel::activationRequested, window,
-                     &MainWindow::restoreAndActivate);
 }
 
 MsgResult QtPlatform::messageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
@@ -143,32 +130,6 @@ std::string QtPlatform::userConfigFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
 }
 
-bool QtPlatform::otherInstanceRunning(const std::string& settingsPath) {
-    return channel_->claim(settingsPath);
-}
-
-void QtPlatform::activateOtherInstance() {
-    channel_->activateOther();
-}
-
-double QtPlatform::twipsPerPixelX() {
-    return 1440.0 / logicalDpi(true);
-}
-
-double QtPlatform::twipsPerPixelY() {
-    return 1440.0 / logicalDpi(false);
-}
-
-void QtPlatform::showMainWindow() {
-    if (window_)
-        window_->showFromModel();
-}
-
-void QtPlatform::closeMainWindow() {
-    if (window_)
-        window_->close();
-}
-
 // "play" is the same hand-off: the desktop keeps one application per type, and the retry after a failed
 // "open" tells the same story twice.
 int QtPlatform::shellOpen(const std::string& verb, const std::string& file) {
@@ -185,39 +146,8 @@ int QtPlatform::openInTextEditor(const std::string& file) {
     return tunedeck::gio::openInTextEditor(file);
 }
 
-void QtPlatform::setFocus(tunedeck::Pane pane) {
-    if (!window_)
-        return;
-    QWidget* target = nullptr;
-    switch (pane) {
-    case tunedeck::Pane::songview:
-        target = window_->songview();
-        break;
-    case tunedeck::Pane::songview2:
-        target = window_->songview2();
-        break;
-    case tunedeck::Pane::playlistview:
-        target = window_->playlistview();
-        break;
-    case tunedeck::Pane::None:
-        break;
-    }
-    if (target)
-        target->setFocus(Qt::OtherFocusReason);
-}
-
 bool QtPlatform::moveToTrash(const std::string& path) {
     return tunedeck::gio::moveToTrash(path);
-}
-
-void QtPlatform::startLabelEdit(tunedeck::Pane pane) {
-    if (window_)
-        window_->startLabelEdit(pane);
-}
-
-void QtPlatform::showPopupMenu() {
-    if (window_)
-        window_->showPopupMenu();
 }
 
 std::vector<std::string> QtPlatform::volumes() {
@@ -236,8 +166,8 @@ QWidget* QtPlatform::dialogOwner() const {
 }
 
 void QtPlatform::showModal(tunedeck::ModalDialog dialog) {
-    const double x = twipsPerPixelX();
-    const double y = twipsPerPixelY();
+    const double x = screenTwipsPerPixelX();
+    const double y = screenTwipsPerPixelY();
     std::visit(tunedeck::Overloaded{
                    // About is always opened from the main window.
                    [&](tunedeck::frmAbout* d) { AboutDialog(*d, x, y, window_).exec(); },

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "models/Pane.h"
+
+#include <string>
+
+namespace tunedeck {
+
+// What the front end's main window does when a handler asks: show and close it, move the focus, start an
+// in-place edit, pop up the menu, and the screen factors its pixels convert by. The hand-over to another
+// copy of the program belongs here too: which copy's window is on show is decided before this one shows.
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+
+    // Second-instance detection: true when another copy runs for the same settings file. When one runs,
+    // activateOtherInstance asks it to restore and raise its window.
+    virtual bool otherInstanceRunning(const std::string& settingsPath) = 0;
+    virtual void activateOtherInstance() = 0;
+
+    // Screen factors for pixel/twip conversion.
+    virtual double twipsPerPixelX() = 0;
+    virtual double twipsPerPixelY() = 0;
+
+    // Shows the main window (not modal) as the window model places it.
+    virtual void showMainWindow() = 0;
+    // Closes the main window; the front end then runs Form_Unload and ends the program.
+    virtual void closeMainWindow() = 0;
+    // Moves the keyboard focus to a pane, as a click on it would (its GotFocus handler follows).
+    virtual void setFocus(Pane pane) = 0;
+    // Starts the in-place edit of the pane's current row name (lists) or selected node text (tree).
+    virtual void startLabelEdit(Pane pane) = 0;
+    // Shows the pop-up menu ("contextmenu") at the pointer; returns once the chosen command has run.
+    virtual void showPopupMenu() = 0;
+};
+
+// A window that is never on screen: no other copy runs, 15 twips to the pixel, and showing, closing,
+// focus, edits and the pop-up do nothing. The fake of the tests and the benchmarks' host start from here.
+class NullWindowHost : public WindowHost {
+public:
+    bool otherInstanceRunning(const std::string& /*settingsPath*/) override { return false; }
+    void activateOtherInstance() override {}
+    double twipsPerPixelX() override { return 15; }
+    double twipsPerPixelY() override { return 15; }
+    void showMainWindow() override {}
+    void closeMainWindow() override {}
+    void setFocus(Pane /*pane*/) override {}
+    void startLabelEdit(Pane /*pane*/) override {}
+    void showPopupMenu() override {}
+};
+
+} // namespace tunedeck

@@ -1,0 +1,74 @@
+#include "app/QtWindowHost.h"
+
+#include "app/MainWindow.h"
+#include "desktop/InstanceChannel.h"
+#include "desktop/ScreenTwips.h"
+#include "views/PlaylistTreeView.h"
+#include "views/SongListView.h"
+
+QtWindowHost::QtWindowHost() : channel_(std::make_unique<InstanceChannel>()) {}
+
+QtWindowHost::~QtWindowHost() = default;
+
+void QtWindowHost::attach(MainWindow* window) {
+    window_ = window;
+    QObject::connect(channel_.get(), &InstanceChannel::activationRequested, window,
+                     &MainWindow::restoreAndActivate);
+}
+
+bool QtWindowHost::otherInstanceRunning(const std::string& settingsPath) {
+    return channel_->claim(settingsPath);
+}
+
+void QtWindowHost::activateOtherInstance() {
+    channel_->activateOther();
+}
+
+double QtWindowHost::twipsPerPixelX() {
+    return screenTwipsPerPixelX();
+}
+
+double QtWindowHost::twipsPerPixelY() {
+    return screenTwipsPerPixelY();
+}
+
+void QtWindowHost::showMainWindow() {
+    if (window_)
+        window_->showFromModel();
+}
+
+void QtWindowHost::closeMainWindow() {
+    if (window_)
+        window_->close();
+}
+
+void QtWindowHost::setFocus(tunedeck::Pane pane) {
+    if (!window_)
+        return;
+    QWidget* target = nullptr;
+    switch (pane) {
+    case tunedeck::Pane::songview:
+        target = window_->songview();
+        break;
+    case tunedeck::Pane::songview2:
+        target = window_->songview2();
+        break;
+    case tunedeck::Pane::playlistview:
+        target = window_->playlistview();
+        break;
+    case tunedeck::Pane::None:
+        break;
+    }
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void QtWindowHost::startLabelEdit(tunedeck::Pane pane) {
+    if (window_)
+        window_->startLabelEdit(pane);
+}
+
+void QtWindowHost::showPopupMenu() {
+    if (window_)
+        window_->showPopupMenu();
+}
