@@ -69,6 +69,10 @@ void Form1::report(const AppError& error) {
     reportError(platform, error);
 }
 
+void Form1::report(const ErrorMessage& message) {
+    reportError(platform, message);
+}
+
 MsgResult Form1::message(const std::string& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& title) {
     return platform.messageBox(text, buttons, icon, title);

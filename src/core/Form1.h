@@ -12,6 +12,7 @@
 #include "models/StatusBar.h"
 #include "models/TreeView.h"
 #include "platform/AppError.h"
+#include "platform/ErrorMessages.h"
 #include "platform/Platform.h"
 #include "platform/WindowHost.h"
 #include "playlists/PlaylistDocument.h"
@@ -107,6 +108,7 @@ public:
     // The file a row stands for, with the row's own ending.
     std::string songFileName(const SongRow& row) const;
     static bool fileExists(const std::string& filename);
+    // A length as the lists show it (durationText).
     static std::string getTime(double time);
     static std::string getDisplayNumber(int number);
     static std::string itemKey(int itemnumber);
@@ -135,12 +137,14 @@ public:
     bool saveList(const std::string& filename, ListView& list);
     // The line a row gets in a playlist file, without its line end.
     std::string playlistLine(const SongRow& row) const;
+    // Whether renameInPlaylists writes the playlist on show, or its caller does so afterwards.
+    enum class ShownPlaylist { Write, CallerWrites };
     // After a song's file was renamed from oldPath to newPath (newName its new song name): the rows of the
-    // playlist on show that name it take the new name (and the file is written when `writeShown`), and
+    // playlist on show that name it take the new name (and its file is written as `shown` says), and
     // every other personal playlist that names it is rewritten, one file at a time. Those that cannot be
     // written are reported once, by name, after all.
     void renameInPlaylists(const std::string& oldPath, const std::string& newPath, const std::string& newName,
-                           bool writeShown);
+                           ShownPlaylist shown);
 
     void sortColumns(ListView& list, int index);
     void songview_ColumnClick(int position);
@@ -162,6 +166,7 @@ public:
     void playlistview_KeyPress(int& keyAscii);
     void playlistview_KeyDown(int keyCode);
     static bool nodeExists(const TreeView& tree, const std::string& key);
+    // Makes the next free "New Playlist" file and its node; throws AppError when none can be made.
     std::string makeNewPlaylistFile();
     void startNewPlaylist();
     void itemnewplaylist_Click();
@@ -219,8 +224,10 @@ public:
     bool showsPlaylist() const;
     ListView* focusedList();
     MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon);
-    // The one way a failure below the handlers reaches the user: its text in a warning box.
+    // The one way a failure reaches the user (reportError): an error's own text in a warning box, or the
+    // message a command gives its failure.
     void report(const AppError& error);
+    void report(const ErrorMessage& message);
     MsgResult message(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title);
 
 private:

@@ -4,6 +4,7 @@
 #include "UiTest.h"
 #include "app/MainWindow.h"
 #include "app/MenuBinder.h"
+#include "catalogue/NodeKinds.h"
 #include "desktop/QtPlatform.h"
 #include "desktop/ScreenTwips.h"
 #include "dialogs/DirDialog.h"
@@ -142,7 +143,7 @@ protected:
                       "Songs Directory=" + music + "\r\nPlaylist Directory=" + lists + "\r\n");
         ASSERT_TRUE(form.Form_Load());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        for (const char* key : {"group", "Level1", "custom"})
+        for (const char* key : {tunedeck::kGroupTag, "Level1", tunedeck::kPersonalTag})
             window.playlistview()->expand(
                 window.playlistview()->treeModel()->indexOf(form.playlistview.find(key)));
         QCoreApplication::processEvents();
@@ -371,7 +372,7 @@ TEST_F(DialogsTest, RightClickOpensThePopupOfTheContext) {
 
     // a heading node shows none
     const int before = platform.popups;
-    clickNode(form.playlistview.find("group"), Qt::RightButton);
+    clickNode(form.playlistview.find(tunedeck::kGroupTag), Qt::RightButton);
     EXPECT_EQ(platform.popups, before);
 }
 

@@ -3,7 +3,9 @@
 #include "TempDir.h"
 #include "UiTest.h"
 #include "app/QtWindowHost.h"
+#include "catalogue/NodeKinds.h"
 #include "desktop/QtPlatform.h"
+#include "models/TreePicture.h"
 
 #include <gtest/gtest.h>
 
@@ -125,9 +127,12 @@ TEST_F(GioDesktop, ProgramPlaysAndEditsThroughTheDesktop) {
         form.playList(playlist);
         const bool played = waitForDelivery() == playlist + "\n";
         ::unlink(delivered.c_str());
-        tunedeck::TreeNode* root = form.playlistview.add(nullptr, "custom", "Personal Playlists", 2, 3);
-        tunedeck::TreeNode* party = form.playlistview.add(root, playlist, "Party", 5);
-        party->tag = "custom";
+        tunedeck::TreeNode* root =
+            form.playlistview.add(nullptr, tunedeck::kPersonalTag, "Personal Playlists",
+                                  tunedeck::TreePicture::TopNode, tunedeck::TreePicture::OpenNode);
+        tunedeck::TreeNode* party =
+            form.playlistview.add(root, playlist, "Party", tunedeck::TreePicture::ItemNode);
+        party->tag = tunedeck::kPersonalTag;
         form.playlistview.select(party);
         form.itemedit_Click();
         const bool edited = waitForDelivery() == playlist + "\n";

@@ -2,6 +2,8 @@
 #include "Form1.h"
 #include "TempDir.h"
 #include "UiTest.h"
+#include "catalogue/NodeKinds.h"
+#include "models/TreePicture.h"
 #include "views/PlaylistRenameDelegate.h"
 #include "views/PlaylistTreeView.h"
 
@@ -13,6 +15,7 @@
 
 using tunedeck::Form1;
 using tunedeck::TreeNode;
+using tunedeck::TreePicture;
 using tunedeck::test::FakePlatform;
 using tunedeck::test::TempDir;
 
@@ -24,10 +27,11 @@ protected:
     PlaylistRename() {
         form.settings.playlistDir = dir.file("lists");
         tunedeck::test::writeFile(rock, "line\r\n");
-        custom = form.playlistview.add(nullptr, "custom", "Personal Playlists", 2, 3);
-        custom->tag = "group";
-        node = form.playlistview.add(custom, rock, "Rock", 5);
-        node->tag = "custom";
+        custom = form.playlistview.add(nullptr, tunedeck::kPersonalTag, "Personal Playlists",
+                                       TreePicture::TopNode, TreePicture::OpenNode);
+        custom->tag = tunedeck::kGroupTag;
+        node = form.playlistview.add(custom, rock, "Rock", TreePicture::ItemNode);
+        node->tag = tunedeck::kPersonalTag;
         PlaylistRenameDelegate::install(&view, form);
         view.resize(300, 300);
         view.show();

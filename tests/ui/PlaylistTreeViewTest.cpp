@@ -1,5 +1,6 @@
 #include "views/PlaylistTreeView.h"
 #include "UiTest.h"
+#include "catalogue/NodeKinds.h"
 #include "views/Icons.h"
 
 #include <QSignalSpy>
@@ -15,9 +16,10 @@ namespace {
 class TreeFixture : public ::testing::Test, protected uitest::WithApp {
 protected:
     TreeFixture() {
-        groups = tree.add(nullptr, "group", "Groups", TreePicture::TopNode, TreePicture::OpenNode);
-        custom =
-            tree.add(nullptr, "custom", "Personal Playlists", TreePicture::TopNode, TreePicture::OpenNode);
+        groups =
+            tree.add(nullptr, tunedeck::kGroupTag, "Groups", TreePicture::TopNode, TreePicture::OpenNode);
+        custom = tree.add(nullptr, tunedeck::kPersonalTag, "Personal Playlists", TreePicture::TopNode,
+                          TreePicture::OpenNode);
         albums = tree.add(groups, "Level3", "Albums", TreePicture::GroupNode, TreePicture::OpenNode);
         categories = tree.add(groups, "Level1", "Categories", TreePicture::GroupNode, TreePicture::OpenNode);
         jazz = tree.add(categories, "", "Jazz", TreePicture::ItemNode);
@@ -85,7 +87,7 @@ TEST_F(TreeModelTest, FollowsInsertRemoveAndReset) {
     EXPECT_EQ(model.parent(model.index(0, 0, model.index(1, 0))), model.index(1, 0));
     tree.clear();
     EXPECT_EQ(model.rowCount(), 0);
-    tree.add(nullptr, "group", "Groups", TreePicture::TopNode, TreePicture::OpenNode);
+    tree.add(nullptr, tunedeck::kGroupTag, "Groups", TreePicture::TopNode, TreePicture::OpenNode);
     EXPECT_EQ(shape(model), "Groups");
     EXPECT_TRUE(check.faults().empty()) << check.faults().front();
 }

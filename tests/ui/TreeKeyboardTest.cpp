@@ -2,6 +2,7 @@
 #include "UiTest.h"
 #include "WindowPlatform.h"
 #include "app/MainWindow.h"
+#include "catalogue/NodeKinds.h"
 #include "views/PlaylistTreeView.h"
 #include "views/SongListView.h"
 
@@ -45,7 +46,7 @@ protected:
         window.resize(800, 600);
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        custom = form.playlistview.find("custom");
+        custom = form.playlistview.find(tunedeck::kPersonalTag);
         ASSERT_NE(custom, nullptr);
         ASSERT_EQ(custom->children().size(), 2u);
         tree()->expand(at(custom));
@@ -89,9 +90,9 @@ TEST_F(TreeKeyboardTest, ArrowKeysOpenTheNodeWhereTheSelectionRests) {
         const char* listTag;
     };
     const Case cases[] = {
-        {{Qt::Key_Down}, "second", nullptr}, {{Qt::Key_Down, Qt::Key_Up}, "first", nullptr},
-        {{Qt::Key_End}, "second", nullptr},  {{Qt::Key_Up}, "custom", ""},
-        {{Qt::Key_Home}, "group", ""},
+        {{Qt::Key_Down}, "second", nullptr},       {{Qt::Key_Down, Qt::Key_Up}, "first", nullptr},
+        {{Qt::Key_End}, "second", nullptr},        {{Qt::Key_Up}, tunedeck::kPersonalTag, ""},
+        {{Qt::Key_Home}, tunedeck::kGroupTag, ""},
     };
     for (const Case& c : cases) {
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier,

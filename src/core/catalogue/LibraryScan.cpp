@@ -5,6 +5,7 @@
 #include "models/TreePicture.h"
 #include "platform/FolderPath.h"
 #include "util/AsciiText.h"
+#include "util/Fd.h"
 
 #include <chrono>
 #include <cstring>
@@ -93,28 +94,27 @@ struct FolderWalk {
         hooks.progress(itemnumber);
     }
 
-    // Opens a folder to list it; -1 when it cannot be opened or was entered already.
-    int enter(const std::string& path, bool& seen) {
+    // Opens a folder to list it; none when it cannot be opened or was entered already.
+    Fd enter(const std::string& path, bool& seen) {
         seen = false;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return -1;
+        Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd.valid())
+            return fd;
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || isKernelView(fd) || !visited.emplace(st.st_dev, st.st_ino).second) {
-            ::close(fd);
+        if (::fstat(fd.get(), &st) != 0 || isKernelView(fd.get()) ||
+            !visited.emplace(st.st_dev, st.st_ino).second) {
             seen = true;
-            return -1;
+            return Fd();
         }
         return fd;
     }
 
-    void walk(const std::string& category, int depth, int fd) {
-        DIR* dir = ::fdopendir(fd);
-        if (!dir) {
-            ::close(fd);
+    void walk(const std::string& category, int depth, Fd fd) {
+        DIR* dir = ::fdopendir(fd.get());
+        if (!dir)
             return;
-        }
-        const int dirfd = ::dirfd(dir);
+        // The listing owns the descriptor from here on.
+        const int dirfd = fd.release();
         const auto wantTag = catalogue::wantsTag(catalogue.settings().useTag, category);
         std::vector<std::string> folders;
         std::string songName;
@@ -152,7 +152,7 @@ struct FolderWalk {
         for (const std::string& name : folders) {
             const std::string sub = std::string(category).append("/").append(name);
             bool seen = false;
-            const int subfd = enter(catalogue.settings().musicFilesDir + sub, seen);
+            Fd subfd = enter(catalogue.settings().musicFilesDir + sub, seen);
             if (seen)
                 continue;
             if (depth < 3 && options.makeNodes) {
@@ -161,8 +161,8 @@ struct FolderWalk {
                 node->tag = sub;
                 tree.nodeChanged(node);
             }
-            if (subfd >= 0)
-                walk(sub, depth + 1, subfd);
+            if (subfd.valid())
+                walk(sub, depth + 1, std::move(subfd));
         }
     }
 
@@ -172,9 +172,8 @@ struct FolderWalk {
         const bool wasSorted = list.sorted();
         list.setSorted(false);
         bool seen = false;
-        const int fd = enter(folderPath(catalogue.settings().musicFilesDir + category), seen);
-        if (fd >= 0)
-            walk(category, depth, fd);
+        if (Fd fd = enter(folderPath(catalogue.settings().musicFilesDir + category), seen); fd.valid())
+            walk(category, depth, std::move(fd));
         list.setSorted(wasSorted);
     }
 };

@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include "playlists/PlaylistOrder.h"
 #include "util/AsciiText.h"
+#include "util/Duration.h"
 #include "util/Fd.h"
 #include "util/NumberText.h"
 
@@ -178,7 +179,7 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
             row->clearSubItems();
         row->ending = ending;
         // The path as the file system spells it: Song.mp3 and song.mp3 are two files, so two keys.
-        list.setKey(row, options.setKey ? std::move(file) : playlists::itemKey(itemnumber));
+        list.setKey(row, options.setKey ? std::move(file) : playlists::PlaylistPosition{itemnumber}.key());
         row->tag = category;
 
         std::string levels[4] = {unknown, unknown, unknown, unknown};
@@ -218,12 +219,12 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
         if (format.bitRate == 0)
             throw AppError(kDivisionByZero, "Division by zero");
         const double seconds = static_cast<double>(facts.size) * 8 / 1000 / format.bitRate;
-        std::string length = Form1::getTime(seconds);
+        std::string length = durationText(seconds);
         std::string size = sizeColumnText(facts.size, format.thousandsSeparator);
 
         int sub = 1;
         if (options.includeOrder)
-            row->setSubItem(sub++, playlists::orderText(itemnumber + 1));
+            row->setSubItem(sub++, playlists::PlaylistPosition{itemnumber}.orderText());
         row->setSubItem(sub++, std::move(levels[1]));
         row->setSubItem(sub++, std::move(levels[2]));
         row->setSubItem(sub++, std::move(length));
@@ -245,7 +246,7 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
     // What was done before the failure stays, as the views must show it.
     if (row)
         list.rowChanged(row);
-    throw AppError(number, "The following error occured '" + std::to_string(number) + "'");
+    throw AppError(number, errors::makingRow(number));
 }
 
 } // namespace catalogue
@@ -282,48 +283,23 @@ bool Form1::fileExists(const std::string& filename) {
 }
 
 std::string Form1::getTime(double time) {
-    const auto total = static_cast<long long>(std::nearbyint(time));
-    const long long hours = total / 3600;
-    std::string out = std::to_string(hours > 0 ? hours : total / 60);
-    auto two = [&out](long long v) {
-        out += ':';
-        out += static_cast<char>('0' + v / 10);
-        out += static_cast<char>('0' + v % 10);
-    };
-    if (hours > 0)
-        two(total / 60 % 60);
-    two(total % 60);
-    return out;
+    return durationText(time);
 }
 
 std::string Form1::getDisplayNumber(int number) {
-    return playlists::orderText(number);
+    return playlists::PlaylistPosition::fromNumber(number).orderText();
 }
 
 std::string Form1::itemKey(int itemnumber) {
-    return playlists::itemKey(itemnumber);
+    return playlists::PlaylistPosition{itemnumber}.key();
 }
 
 std::string Form1::totalTime(const ListView& list, int column) const {
     // Lengths of an hour or more (1:02:05) count in full.
     long long seconds = 0;
-    for (const SongRow* row : list.rows()) {
-        const std::string& text = row->subItem(column);
-        if (text.find(':') == std::string::npos)
-            continue;
-        long long value = 0;
-        long long part = 0;
-        for (char c : text) {
-            if (c >= '0' && c <= '9')
-                part = part * 10 + (c - '0');
-            else if (c == ':') {
-                value = (value + part) * 60;
-                part = 0;
-            }
-        }
-        seconds += value + part;
-    }
-    return getTime(static_cast<double>(seconds));
+    for (const SongRow* row : list.rows())
+        seconds += durationSeconds(row->subItem(column));
+    return durationText(static_cast<double>(seconds));
 }
 
 } // namespace tunedeck

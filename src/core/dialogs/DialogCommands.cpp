@@ -48,8 +48,7 @@ void Form1::itemproperties_Click() {
         dialog.Form_Load();
     } catch (const AppError& e) {
         // A file that cannot be read gives no dialog, so nothing can be written to it.
-        message("The following error occured: '" + std::string(e.what()) + "'", MsgButtons::Ok,
-                MsgIcon::Exclamation);
+        report(errors::following(e.what()));
         return;
     }
     platform.showModal(&dialog);

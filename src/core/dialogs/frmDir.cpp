@@ -1,7 +1,7 @@
 #include "dialogs/frmDir.h"
 
-#include "Version.h"
 #include "platform/AppError.h"
+#include "platform/ErrorReport.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -157,8 +157,7 @@ void frmDir::Drive1_Change(int index) {
         setPath(drives[static_cast<std::size_t>(index)]);
     } catch (const AppError& e) {
         // A drive that cannot be read: say so and stay on the folder shown, so the chooser stays usable.
-        platform_.messageBox("The following error occured: '" + std::string(e.what()) + "'", MsgButtons::Ok,
-                             MsgIcon::Exclamation, kAppTitle);
+        reportError(platform_, errors::following(e.what()));
         driveIndex = volumeOf(path, drives);
     }
     changed();
@@ -177,8 +176,7 @@ void frmDir::Dir1_DblClick(int index) {
     try {
         setPath(target);
     } catch (const AppError& e) {
-        platform_.messageBox("The following error occured: '" + std::string(e.what()) + "'", MsgButtons::Ok,
-                             MsgIcon::Exclamation, kAppTitle);
+        reportError(platform_, errors::following(e.what()));
     }
     changed();
 }

@@ -10,6 +10,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/FolderPath.h"
 #include "playlists/PlaylistOrder.h"
+#include "util/Duration.h"
 #include "util/NumberText.h"
 
 #include <cctype>
@@ -106,7 +107,7 @@ void frmProperties::fillSong() {
     txtCategory = row->subItem(4 + shift);
 
     // A default bitrate of 0 leaves no length to show rather than a division by zero.
-    txtLength = audio.seconds >= 0 ? Form1::getTime(audio.seconds) : std::string();
+    txtLength = audio.seconds >= 0 ? durationText(audio.seconds) : std::string();
 
     TagInfo tag;
     if (readTag(file, tag)) {
@@ -268,9 +269,10 @@ void frmProperties::cmdOK_Click() {
 void frmProperties::remakeRow(SongRow& row) {
     const RowOptions options = subject_.numbered ? RowOptions::playlist() : RowOptions::library();
     // The row keeps its own playlist number: in an arranged list its place is not its number.
-    const int number = subject_.numbered ? playlists::keyPosition(row.key()) : 0;
+    const auto at = subject_.numbered ? playlists::PlaylistPosition::fromKey(row.key()) : std::nullopt;
+    const int number = subject_.numbered ? (at ? at->index : row.position()) : 0;
     try {
-        catalogue_.addSong(row.fileName(), row.tag, *list_, options, number >= 0 ? number : row.position(),
+        catalogue_.addSong(row.fileName(), row.tag, *list_, options, number,
                            &row, catalogue_.rowFormat(platform_.thousandsSeparator()));
     } catch (const AppError& e) {
         reportError(platform_, e);

@@ -48,7 +48,7 @@ void Form1::itemcut_Click() {
         renumberItems();
         saveList(playlist, songview2);
     } catch (const std::exception& e) {
-        message(editing::pasteFailureText("cutting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
+        report(errors::whileChanging("cutting", e.what()));
     }
     updatePanel2(true);
 }
@@ -99,7 +99,7 @@ void Form1::itempaste_Click() {
         saveList(playlist, songview2);
     } catch (const std::exception& e) {
         playlists::arrangeByOrder(songview2);
-        message(editing::pasteFailureText("pasting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
+        report(errors::whileChanging("pasting", e.what()));
         return;
     }
     if (clipboard.isCut)

@@ -12,10 +12,6 @@ namespace tunedeck {
 
 namespace {
 
-const char* const kDeleteFailed = "The following error occured while trying to delete your song/playlist: '";
-const char* const kDeleteAdvice = "Please make sure the song(s)/playlist(s) you want to delete are in "
-                                  "existance, and are not write protected.";
-
 // The name of the playlist songview2 shows: its node is the selected one, unless the keyboard has moved the
 // selection on without opening the node there.
 std::string shownPlaylistName(const TreeNode* shown, const ListView& songview2, const TreeView& tree) {
@@ -118,8 +114,7 @@ void Form1::itemdelete_Click() {
         else if (showsPlaylist())
             removeFromPlaylist(rows);
     } catch (const std::exception& e) {
-        message(std::string(kDeleteFailed) + e.what() + "'\r\r" + kDeleteAdvice, MsgButtons::Ok,
-                MsgIcon::Exclamation);
+        report(errors::whileDeleting(e.what()));
     }
 }
 

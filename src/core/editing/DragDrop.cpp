@@ -106,7 +106,7 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
             file.close();
             updatePanel2(true);
         } catch (const std::exception& e) {
-            message(editing::pasteFailureText("pasting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
+            report(errors::whileChanging("pasting", e.what()));
         }
         return;
     }
@@ -127,7 +127,9 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
         const std::vector<SongRow*> rows = songview2.rows();
         songview2.setSorted(false);
         auto renumber = [&](SongRow* row, int position) { playlists::placeAt(songview2, row, position); };
-        auto park = [&](SongRow* row, int k) { songview2.setKey(row, itemKey(count + k + 1)); };
+        auto park = [&](SongRow* row, int k) {
+            songview2.setKey(row, playlists::PlaylistPosition{count + k + 1}.key());
+        };
 
         std::deque<SongRow*> block;
         if (f < a) {
@@ -171,7 +173,7 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
         saveList(playlist, songview2);
     } catch (const std::exception& e) {
         playlists::arrangeByOrder(songview2);
-        message(editing::pasteFailureText("pasting", e.what()), MsgButtons::Ok, MsgIcon::Exclamation);
+        report(errors::whileChanging("pasting", e.what()));
     }
 }
 

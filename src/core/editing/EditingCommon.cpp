@@ -5,12 +5,6 @@
 
 namespace tunedeck::editing {
 
-std::string pasteFailureText(const std::string& verb, const std::string& error) {
-    return "The following error occured while " + verb + " your song(s): '" + error +
-           "'\r\rPlease make sure the playlist you are pasting the song(s) into exists and is not write "
-           "protected.";
-}
-
 bool showsPlaylist(const ListView& shown) {
     const std::string& tag = shown.listTag();
     return !tag.empty() && tag != kGroupTag;

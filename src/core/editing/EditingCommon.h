@@ -8,9 +8,6 @@ namespace tunedeck {
 
 namespace editing {
 
-// The messages of failed clipboard commands and drops; `verb` is "pasting" or "cutting".
-std::string pasteFailureText(const std::string& verb, const std::string& error);
-
 // True when `shown` (songview2) shows a playlist: its list tag is neither "" nor "group".
 bool showsPlaylist(const ListView& shown);
 

@@ -74,9 +74,7 @@ void Form1::songview_AfterLabelEdit(bool& cancel, std::string& newString) {
     try {
         renameSongFile(catalogue, songview, *row, newString, row);
     } catch (const std::exception&) {
-        message("An error occured renaming the song '" + oldFile +
-                    "'.\r\rPlease verify that the file exists, and that it is not being played.",
-                MsgButtons::Ok, MsgIcon::Exclamation, "Error renaming file '" + oldPath + "'");
+        report(errors::renamingSong(oldFile, oldPath));
         cancel = true;
         return;
     }
@@ -84,7 +82,7 @@ void Form1::songview_AfterLabelEdit(bool& cancel, std::string& newString) {
     songview.setKey(row, songFileName(*row));
     songview.rowChanged(row);
     cancel = false;
-    renameInPlaylists(oldPath, songFileName(*row), newString, true);
+    renameInPlaylists(oldPath, songFileName(*row), newString, ShownPlaylist::Write);
 }
 
 void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
@@ -95,10 +93,7 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
     }
     const std::string oldFile = row->fileName();
     const std::string oldPath = songFileName(*row);
-    auto failed = [&] {
-        message("An error occured renaming the song '" + oldFile + "'.  Please verify that the file exists.",
-                MsgButtons::Ok, MsgIcon::Exclamation, "Error renaming file");
-    };
+    auto failed = [&] { report(errors::renamingSongInList(oldFile)); };
     if (!fileExists(oldPath)) {
         cancel = true;
         // A group offers no removal: the row simply keeps its name.
@@ -136,7 +131,7 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
     row->text = newString;
     songview2.rowChanged(row);
     cancel = false;
-    renameInPlaylists(oldPath, newPath, newString, false);
+    renameInPlaylists(oldPath, newPath, newString, ShownPlaylist::CallerWrites);
     if (!showsPlaylist())
         return;
     try {

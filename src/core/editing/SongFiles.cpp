@@ -10,25 +10,17 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tunedeck {
 
 PlaylistAppender::PlaylistAppender(const std::string& path) {
     // Appending never creates a playlist: a vanished file is a failure, as it would be for a reader.
-    fd_ = openRegularFile(path, O_RDWR | O_APPEND);
-    const bool readable = fd_ >= 0;
+    fd_ = Fd(openRegularFile(path, O_RDWR | O_APPEND));
+    const bool readable = fd_.valid();
     if (!readable)
-        fd_ = openRegularFile(path, O_WRONLY | O_APPEND);
-    if (fd_ < 0)
-        throw AppError::fromErrno(errno);
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        const int error = errno;
-        ::close(fd_);
-        fd_ = -1;
-        throw AppError::fromErrno(error);
-    }
-    end_ = st.st_size;
+        fd_ = openExisting(path, O_WRONLY | O_APPEND);
+    end_ = fileSize(fd_);
     if (!readable || end_ == 0)
         return;
     // New lines end as most of the file's lines do (an LF file stays LF); a last line without its end
@@ -36,7 +28,7 @@ PlaylistAppender::PlaylistAppender(const std::string& path) {
     std::string bytes(static_cast<std::size_t>(end_), '\0');
     std::size_t got = 0;
     while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        const ssize_t n = ::pread(fd_.get(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -49,17 +41,12 @@ PlaylistAppender::PlaylistAppender(const std::string& path) {
         writeAll(lineEnd_);
 }
 
-PlaylistAppender::~PlaylistAppender() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
 void PlaylistAppender::writeAll(const std::string& bytes) {
     std::size_t done = 0;
-    if (const int error = tunedeck::writeAll(fd_, bytes, done, ENOSPC); error != 0) {
+    if (const int error = tunedeck::writeAll(fd_.get(), bytes, done, ENOSPC); error != 0) {
         // Take back what part of the line did go out.
         if (done > 0) {
-            [[maybe_unused]] const int ignored = ::ftruncate(fd_, end_);
+            [[maybe_unused]] const int ignored = ::ftruncate(fd_.get(), end_);
         }
         throw AppError::fromErrno(error);
     }
@@ -71,11 +58,10 @@ void PlaylistAppender::appendLine(const std::string& line) {
 }
 
 void PlaylistAppender::close() {
-    const int fd = fd_;
-    fd_ = -1;
-    const bool synced = ::fsync(fd) == 0;
+    Fd fd = std::move(fd_);
+    const bool synced = ::fsync(fd.get()) == 0;
     const int syncError = errno;
-    if (::close(fd) != 0)
+    if (!fd.close())
         throw AppError::fromErrno(errno);
     if (!synced && syncError != EINVAL)
         throw AppError::fromErrno(syncError);

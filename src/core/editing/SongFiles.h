@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileOps.h"
+#include "util/Fd.h"
 
 #include <string>
 
@@ -12,7 +13,6 @@ namespace tunedeck {
 class PlaylistAppender {
 public:
     explicit PlaylistAppender(const std::string& path);
-    ~PlaylistAppender();
     PlaylistAppender(const PlaylistAppender&) = delete;
     PlaylistAppender& operator=(const PlaylistAppender&) = delete;
 
@@ -22,7 +22,7 @@ public:
 private:
     void writeAll(const std::string& bytes);
 
-    int fd_ = -1;
+    Fd fd_;
     long long end_ = 0; // size of the file up to its last whole line
     std::string lineEnd_ = "\r\n";
 };

@@ -150,7 +150,8 @@ std::string legacyTextToUtf8(std::string_view bytes, bool filled) {
     return multiByte ? std::string(bytes.substr(0, end)) : cp1252ToUtf8(bytes);
 }
 
-std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+std::string utf16ToUtf8(std::string_view bytes, ByteOrder order) {
+    const bool bigEndian = order == ByteOrder::BigEndian;
     std::string out;
     out.reserve(bytes.size());
     auto unit = [&](std::size_t i) -> char32_t {

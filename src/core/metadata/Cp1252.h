@@ -23,8 +23,10 @@ bool utf8ToCp1252Exact(std::string_view text, std::string& bytes);
 // may have cut a character short) a last sequence cut off is dropped.
 std::string legacyTextToUtf8(std::string_view bytes, bool filled);
 
-// A UTF-16 text (big-endian or not) as UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
+enum class ByteOrder { LittleEndian, BigEndian };
+
+// A UTF-16 text in the given byte order as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf16ToUtf8(std::string_view bytes, ByteOrder order);
 
 // Whether the bytes are well-formed UTF-8.
 bool isUtf8(std::string_view bytes);

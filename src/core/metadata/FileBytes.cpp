@@ -32,25 +32,10 @@ long long readAt(int fd, char* out, std::size_t size, long long offset) {
 
 } // namespace
 
-FileBytes::FileBytes(const std::string& filename) : owned_(true) {
-    fd_ = openRegularFile(filename);
-    if (fd_ < 0)
-        throw AppError::fromErrno(errno);
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        const int error = errno;
-        ::close(fd_);
-        throw AppError::fromErrno(error);
-    }
-    size_ = static_cast<long long>(st.st_size);
-}
+FileBytes::FileBytes(const std::string& filename)
+    : owned_(openExisting(filename)), fd_(owned_.get()), size_(fileSize(owned_)) {}
 
 FileBytes::FileBytes(int fd, long long size) : fd_(fd), size_(size) {}
-
-FileBytes::~FileBytes() {
-    if (owned_)
-        ::close(fd_);
-}
 
 void FileBytes::fill(long long pos, std::size_t n) {
     const long long left = std::max(0LL, size_ - pos);

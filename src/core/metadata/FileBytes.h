@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Fd.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -16,7 +18,6 @@ public:
     explicit FileBytes(const std::string& filename);
     // Reads through a descriptor that the caller keeps open and closes.
     FileBytes(int fd, long long size);
-    ~FileBytes();
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
 
@@ -34,8 +35,8 @@ public:
 private:
     void fill(long long pos, std::size_t n);
 
+    Fd owned_; // none when the caller keeps the descriptor
     int fd_ = -1;
-    bool owned_ = false;
     long long size_ = 0;
     long long start_ = 0;
     // What was read last: in `small_` when it fits, so the usual file costs no allocation.

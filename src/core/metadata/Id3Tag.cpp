@@ -2,6 +2,7 @@
 
 #include "metadata/Cp1252.h"
 #include "platform/AppError.h"
+#include "platform/ErrorMessages.h"
 #include "platform/FileOps.h"
 #include "util/Fd.h"
 #include "util/WholeFile.h"
@@ -164,16 +165,14 @@ void writeTag(const std::string& filename, const TagInfo& tag) {
     // What the block cannot hold fails before the file is touched.
     std::string block;
     if (!buildBlock(tag, block) || !putBlock(filename, block, Put::TagOrAppend))
-        fail("An error occured saving the ID3 Tag of '" + filename +
-             "'.  Please make sure this file exists and is not open (ie not playing).");
+        fail(errors::savingTag(filename));
 }
 
 void removeTag(const std::string& filename) {
     std::string mark(kBlockSize, '\0');
     mark.replace(0, 3, "---");
     if (!putBlock(filename, mark, Put::OverTagOnly))
-        fail("An error occured removing the ID3 Tag from '" + filename +
-             "'.  Please make sure this file exists and is not open (ie not playing).");
+        fail(errors::removingTag(filename));
 }
 
 } // namespace tunedeck

@@ -77,17 +77,17 @@ std::string decode(std::string_view bytes, int encoding) {
         // every printable character.
         return cp1252ToUtf8(bytes);
     case 1: {
-        bool bigEndian = false;
+        ByteOrder order = ByteOrder::LittleEndian;
         if (bytes.size() >= 2 && byteAt(bytes, 0) == 0xFE && byteAt(bytes, 1) == 0xFF) {
-            bigEndian = true;
+            order = ByteOrder::BigEndian;
             bytes.remove_prefix(2);
         } else if (bytes.size() >= 2 && byteAt(bytes, 0) == 0xFF && byteAt(bytes, 1) == 0xFE) {
             bytes.remove_prefix(2);
         }
-        return utf16ToUtf8(bytes, bigEndian);
+        return utf16ToUtf8(bytes, order);
     }
     case 2:
-        return utf16ToUtf8(bytes, true);
+        return utf16ToUtf8(bytes, ByteOrder::BigEndian);
     default:
         return isUtf8(bytes) ? std::string(bytes) : cp1252ToUtf8(bytes);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/FileOps.h"
+#include "util/Fd.h"
 #include "util/WholeFile.h"
 
 #include <cerrno>
@@ -43,32 +44,31 @@ bool isTemporaryName(const char* name) {
 // locked until the rename, so only an unlocked one of ours, old enough to be past the moment between
 // making and locking it, is taken; anything else of the name (a folder, a link, another user's) stays.
 void removeLeftovers(const std::string& folder) {
-    const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0)
+    Fd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid())
         return;
-    DIR* dir = ::fdopendir(dirfd);
-    if (dir == nullptr) {
-        ::close(dirfd);
+    DIR* dir = ::fdopendir(folderFd.get());
+    if (dir == nullptr)
         return;
-    }
+    // The listing owns the descriptor from here on.
+    const int dirfd = folderFd.release();
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
         if (!isTemporaryName(name))
             continue;
-        const int fd = ::openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
+        const Fd fd(::openat(dirfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (!fd.valid())
             continue;
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            st.st_mtime <= now - kLeftoverAge && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            st.st_mtime <= now - kLeftoverAge && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
             // The name must still be the file we hold locked.
             struct stat again {};
             if (::fstatat(dirfd, name, &again, AT_SYMLINK_NOFOLLOW) == 0 && again.st_dev == st.st_dev &&
                 again.st_ino == st.st_ino)
                 ::unlinkat(dirfd, name, 0);
         }
-        ::close(fd);
     }
     ::closedir(dir);
 }
@@ -115,9 +115,8 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     // or device) is refused here too rather than replaced behind its owner's back.
     struct stat old {};
     bool existed = false;
-    if (const int probe = openRegularFile(target, O_WRONLY); probe >= 0) {
-        existed = ::fstat(probe, &old) == 0;
-        ::close(probe);
+    if (const Fd probe(openRegularFile(target, O_WRONLY)); probe.valid()) {
+        existed = ::fstat(probe.get(), &old) == 0;
     } else if (errno != ENOENT) {
         throw AppError::fromErrno(errno);
     }
@@ -125,40 +124,35 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
 
     removeLeftovers(folder.string());
     std::string temp = (folder / kTempPattern).string();
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd.valid())
         throw AppError::fromErrno(errno);
     // Held until the rename, through a second descriptor once the first is closed: a locked temporary
     // file is a save in progress, never a leftover.
-    (void)::flock(fd, LOCK_EX);
-    int keeper = -1;
+    (void)::flock(fd.get(), LOCK_EX);
+    Fd keeper;
 
     try {
-        writeWhole(fd, bytes);
-        if (::fchmod(fd, mode) != 0)
+        writeWhole(fd.get(), bytes);
+        if (::fchmod(fd.get(), mode) != 0)
             throw AppError::fromErrno(errno);
         // Keeps a file that root rewrites owned by its user; refused for others, which is harmless.
         if (existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
-            (void)!::fchown(fd, old.st_uid, old.st_gid);
-        if (::fsync(fd) != 0)
+            (void)!::fchown(fd.get(), old.st_uid, old.st_gid);
+        if (::fsync(fd.get()) != 0)
             throw AppError::fromErrno(errno);
-        keeper = ::dup(fd);
-        int closing = fd;
-        fd = -1;
-        if (::close(closing) != 0)
+        keeper = Fd(::dup(fd.get()));
+        // The close is checked: some file systems report a failed write only here.
+        if (!fd.close())
             throw AppError::fromErrno(errno);
         if (::rename(temp.c_str(), target.c_str()) != 0)
             throw AppError::fromErrno(errno);
     } catch (...) {
-        if (fd >= 0)
-            ::close(fd);
+        // The keeper, if any, holds the lock until the name is gone.
+        fd = Fd();
         ::unlink(temp.c_str());
-        if (keeper >= 0)
-            ::close(keeper);
         throw;
     }
-    if (keeper >= 0)
-        ::close(keeper);
     // The folder is not flushed: the data is on disk before the rename, so a crash leaves the old file or
     // the new one, both whole, and a second flush would double the cost of every save.
 }

@@ -5,8 +5,15 @@
 
 namespace tunedeck {
 
+void reportError(Platform& platform, const ErrorMessage& message) {
+    const MsgIcon icon =
+        message.kind == ErrorMessage::Kind::Notice ? MsgIcon::Information : MsgIcon::Exclamation;
+    platform.messageBox(message.text, MsgButtons::Ok, icon,
+                        message.title.empty() ? kAppTitle : message.title);
+}
+
 void reportError(Platform& platform, const AppError& error) {
-    platform.messageBox(error.what(), MsgButtons::Ok, MsgIcon::Exclamation, kAppTitle);
+    reportError(platform, ErrorMessage{error.what(), ErrorMessage::Kind::Warning, {}});
 }
 
 } // namespace tunedeck

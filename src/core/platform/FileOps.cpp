@@ -1,6 +1,7 @@
 #include "platform/FileOps.h"
 
 #include "platform/AppError.h"
+#include "util/Fd.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,13 +18,13 @@ bool isPlainFileName(const std::string& name) {
 }
 
 bool createExclusive(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
         if (errno == EEXIST)
             return false;
         throw AppError::fromErrno(errno);
     }
-    if (::close(fd) != 0)
+    if (!fd.close())
         throw AppError::fromErrno(errno);
     return true;
 }
@@ -66,22 +67,36 @@ int openRegularFile(const std::string& path, int flags) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return refuse(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    Fd fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid())
         return -1;
     int error = 0;
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd.get(), &st) != 0)
         error = errno;
     else if (!S_ISREG(st.st_mode))
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    else if (const int status = ::fcntl(fd, F_GETFL);
-             status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+    else if (const int status = ::fcntl(fd.get(), F_GETFL);
+             status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0)
         error = errno;
     if (error != 0) {
-        ::close(fd);
+        fd.close();
         return refuse(error);
     }
+    return fd.release();
+}
+
+Fd openExisting(const std::string& path, int flags) {
+    Fd fd(openRegularFile(path, flags));
+    if (!fd.valid())
+        throw AppError::fromErrno(errno);
     return fd;
+}
+
+long long fileSize(const Fd& fd) {
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        throw AppError::fromErrno(errno);
+    return static_cast<long long>(st.st_size);
 }
 
 } // namespace tunedeck

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Fd.h"
+
 #include <fcntl.h>
 #include <string>
 
@@ -26,5 +28,11 @@ void renameNoReplace(const std::string& from, const std::string& to);
 // its other end. `flags` holds the access mode and may add O_APPEND. The descriptor is close-on-exec and
 // blocking again; -1 with errno set on failure.
 int openRegularFile(const std::string& path, int flags = O_RDONLY);
+
+// openRegularFile for a file that must open: throws AppError with errno when it does not.
+Fd openExisting(const std::string& path, int flags = O_RDONLY);
+
+// The size of an open file, as it stands now; throws AppError with errno when it cannot be read.
+long long fileSize(const Fd& fd);
 
 } // namespace tunedeck

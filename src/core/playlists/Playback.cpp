@@ -76,8 +76,7 @@ bool currentRowSelected(const ListView& list) {
 } // namespace
 
 void Form1::showWriteError(const std::exception& e) {
-    message(std::string("The following error occured: '") + e.what() + "'", MsgButtons::Ok,
-            MsgIcon::Exclamation);
+    report(errors::following(e.what()));
 }
 
 // Writes the rows' playlist lines to the temporary playlist and hands it over; a failed write hands
@@ -102,11 +101,7 @@ void Form1::playList(const std::string& filename) {
         result = platform.shellOpen("play", filename);
     if (result > ShellResult::kLastFailure)
         return;
-    message("An error occured trying to play your song(s) in playlist '" + filename +
-                "'\r\rPlease make sure files with the extension .m3u are associated with a player in "
-                "Windows95.\r\r" +
-                shellErrorText(result) + ".",
-            MsgButtons::Ok, MsgIcon::Information, "Error playing playlist '" + filename + "'");
+    report(errors::playing(filename, shellErrorText(result)));
 }
 
 void Form1::itemopen_Click() {

@@ -40,36 +40,31 @@ bool Form1::nodeExists(const TreeView& tree, const std::string& key) {
 }
 
 std::string Form1::makeNewPlaylistFile() {
-    try {
-        TreeNode* parent = playlistview.find(kPersonalTag);
-        if (parent == nullptr)
-            throw AppError(ENOENT, "The list of playlists is missing");
-        // A name is taken by a node or by a file already there: a new playlist never empties an old file.
-        for (int k = 1; k <= kLastCandidate; ++k) {
-            const std::string name = candidateName(k);
-            std::string path = settings.playlistDir + "/" + name + ".m3u";
-            if (nodeExists(playlistview, path) || !createExclusive(path))
-                continue;
-            TreeNode* node = playlistview.add(parent, path, name, TreePicture::ItemNode);
-            node->tag = kPersonalTag;
-            playlistview.nodeChanged(node);
-            return path;
-        }
-        throw AppError(EEXIST, "Every name of the series is taken");
-    } catch (const std::exception&) {
-        message(
-            "Error creating playlist, please verify that the playlist directory '" + settings.playlistDir +
-                "' exists.\r\rYou can change the playlist directory from the options window from the view "
-                "menu.",
-            MsgButtons::Ok, MsgIcon::Exclamation);
-        return {};
+    TreeNode* parent = playlistview.find(kPersonalTag);
+    if (parent == nullptr)
+        throw AppError(ENOENT, "The list of playlists is missing");
+    // A name is taken by a node or by a file already there: a new playlist never empties an old file.
+    for (int k = 1; k <= kLastCandidate; ++k) {
+        const std::string name = candidateName(k);
+        std::string path = settings.playlistDir + "/" + name + ".m3u";
+        if (nodeExists(playlistview, path) || !createExclusive(path))
+            continue;
+        TreeNode* node = playlistview.add(parent, path, name, TreePicture::ItemNode);
+        node->tag = kPersonalTag;
+        playlistview.nodeChanged(node);
+        return path;
     }
+    throw AppError(EEXIST, "Every name of the series is taken");
 }
 
 void Form1::startNewPlaylist() {
-    const std::string path = makeNewPlaylistFile();
-    if (path.empty())
+    std::string path;
+    try {
+        path = makeNewPlaylistFile();
+    } catch (const std::exception&) {
+        report(errors::creatingPlaylist(settings.playlistDir));
         return;
+    }
     openNewPlaylist(path);
 }
 
@@ -78,9 +73,13 @@ void Form1::itemnewplaylist_Click() {
 }
 
 void Form1::itemplaylist_Click() {
-    const std::string path = makeNewPlaylistFile();
-    if (path.empty())
+    std::string path;
+    try {
+        path = makeNewPlaylistFile();
+    } catch (const std::exception&) {
+        report(errors::creatingPlaylist(settings.playlistDir));
         return;
+    }
     std::vector<SongRow*> rows;
     if (focusControl == Pane::playlistview)
         rows = songview2.rows();
@@ -93,8 +92,7 @@ void Form1::itemplaylist_Click() {
             lines.push_back(playlistLine(*row));
         writeFileAtomically(path, playlistText(lines));
     } catch (const std::exception& e) {
-        message(std::string("The following error occured: '") + e.what() + "'", MsgButtons::Ok,
-                MsgIcon::Exclamation);
+        report(errors::following(e.what()));
         return;
     }
     openNewPlaylist(path);

@@ -34,9 +34,9 @@ void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vect
     std::vector<SongRow*> order(static_cast<std::size_t>(list.count()), nullptr);
     std::vector<SongRow*> unplaced;
     for (SongRow* row : list.rows()) {
-        const int p = keyPosition(row->key());
-        if (p >= 0 && p < list.count() && !order[static_cast<std::size_t>(p)])
-            order[static_cast<std::size_t>(p)] = row;
+        const auto at = PlaylistPosition::fromKey(row->key());
+        if (at && at->index < list.count() && !order[static_cast<std::size_t>(at->index)])
+            order[static_cast<std::size_t>(at->index)] = row;
         else
             unplaced.push_back(row);
     }
@@ -72,7 +72,7 @@ void appended(PlaylistDocument& doc, const std::string& file, ListView& list, in
         appendPiece(doc.trailing, line + doc.lineEnd, doc.lineEnd);
         return;
     }
-    SongRow* row = list.find(itemKey(rowsBefore));
+    SongRow* row = list.find(PlaylistPosition{rowsBefore}.key());
     if (row == nullptr || doc.trailing.empty())
         return;
     putBefore(*row, std::move(doc.trailing), doc.lineEnd);

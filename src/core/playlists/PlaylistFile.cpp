@@ -53,8 +53,7 @@ void Form1::loadPlaylist(const std::string& path) {
     if (file.get() < 0) {
         const int error = errno;
         songview2.setSorted(true);
-        message("The following error occured: '" + std::string(std::strerror(error)) + "'", MsgButtons::Ok,
-                MsgIcon::Exclamation);
+        report(errors::following(std::strerror(error)));
         return;
     }
     std::string bytes;
@@ -143,8 +142,7 @@ void Form1::loadPlaylist(const std::string& path) {
     songview2.setSorted(true);
 
     if (readError != 0)
-        message("The following error occured: '" + std::string(std::strerror(readError)) + "'",
-                MsgButtons::Ok, MsgIcon::Exclamation);
+        report(errors::following(std::strerror(readError)));
     if (outside)
         message(
             "One or more songs in the playlist '" + path + "' is not located in the Music Songs Directory '" +
@@ -237,7 +235,8 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     std::size_t done = 0;
     while (done < shown.size()) {
         fetchAhead(shown, done);
-        if (playlists::keyPosition(shown[done]->key()) != static_cast<int>(done))
+        const auto at = playlists::PlaylistPosition::fromKey(shown[done]->key());
+        if (!at || at->index != static_cast<int>(done))
             break;
         emit(*shown[done]);
         ++done;
@@ -245,9 +244,9 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     if (done < shown.size()) {
         std::vector<const SongRow*> byPosition(rows.size(), nullptr);
         for (const SongRow* row : rows) {
-            const int p = playlists::keyPosition(row->key());
-            if (p >= 0 && p < list.count())
-                byPosition[static_cast<std::size_t>(p)] = row;
+            const auto at = playlists::PlaylistPosition::fromKey(row->key());
+            if (at && at->index < list.count())
+                byPosition[static_cast<std::size_t>(at->index)] = row;
         }
         for (const SongRow* row : byPosition)
             if (!row)

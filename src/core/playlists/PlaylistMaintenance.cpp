@@ -41,9 +41,7 @@ void Form1::playlistview_AfterLabelEdit(bool& cancel, const std::string& newStri
 
     auto refuse = [&] {
         cancel = true;
-        message("An error occured renaming the playlist '" + oldFile +
-                    "'.\r\rPlease make sure the new name is a valid file name that no other playlist uses.",
-                MsgButtons::Ok, MsgIcon::Exclamation);
+        report(errors::renamingPlaylist(oldFile));
     };
     // The edit box gives back the name as shown, so a name that is not UTF-8 returns changed when the user
     // typed nothing.
@@ -132,11 +130,7 @@ void Form1::itemedit_Click() {
     const int result = platform.openInTextEditor(path);
     if (result > ShellResult::kLastFailure)
         return;
-    message(
-        "Error #" + std::to_string(result) + " occured while trying to launch '" + editor +
-            "' to edit your playlist.\r\rPlease make sure you have notepad.exe on your system in the windows "
-            "directory",
-        MsgButtons::Ok, MsgIcon::Exclamation);
+    report(errors::launchingEditor(result, editor));
 }
 
 } // namespace tunedeck

@@ -4,33 +4,37 @@
 
 namespace tunedeck::playlists {
 
-std::string itemKey(int position) {
-    return "Key" + std::to_string(position);
-}
-
-int keyPosition(const std::string& key) {
-    if (key.size() < 4 || key.size() > 13 || key.compare(0, 3, "Key") != 0 ||
-        (key[3] == '0' && key.size() > 4))
-        return -1;
+std::optional<PlaylistPosition> PlaylistPosition::fromKey(std::string_view key) {
+    // A leading zero would let two keys name one place.
+    if (key.size() < 4 || key.size() > 13 || key.substr(0, 3) != "Key" || (key[3] == '0' && key.size() > 4))
+        return std::nullopt;
     long long p = 0;
     for (std::size_t i = 3; i < key.size(); ++i) {
         if (key[i] < '0' || key[i] > '9')
-            return -1;
+            return std::nullopt;
         p = p * 10 + (key[i] - '0');
     }
-    return p > 2147483647 ? -1 : static_cast<int>(p);
+    if (p > 2147483647)
+        return std::nullopt;
+    return PlaylistPosition{static_cast<int>(p)};
 }
 
-std::string orderText(int number) {
-    std::string digits = std::to_string(number);
-    if (digits.size() < 3 && number >= 0)
+std::string PlaylistPosition::key() const {
+    return "Key" + std::to_string(index);
+}
+
+std::string PlaylistPosition::orderText() const {
+    const int shown = number();
+    std::string digits = std::to_string(shown);
+    if (digits.size() < 3 && shown >= 0)
         digits.insert(0, 3 - digits.size(), '0');
     return digits;
 }
 
 void placeAt(ListView& list, SongRow* row, int number) {
-    list.setKey(row, itemKey(number - 1));
-    row->setSubItem(kOrderColumn, orderText(number));
+    const PlaylistPosition at = PlaylistPosition::fromNumber(number);
+    list.setKey(row, at.key());
+    row->setSubItem(kOrderColumn, at.orderText());
     list.rowChanged(row);
 }
 

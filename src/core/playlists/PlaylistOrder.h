@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tunedeck {
 
@@ -12,15 +14,34 @@ namespace playlists {
 // The column of songview2 that holds a row's playlist position ("#").
 constexpr int kOrderColumn = 1;
 
-// The key of the row at playlist position p (from 0): "Key0", "Key12". Keys are unique in a list, so a
-// position is never held twice.
-std::string itemKey(int position);
+// A row's place in its playlist, counted from 0. A playlist list keys each row by its place ("Key0",
+// "Key12"), so no place is ever held twice, and shows it counted from 1 in the "#" column ("001").
+struct PlaylistPosition {
+    int index = 0;
 
-// p for the key itemKey(p) makes, -1 for any other key ("Key07", "Key", a song's path).
-int keyPosition(const std::string& key);
+    // The place a row key names: only a key that key() makes, never "Key07", "Key" or a song's path.
+    static std::optional<PlaylistPosition> fromKey(std::string_view key);
+    // The place shown as `number` in the "#" column.
+    static constexpr PlaylistPosition fromNumber(int number) { return {number - 1}; }
 
-// The "#" column's text for a position counted from 1: three digits at least ("007", "1234").
-std::string orderText(int number);
+    std::string key() const;
+    constexpr int number() const { return index + 1; }
+    // The "#" column's text: three digits at least ("007", "1234").
+    std::string orderText() const;
+};
+
+// The same for a place held as a bare number: the key of index p, p for a key (-1 for one that names no
+// place), the "#" text of a number counted from 1.
+inline std::string itemKey(int position) {
+    return PlaylistPosition{position}.key();
+}
+inline int keyPosition(const std::string& key) {
+    const std::optional<PlaylistPosition> p = PlaylistPosition::fromKey(key);
+    return p ? p->index : -1;
+}
+inline std::string orderText(int number) {
+    return PlaylistPosition::fromNumber(number).orderText();
+}
 
 // Gives a row the key and "#" text of playlist position `number`, counted from 1, and tells the views.
 void placeAt(ListView& list, SongRow* row, int number);

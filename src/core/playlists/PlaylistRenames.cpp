@@ -1,7 +1,6 @@
 #include "Form1.h"
 #include "catalogue/NodeKinds.h"
 
-#include "editing/EditingCommon.h"
 #include "playlists/PlaylistDocument.h"
 #include "playlists/PlaylistLines.h"
 
@@ -10,7 +9,7 @@
 namespace tunedeck {
 
 void Form1::renameInPlaylists(const std::string& oldPath, const std::string& newPath,
-                              const std::string& newName, bool writeShown) {
+                              const std::string& newName, ShownPlaylist writeShown) {
     std::string failures;
     auto failed = [&](const std::string& name, const std::exception& e) {
         if (!failures.empty())
@@ -27,7 +26,7 @@ void Form1::renameInPlaylists(const std::string& oldPath, const std::string& new
                 songview2.rowChanged(row);
                 changed = true;
             }
-        if (changed && writeShown) {
+        if (changed && writeShown == ShownPlaylist::Write) {
             try {
                 saveList(shown, songview2);
             } catch (const std::exception& e) {
@@ -50,7 +49,7 @@ void Form1::renameInPlaylists(const std::string& oldPath, const std::string& new
         }
     }
     if (!failures.empty())
-        message(editing::pasteFailureText("renaming", failures), MsgButtons::Ok, MsgIcon::Exclamation);
+        report(errors::whileChanging("renaming", failures));
 }
 
 } // namespace tunedeck

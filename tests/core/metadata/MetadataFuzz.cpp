@@ -75,7 +75,8 @@ void readAll(const std::string& path, const std::string& bytes) {
     }
     (void)id3v2Size(bytes);
     (void)legacyTextToUtf8(std::string_view(bytes).substr(0, 64), true);
-    (void)utf16ToUtf8(std::string_view(bytes).substr(0, 64), bytes.size() % 2 == 0);
+    (void)utf16ToUtf8(std::string_view(bytes).substr(0, 64),
+                      bytes.size() % 2 == 0 ? ByteOrder::BigEndian : ByteOrder::LittleEndian);
     int number = 0;
     std::string name;
     parseGenre(std::string_view(bytes).substr(0, 16), number, name);

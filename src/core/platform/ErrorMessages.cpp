@@ -1,0 +1,84 @@
+#include "platform/ErrorMessages.h"
+
+#include <utility>
+
+namespace tunedeck::errors {
+
+namespace {
+
+constexpr const char* kTagAdvice = "'.  Please make sure this file exists and is not open (ie not playing).";
+
+ErrorMessage warning(std::string text, std::string title = {}) {
+    return {std::move(text), ErrorMessage::Kind::Warning, std::move(title)};
+}
+
+} // namespace
+
+ErrorMessage following(const std::string& what) {
+    return warning("The following error occured: '" + what + "'");
+}
+
+ErrorMessage whileChanging(const std::string& verb, const std::string& what) {
+    return warning(
+        "The following error occured while " + verb + " your song(s): '" + what +
+        "'\r\rPlease make sure the playlist you are pasting the song(s) into exists and is not write "
+        "protected.");
+}
+
+ErrorMessage whileDeleting(const std::string& what) {
+    return warning(
+        "The following error occured while trying to delete your song/playlist: '" + what +
+        "'\r\rPlease make sure the song(s)/playlist(s) you want to delete are in existance, and are not "
+        "write protected.");
+}
+
+ErrorMessage creatingPlaylist(const std::string& playlistDir) {
+    return warning(
+        "Error creating playlist, please verify that the playlist directory '" + playlistDir +
+        "' exists.\r\rYou can change the playlist directory from the options window from the view menu.");
+}
+
+ErrorMessage renamingSong(const std::string& file, const std::string& path) {
+    return warning("An error occured renaming the song '" + file +
+                       "'.\r\rPlease verify that the file exists, and that it is not being played.",
+                   "Error renaming file '" + path + "'");
+}
+
+ErrorMessage renamingSongInList(const std::string& file) {
+    return warning("An error occured renaming the song '" + file + "'.  Please verify that the file exists.",
+                   "Error renaming file");
+}
+
+ErrorMessage renamingPlaylist(const std::string& file) {
+    return warning("An error occured renaming the playlist '" + file +
+                   "'.\r\rPlease make sure the new name is a valid file name that no other playlist uses.");
+}
+
+ErrorMessage playing(const std::string& playlist, const std::string& reason) {
+    return {"An error occured trying to play your song(s) in playlist '" + playlist +
+                "'\r\rPlease make sure files with the extension .m3u are associated with a player in "
+                "Windows95.\r\r" +
+                reason + ".",
+            ErrorMessage::Kind::Notice, "Error playing playlist '" + playlist + "'"};
+}
+
+ErrorMessage launchingEditor(int code, const std::string& editor) {
+    return warning(
+        "Error #" + std::to_string(code) + " occured while trying to launch '" + editor +
+        "' to edit your playlist.\r\rPlease make sure you have notepad.exe on your system in the windows "
+        "directory");
+}
+
+std::string savingTag(const std::string& filename) {
+    return "An error occured saving the ID3 Tag of '" + filename + kTagAdvice;
+}
+
+std::string removingTag(const std::string& filename) {
+    return "An error occured removing the ID3 Tag from '" + filename + kTagAdvice;
+}
+
+std::string makingRow(int number) {
+    return "The following error occured '" + std::to_string(number) + "'";
+}
+
+} // namespace tunedeck::errors
