@@ -236,6 +236,10 @@ private:
     void deleteSongs(const std::vector<SongRow*>& rows);
     void removeFromPlaylist(const std::vector<SongRow*>& rows);
     void openNewPlaylist(const std::string& path);
+    // A new playlist file for New Playlist and Playlist from songs; nullopt once its failure was shown.
+    std::optional<std::string> newPlaylistFile();
+    // Appends the songs to the playlist on show: a row each whose file is there, a line each in any case.
+    void appendToShown(const std::string& playlist, const std::vector<const SongRow*>& songs);
     void playRows(const std::vector<SongRow*>& rows);
     void showWriteError(const std::exception& e);
     // How a walk of the songs folder reports: failed rows in a box, and with a prefix the count in panel 1.

@@ -272,8 +272,8 @@ void frmProperties::remakeRow(SongRow& row) {
     const auto at = subject_.numbered ? playlists::PlaylistPosition::fromKey(row.key()) : std::nullopt;
     const int number = subject_.numbered ? (at ? at->index : row.position()) : 0;
     try {
-        catalogue_.addSong(row.fileName(), row.tag, *list_, options, number,
-                           &row, catalogue_.rowFormat(platform_.thousandsSeparator()));
+        catalogue_.addSong(row.fileName(), row.tag, *list_, options, number, &row,
+                           catalogue_.rowFormat(platform_.thousandsSeparator()));
     } catch (const AppError& e) {
         reportError(platform_, e);
     }

@@ -80,20 +80,15 @@ void Form1::itempaste_Click() {
             else
                 playlists::arrangeByOrder(songview2);
         } else {
-            PlaylistAppender file(playlist);
-            for (int t = 0; t < n; ++t) {
-                SongRow song;
-                song.text = clipboard.names[static_cast<std::size_t>(t)];
-                song.tag = clipboard.tags[static_cast<std::size_t>(t)];
-                song.ending = clipboard.ending(static_cast<std::size_t>(t));
-                const int before = songview2.count();
-                addItem(song.fileName(), song.tag, songview2, RowOptions::playlist(), before, nullptr);
-                const std::string line = playlistLine(song);
-                file.appendLine(line);
-                // The rewrite below keeps what the append put where it did.
-                playlists::appended(shownPlaylist, playlist, songview2, before, line);
+            std::vector<SongRow> songs(static_cast<std::size_t>(n));
+            std::vector<const SongRow*> order;
+            for (std::size_t t = 0; t < songs.size(); ++t) {
+                songs[t].text = clipboard.names[t];
+                songs[t].tag = clipboard.tags[t];
+                songs[t].ending = clipboard.ending(t);
+                order.push_back(&songs[t]);
             }
-            file.close();
+            appendToShown(playlist, order);
         }
         updatePanel2(true);
         saveList(playlist, songview2);
@@ -104,6 +99,20 @@ void Form1::itempaste_Click() {
     }
     if (clipboard.isCut)
         clipboard.clear();
+}
+
+void Form1::appendToShown(const std::string& playlist, const std::vector<const SongRow*>& songs) {
+    PlaylistAppender file(playlist);
+    for (const SongRow* song : songs) {
+        const int before = songview2.count();
+        addItem(song->fileName(), song->tag, songview2, RowOptions::playlist(), before, nullptr);
+        // The line goes in even when the song's file is gone and no row was made.
+        const std::string line = playlistLine(*song);
+        file.appendLine(line);
+        // A later rewrite keeps what the append put where it did.
+        playlists::appended(shownPlaylist, playlist, songview2, before, line);
+    }
+    file.close();
 }
 
 void Form1::itemselectall_Click() {

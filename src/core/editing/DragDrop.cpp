@@ -2,7 +2,6 @@
 #include "playlists/PlaylistOrder.h"
 
 #include "editing/EditingCommon.h"
-#include "editing/SongFiles.h"
 
 #include <deque>
 #include <exception>
@@ -93,17 +92,11 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
             return;
         }
         try {
-            PlaylistAppender file(playlist);
-            for (int p : positions) {
-                const SongRow& row = *songview.at(p);
-                const int before = songview2.count();
-                addItem(row.fileName(), row.tag, songview2, RowOptions::playlist(), before, nullptr);
-                // The line goes in even when the song's file is gone and no row was made.
-                const std::string line = playlistLine(row);
-                file.appendLine(line);
-                playlists::appended(shownPlaylist, playlist, songview2, before, line);
-            }
-            file.close();
+            std::vector<const SongRow*> songs;
+            songs.reserve(positions.size());
+            for (int p : positions)
+                songs.push_back(songview.at(p));
+            appendToShown(playlist, songs);
             updatePanel2(true);
         } catch (const std::exception& e) {
             report(errors::whileChanging("pasting", e.what()));

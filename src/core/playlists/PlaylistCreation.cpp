@@ -57,15 +57,18 @@ std::string Form1::makeNewPlaylistFile() {
     throw AppError(EEXIST, "Every name of the series is taken");
 }
 
-void Form1::startNewPlaylist() {
-    std::string path;
+std::optional<std::string> Form1::newPlaylistFile() {
     try {
-        path = makeNewPlaylistFile();
+        return makeNewPlaylistFile();
     } catch (const std::exception&) {
         report(errors::creatingPlaylist(settings.playlistDir));
-        return;
+        return std::nullopt;
     }
-    openNewPlaylist(path);
+}
+
+void Form1::startNewPlaylist() {
+    if (const std::optional<std::string> path = newPlaylistFile())
+        openNewPlaylist(*path);
 }
 
 void Form1::itemnewplaylist_Click() {
@@ -73,13 +76,10 @@ void Form1::itemnewplaylist_Click() {
 }
 
 void Form1::itemplaylist_Click() {
-    std::string path;
-    try {
-        path = makeNewPlaylistFile();
-    } catch (const std::exception&) {
-        report(errors::creatingPlaylist(settings.playlistDir));
+    const std::optional<std::string> made = newPlaylistFile();
+    if (!made)
         return;
-    }
+    const std::string& path = *made;
     std::vector<SongRow*> rows;
     if (focusControl == Pane::playlistview)
         rows = songview2.rows();
