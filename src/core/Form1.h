@@ -62,6 +62,8 @@ public:
 
     Pane focusControl = Pane::None;
     TreeNode* currentNode = nullptr;
+    // Set by the front end when the main window closes: a walk of the songs folder under way stops.
+    bool closing = false;
 
     // Fills the catalogue's genre table.
     void initGenres();

@@ -161,9 +161,9 @@ TEST_F(LibraryScan, FollowsFolderLinksOnce) {
     song("../outside/w.mp3");
     form.buildTree();
     EXPECT_EQ(sorted(texts(form.songview)), (std::vector<std::string>{"s", "t", "u", "w"}));
-    // Jazz or its alias, whichever is listed first, gets the one node.
-    const auto level1 = nodes("Level1");
-    EXPECT_EQ(level1.size(), 3u);
+    // Folders are entered in name order: Alias before Jazz gets their one node, and "outside" is first
+    // reached through a/b, so Away leads to a folder already entered.
+    EXPECT_EQ(nodes("Level1"), (std::vector<std::string>{"Alias=/Alias", "a=/a"}));
     EXPECT_EQ(nodes("Level2"), std::vector<std::string>{"b=/a/b"});
     EXPECT_TRUE(platform.boxes.empty());
 }
