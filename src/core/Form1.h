@@ -117,6 +117,8 @@ public:
     std::string totalTime(const ListView& list, int column) const;
 
     void buildTree();
+    // What the last buildTree's walk took, for the report a test or benchmark may ask for.
+    WalkTimes lastWalk;
     void scanFolder(const std::string& category, int depth, ListView& list, ScanOptions options,
                     int& itemnumber);
     // What makeRow takes from the settings, the genre table and the locale.

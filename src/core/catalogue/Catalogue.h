@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "shell/AppSettings.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,18 @@ struct ScanHooks {
     std::function<void(int counted)> progress;
     std::function<void(const AppError&)> rowFailed;
     std::function<bool()> stopped;
+};
+
+// When a walk of the songs folder began, when its rows were all made (before the list is arranged and its
+// views refreshed) and when it ended, and how much of it went into making rows and into waiting for the
+// folders' listings (listing threads ahead of it).
+struct WalkTimes {
+    std::chrono::steady_clock::time_point begun;
+    std::chrono::steady_clock::time_point walked;
+    std::chrono::steady_clock::time_point ended;
+    std::chrono::steady_clock::duration rows{};
+    std::chrono::steady_clock::duration waited{};
+    int threads = 1;
 };
 
 // The song catalogue: which file a row stands for and what a row is made from. The songs folder and the
@@ -67,8 +80,8 @@ public:
     // `list` for every song and, with options.makeNodes, a node in `tree` for each folder of the first three
     // levels; each folder's songs, then its sub-folders, in the locale's natural order of their names.
     // itemnumber counts every song entry met.
-    void scanFolder(const std::string& category, int depth, ListView& list, TreeView& tree,
-                    ScanOptions options, int& itemnumber, const ScanHooks& hooks) const;
+    WalkTimes scanFolder(const std::string& category, int depth, ListView& list, TreeView& tree,
+                         ScanOptions options, int& itemnumber, const ScanHooks& hooks) const;
 
 private:
     const AppSettings& settings_;

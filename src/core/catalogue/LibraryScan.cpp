@@ -45,6 +45,7 @@ struct FolderWalk {
     bool stopped = false;
     catalogue::TagRead subTag = catalogue::TagRead::None;
     catalogue::FolderPool* pool = nullptr;
+    WalkTimes times;
 
     // Tells the count when the last time is long enough ago; false once the walk is to stop.
     bool showProgress() {
@@ -66,8 +67,12 @@ struct FolderWalk {
     }
 
     FolderListing listingOf(const ListedFolder& sub, const std::string& category) {
-        if (pool)
-            return pool->take(sub.id, [this] { return showProgress(); });
+        if (pool) {
+            const auto asked = std::chrono::steady_clock::now();
+            FolderListing listing = pool->take(sub.id, [this] { return showProgress(); });
+            times.waited += std::chrono::steady_clock::now() - asked;
+            return listing;
+        }
         FolderId id;
         bool passed = false;
         const int fd = catalogue::openFolder(
@@ -76,6 +81,7 @@ struct FolderWalk {
     }
 
     void walk(FolderListing listing, const std::string& category, int depth) {
+        const auto rowsBegun = std::chrono::steady_clock::now();
         for (catalogue::ListedSong& song : listing.songs) {
             if (stopped)
                 return;
@@ -97,6 +103,7 @@ struct FolderWalk {
         }
         // The songs are rows now; only the folders are still needed while the walk goes deeper.
         listing.songs = {};
+        times.rows += std::chrono::steady_clock::now() - rowsBegun;
 
         for (const ListedFolder& sub : listing.folders) {
             if (stopped)
@@ -119,6 +126,13 @@ struct FolderWalk {
     }
 
     void run(const std::string& category, int depth, int threads) {
+        times.begun = std::chrono::steady_clock::now();
+        times.threads = threads;
+        runBatch(category, depth, threads);
+        times.ended = std::chrono::steady_clock::now();
+    }
+
+    void runBatch(const std::string& category, int depth, int threads) {
         ListView::Batch update(list);
         // Filling in walk order and arranging once costs one sort instead of a placement per row.
         const bool wasSorted = list.sorted();
@@ -141,6 +155,7 @@ struct FolderWalk {
                 walk(catalogue::listFolder(fd, tag, hooks.nameKey), category, depth);
             }
         }
+        times.walked = std::chrono::steady_clock::now();
         list.setSorted(wasSorted);
     }
 };
@@ -151,10 +166,11 @@ int effectiveThreads(int walkThreads) {
 
 } // namespace
 
-void Catalogue::scanFolder(const std::string& category, int depth, ListView& list, TreeView& tree,
-                           ScanOptions options, int& itemnumber, const ScanHooks& hooks) const {
+WalkTimes Catalogue::scanFolder(const std::string& category, int depth, ListView& list, TreeView& tree,
+                                ScanOptions options, int& itemnumber, const ScanHooks& hooks) const {
     FolderWalk walk{*this, list, tree, options, itemnumber, hooks};
     walk.run(category, depth, effectiveThreads(walkThreads));
+    return walk.times;
 }
 
 ScanHooks Form1::scanHooks(std::string progressPrefix) {
@@ -200,8 +216,8 @@ void Form1::buildTree() {
 
     int counter = 0;
     // Panel 1 holds "Loading..." or "Refreshing..." as the caller set it; the walk adds its count.
-    catalogue.scanFolder("", 0, songview, playlistview, {RowOptions::library(), true}, counter,
-                         scanHooks(StatusBar1.panelText(1)));
+    lastWalk = catalogue.scanFolder("", 0, songview, playlistview, {RowOptions::library(), true}, counter,
+                                    scanHooks(StatusBar1.panelText(1)));
 
     listPlaylists(settings.playlistDir + "/");
 }
