@@ -67,17 +67,16 @@ bool isKernelView(int fd) {
 }
 
 // Orders items by the collation key of their names.
-template <class T, class Name> void sortByName(std::vector<T>& items, const NameKey& nameKey, Name name) {
+template <class T, class Name> void sortByName(std::vector<T>& items, const NameOrder& order, Name name) {
     if (items.size() < 2)
         return;
     std::vector<std::string_view> names;
     names.reserve(items.size());
     for (const T& item : items)
         names.push_back(name(item));
-    const std::vector<std::size_t> order = naturalOrder(names, nameKey);
     std::vector<T> sorted;
     sorted.reserve(items.size());
-    for (const std::size_t i : order)
+    for (const std::size_t i : order.order(names))
         sorted.push_back(std::move(items[i]));
     items = std::move(sorted);
 }
@@ -86,31 +85,6 @@ template <class T, class Name> void sortByName(std::vector<T>& items, const Name
 
 bool isFileEntry(int dirfd, const dirent* entry) {
     return kindOf(dirfd, entry) == Kind::File;
-}
-
-std::vector<std::size_t> naturalOrder(const std::vector<std::string_view>& names, const NameKey& nameKey) {
-    struct Keyed {
-        std::string key;
-        std::size_t index;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(names.size());
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        text.assign(names[i]);
-        // Without a collation, the bytes order.
-        keyed.push_back({nameKey ? nameKey(text) : text, i});
-    }
-    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        return names[a.index] < names[b.index] || (names[a.index] == names[b.index] && a.index < b.index);
-    });
-    std::vector<std::size_t> order;
-    order.reserve(names.size());
-    for (const Keyed& k : keyed)
-        order.push_back(k.index);
-    return order;
 }
 
 int openFolder(int dirfd, const char* path, FolderId& id, bool& passed) {
@@ -128,7 +102,7 @@ int openFolder(int dirfd, const char* path, FolderId& id, bool& passed) {
     return fd;
 }
 
-FolderListing listFolder(int fd, TagRead wantTag, const NameKey& nameKey) {
+FolderListing listFolder(int fd, TagRead wantTag, const NameOrder& names) {
     FolderListing listing;
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
@@ -152,9 +126,9 @@ FolderListing listFolder(int fd, TagRead wantTag, const NameKey& nameKey) {
             listing.songs.push_back({std::string(name, length), {}});
     }
 
-    sortByName(listing.songs, nameKey,
+    sortByName(listing.songs, names,
                [](const ListedSong& s) { return std::string_view(s.name).substr(0, s.name.size() - 4); });
-    sortByName(listing.folders, nameKey, [](const ListedFolder& f) { return std::string_view(f.name); });
+    sortByName(listing.folders, names, [](const ListedFolder& f) { return std::string_view(f.name); });
 
     for (ListedSong& song : listing.songs)
         probeSong(dirfd, song.name.c_str(), wantTag, song.facts);

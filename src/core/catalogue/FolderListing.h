@@ -1,9 +1,9 @@
 #pragma once
 
+#include "catalogue/NameOrder.h"
 #include "catalogue/SongRows.h"
 
 #include <dirent.h>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -43,13 +43,6 @@ struct FolderListing {
     std::vector<ListedFolder> folders;
 };
 
-// The collation key of a name (Platform::collationKey). The walk's threads call it at once.
-using NameKey = std::function<std::string(const std::string&)>;
-
-// The order of `names` (indexes into it) in the locale's natural order, a collation key made once per name;
-// names whose keys tie order by their bytes.
-std::vector<std::size_t> naturalOrder(const std::vector<std::string_view>& names, const NameKey& nameKey);
-
 // True when the directory entry is a regular file, following a symbolic link (a broken one counts too).
 bool isFileEntry(int dirfd, const dirent* entry);
 
@@ -58,6 +51,6 @@ bool isFileEntry(int dirfd, const dirent* entry);
 int openFolder(int dirfd, const char* path, FolderId& id, bool& passed);
 
 // Lists the folder the handle stands for (taking the handle over), opening every song as `wantTag` says.
-FolderListing listFolder(int fd, TagRead wantTag, const NameKey& nameKey);
+FolderListing listFolder(int fd, TagRead wantTag, const NameOrder& names);
 
 } // namespace tunedeck::catalogue

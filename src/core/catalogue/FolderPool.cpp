@@ -14,6 +14,11 @@ namespace {
 // threads does not hold the whole library twice.
 constexpr std::size_t kLeadSongs = 20000;
 
+// Orders the heap of work: the folder with the least place on top.
+bool later(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    return b < a;
+}
+
 } // namespace
 
 int walkThreadsFor(unsigned hardware) {
@@ -22,8 +27,7 @@ int walkThreadsFor(unsigned hardware) {
     return static_cast<int>(std::min(hardware - 1, 6u));
 }
 
-FolderPool::FolderPool(int threads, TagRead subTag, NameKey nameKey)
-    : subTag_(subTag), nameKey_(std::move(nameKey)) {
+FolderPool::FolderPool(int threads, TagRead subTag, const NameOrder& names) : subTag_(subTag), names_(names) {
     threads_.reserve(static_cast<std::size_t>(threads));
     for (int i = 0; i < threads; ++i)
         threads_.emplace_back([this] { run(); });
@@ -46,7 +50,7 @@ void FolderPool::start(int fd, std::string path, FolderId id, TagRead tag) {
     {
         const std::lock_guard lock(mutex_);
         claimed_.insert(id);
-        work_.push_back({fd, std::move(path), id, tag});
+        work_.push_back({fd, std::move(path), id, tag, {}});
     }
     workChanged_.notify_one();
 }
@@ -63,6 +67,8 @@ void FolderPool::run() {
             workChanged_.wait(lock, [this] { return mayListMore(); });
             if (stopping_)
                 return;
+            std::pop_heap(work_.begin(), work_.end(),
+                          [](const Work& a, const Work& b) { return later(a.place, b.place); });
             work = std::move(work_.back());
             work_.pop_back();
         }
@@ -72,15 +78,21 @@ void FolderPool::run() {
             bool passed = false;
             fd = openFolder(AT_FDCWD, work.path.c_str(), id, passed);
         }
-        FolderListing listing = fd >= 0 ? listFolder(fd, work.tag, nameKey_) : FolderListing{};
+        FolderListing listing = fd >= 0 ? listFolder(fd, work.tag, names_) : FolderListing{};
         {
             const std::lock_guard lock(mutex_);
             if (stopping_)
                 return;
-            // Pushed last to first, so that the first sub-folder is listed next, as the walk wants it.
-            for (auto it = listing.folders.rbegin(); it != listing.folders.rend(); ++it)
-                if (it->state == ListedFolder::State::Open && claimed_.insert(it->id).second)
-                    work_.push_back({-1, work.path + "/" + it->name, it->id, subTag_});
+            for (std::size_t i = 0; i < listing.folders.size(); ++i) {
+                const ListedFolder& sub = listing.folders[i];
+                if (sub.state != ListedFolder::State::Open || !claimed_.insert(sub.id).second)
+                    continue;
+                std::vector<std::uint32_t> place = work.place;
+                place.push_back(static_cast<std::uint32_t>(i));
+                work_.push_back({-1, work.path + "/" + sub.name, sub.id, subTag_, std::move(place)});
+                std::push_heap(work_.begin(), work_.end(),
+                               [](const Work& a, const Work& b) { return later(a.place, b.place); });
+            }
             readySongs_ += listing.songs.size();
             ready_.emplace(work.id, std::move(listing));
         }

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -21,7 +22,7 @@ namespace tunedeck::catalogue {
 class FolderPool {
 public:
     // `subTag` says which tag the songs of every folder below the first are read for.
-    FolderPool(int threads, TagRead subTag, NameKey nameKey);
+    FolderPool(int threads, TagRead subTag, const NameOrder& names);
     ~FolderPool();
     FolderPool(const FolderPool&) = delete;
     FolderPool& operator=(const FolderPool&) = delete;
@@ -38,16 +39,19 @@ private:
         std::string path;
         FolderId id;
         TagRead tag = TagRead::None;
+        // Where the folder stands in the walk: the place of each folder on the way to it among its
+        // siblings. The least comes first, which is the walk's own order.
+        std::vector<std::uint32_t> place;
     };
     void run();
     bool mayListMore() const;
 
     const TagRead subTag_;
-    const NameKey nameKey_;
+    const NameOrder& names_;
     std::mutex mutex_;
     std::condition_variable workChanged_;
     std::condition_variable listed_;
-    std::vector<Work> work_; // a stack: the newest folders first keep the lead close to the walk
+    std::vector<Work> work_; // a heap: the folder the walk reaches first is listed first
     std::set<FolderId> claimed_;
     std::map<FolderId, FolderListing> ready_;
     std::size_t readySongs_ = 0;

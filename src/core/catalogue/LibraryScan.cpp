@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <thread>
@@ -45,6 +46,7 @@ struct FolderWalk {
     bool stopped = false;
     catalogue::TagRead subTag = catalogue::TagRead::None;
     catalogue::FolderPool* pool = nullptr;
+    std::optional<catalogue::NameOrder> names;
     WalkTimes times;
 
     // Tells the count when the last time is long enough ago; false once the walk is to stop.
@@ -77,7 +79,7 @@ struct FolderWalk {
         bool passed = false;
         const int fd = catalogue::openFolder(
             AT_FDCWD, (catalogue.settings().musicFilesDir + category).c_str(), id, passed);
-        return fd >= 0 ? catalogue::listFolder(fd, subTag, hooks.nameKey) : FolderListing{};
+        return fd >= 0 ? catalogue::listFolder(fd, subTag, *names) : FolderListing{};
     }
 
     void walk(FolderListing listing, const std::string& category, int depth) {
@@ -144,15 +146,16 @@ struct FolderWalk {
         bool passed = false;
         if (const int fd = catalogue::openFolder(AT_FDCWD, path.c_str(), id, passed); fd >= 0) {
             visited.insert(id);
+            names.emplace(hooks.nameKey);
             const auto tag = catalogue::wantsTag(useTag, category);
             if (threads > 1) {
-                catalogue::FolderPool folders(threads, subTag, hooks.nameKey);
+                catalogue::FolderPool folders(threads, subTag, *names);
                 pool = &folders;
                 folders.start(fd, path, id, tag);
                 walk(folders.take(id, [this] { return showProgress(); }), category, depth);
                 pool = nullptr;
             } else {
-                walk(catalogue::listFolder(fd, tag, hooks.nameKey), category, depth);
+                walk(catalogue::listFolder(fd, tag, *names), category, depth);
             }
         }
         times.walked = std::chrono::steady_clock::now();
@@ -251,8 +254,8 @@ void Form1::listPlaylists(const std::string& folder) {
     for (const Found& f : found)
         texts.emplace_back(std::string_view(f.name).substr(0, f.name.size() - f.extension));
     TreeNode* parent = playlistview.find(kPersonalTag);
-    for (const std::size_t i : catalogue::naturalOrder(
-             texts, [this](const std::string& name) { return platform.collationKey(name); })) {
+    const catalogue::NameOrder order([this](const std::string& name) { return platform.collationKey(name); });
+    for (const std::size_t i : order.order(texts)) {
         TreeNode* node =
             playlistview.add(parent, folder + found[i].name, std::string(texts[i]), TreePicture::ItemNode);
         node->tag = kPersonalTag;
