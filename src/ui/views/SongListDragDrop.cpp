@@ -42,16 +42,20 @@ void SongListView::startDrag(Qt::DropActions) {
         return;
     flushSelection();
     dragEffect_ = hooks_.startDrag();
+    auto* drag = new QDrag(this);
+    drag->setMimeData(dragData());
+    // Another program is offered a copy first: a file manager must not move songs out of the folder
+    // unless asked to. Inside the window the drop takes this list's own effect.
+    drag->exec(dragEffect_ == kEffectCopy ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+QMimeData* SongListView::dragData() const {
     auto* mime = new QMimeData;
     mime->setData(songmime::kPositions,
                   QByteArray::fromStdString(hooks_.dragText ? hooks_.dragText() : std::string()));
     if (hooks_.dragFiles)
         songmime::putFiles(*mime, hooks_.dragFiles());
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    // Another program is offered a copy first: a file manager must not move songs out of the folder
-    // unless asked to. Inside the window the drop takes this list's own effect.
-    drag->exec(dragEffect_ == kEffectCopy ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    return mime;
 }
 
 SongListView::DropKind SongListView::dropKind(const QDropEvent* event) const {

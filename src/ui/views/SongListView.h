@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class QMimeData;
+
 // What a drag, a drop and an in-place edit of a row's name ask of the window's handlers. An empty hook
 // leaves the gesture off: a list without `drop` takes no drops.
 struct SongListHooks {
@@ -37,6 +39,9 @@ public:
     void setHooks(SongListHooks hooks);
     // The in-place edit of the current row's name.
     void editCurrentName();
+    // What a drag out of this list carries: the positions for this window's own drop, the songs' files for
+    // other programs. The caller owns it.
+    QMimeData* dragData() const;
 
 signals:
     // F2 without modifiers: the core decides whether there is a name to edit.
