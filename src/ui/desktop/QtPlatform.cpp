@@ -144,7 +144,7 @@ std::string QtPlatform::musicFolder() {
 int QtPlatform::shellOpen(const std::string& verb, const std::string& file) {
     if (verb != "open" && verb != "play")
         return tunedeck::ShellResult::kNoAssociation;
-    return tunedeck::gio::launchDefault(file);
+    return tunedeck::gio::launchPlaylist(file);
 }
 
 std::string QtPlatform::textEditorPath() {
