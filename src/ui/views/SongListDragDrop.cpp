@@ -1,4 +1,5 @@
-// SongListView's part in drags between the two lists and in the in-place edit of a row's name.
+// SongListView's part in drags: between the two lists, out to other programs and in from a file manager; and
+// the in-place edit of a row's name.
 #include "views/SongListView.h"
 
 #include "views/SongListDragDrop.h"
