@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -171,6 +172,11 @@ struct PlayerCase {
     std::string mimeapps;
     std::string player; // the application that gets the playlist; "" for none (code 31)
 };
+
+// Failures name the case.
+inline void PrintTo(const PlayerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlaylistPlayers : public GioDesktop, public ::testing::WithParamInterface<PlayerCase> {};
 

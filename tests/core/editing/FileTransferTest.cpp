@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct UriListCase {
     std::vector<std::string> paths;
     int others;
 };
+
+// Failures name the case.
+inline void PrintTo(const UriListCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class UriList : public testing::TestWithParam<UriListCase> {};
 
@@ -88,6 +94,11 @@ struct FolderCase {
     bool inside;
     std::string category, name, ending;
 };
+
+// Failures name the case.
+inline void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SongInFolder : public SongsFolder, public testing::WithParamInterface<FolderCase> {};
 

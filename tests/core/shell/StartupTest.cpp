@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <sys/stat.h>
 
 using namespace tunedeck;
@@ -78,6 +79,11 @@ struct MusicFolderCase {
     std::string desktop;  // what the desktop names, under the home; "-" for nothing
     std::string expected; // under the home
 };
+
+// Failures name the case.
+inline void PrintTo(const MusicFolderCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class DefaultSongsFolder : public Startup, public testing::WithParamInterface<MusicFolderCase> {};
 
