@@ -35,6 +35,10 @@ DirDialog::DirDialog(tunedeck::frmDir& model, double twipsPerPixelX, double twip
     dirs_ = new QListWidget(this);
     dirs_->setObjectName("Dir1");
     dirs_->setUniformItemSizes(true);
+    // The heading names the folder list; the path under it and the drives have names of their own.
+    heading->setBuddy(dirs_);
+    path_->setAccessibleName(tr("Chosen directory"));
+    drives_->setAccessibleName(tr("Drive"));
 
     QHBoxLayout* buttons = DialogParts::okCancelRow(this, ok_, cancel_);
     ok_->setDefault(true);
