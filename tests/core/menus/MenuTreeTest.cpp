@@ -79,7 +79,8 @@ TEST(MenuTree, BuildsTheDesignTree) {
         expected.push_back(s);
     for (const std::string& s : sortItems("itemsort", 2))
         expected.push_back(s);
-    for (const char* s : {"  sep3 -", "  itemproperties P&roperties [Alt+Return]", "menuhelp &Help", "  itemabout &About"})
+    for (const char* s :
+         {"  sep3 -", "  itemproperties P&roperties [Alt+Return]", "menuhelp &Help", "  itemabout &About"})
         expected.push_back(s);
 
     EXPECT_EQ(lines, expected);
