@@ -131,6 +131,13 @@ public:
     void updatePanel1();
     void updatePanel2(bool isPlaylist);
 
+    // The find bar over songview: Edit > Find shows it, typing filters songview to the songs that hold
+    // every word typed, Esc takes the filter away and hides the bar.
+    std::string findText;
+    void itemfind_Click();
+    void txtFind_Change(const std::string& text);
+    void txtFind_KeyDown(int keyCode);
+
     // ---- Playlists: files and sorting ----------------------------------------------------------------
     // The parts of the file songview2 shows that no row carries; loadPlaylist fills it, saveList uses it.
     PlaylistDocument shownPlaylist;
@@ -222,6 +229,11 @@ public:
     void songview_MouseUp(int button);
     void songview2_MouseUp(int button);
     void playlistview_MouseUp(int button);
+    // The Menu key or Shift+F10: the focused pane's pop-up, as a right click on it gives.
+    void menuKey_Press();
+    // A shortcut of a pop-up item is about to act: the items take the states the focused pane's pop-up
+    // would give them.
+    void contextmenu_Shortcut();
     void itemproperties_Click();
     void menuoptions_Click();
     // Shows frmOptions modally (View > Options, Properties with nothing chosen, the first start).
@@ -256,6 +268,9 @@ private:
     void addDroppedFiles(const std::string& playlist, const editing::DroppedFiles& files);
     void playRows(const std::vector<SongRow*>& rows);
     void showWriteError(const std::exception& e);
+    // Sets the pop-up's items for a pane as its right click does; false when the pane has no pop-up now
+    // (no pane, a heading node or no node in the tree).
+    bool setUpPopupFor(Pane pane);
     // How a walk of the songs folder reports: failed rows in a box, and with a prefix the count in panel 1.
     ScanHooks scanHooks(std::string progressPrefix);
 };

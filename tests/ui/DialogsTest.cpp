@@ -382,8 +382,9 @@ TEST_F(DialogsTest, EditAndViewMenusFollowTheFocusedPane) {
     QTest::mouseClick(window.songview()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       rowCentre(window.songview(), 0));
     focus(window.songview());
-    EXPECT_EQ(openBarMenu("menuedit"), (std::vector<std::string>{"Cu&t (off)", "&Copy", "&Paste (off)",
-                                                                 "Select &All", "&Invert Selection"}));
+    EXPECT_EQ(openBarMenu("menuedit"),
+              (std::vector<std::string>{"Cu&t (off)", "&Copy", "&Paste (off)", "Select &All",
+                                        "&Invert Selection", "&Find"}));
     EXPECT_EQ(openBarMenu("menuview"), (std::vector<std::string>{"&Arrange", "&Refresh", "&Options"}));
     EXPECT_EQ(offered(window.menus()->action("menuarrange2")->menu()),
               (std::vector<std::string>{"By Name", "By Artist", "By Album", "By Length", "By Category",
@@ -393,15 +394,16 @@ TEST_F(DialogsTest, EditAndViewMenusFollowTheFocusedPane) {
     QTest::mouseClick(window.songview2()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       rowCentre(window.songview2(), 0));
     focus(window.songview2());
-    EXPECT_EQ(openBarMenu("menuedit"), (std::vector<std::string>{"Cu&t", "&Copy", "&Paste (off)",
-                                                                 "Select &All", "&Invert Selection"}));
+    EXPECT_EQ(openBarMenu("menuedit"),
+              (std::vector<std::string>{"Cu&t", "&Copy", "&Paste (off)", "Select &All", "&Invert Selection",
+                                        "&Find"}));
     EXPECT_EQ(offered(window.menus()->action("menuarrange2")->menu()).size(), 7u);
 
     form.clipboard.full = true;
     focus(window.playlistview());
     EXPECT_EQ(openBarMenu("menuedit"),
               (std::vector<std::string>{"Cu&t (off)", "&Copy (off)", "&Paste", "Select &All (off)",
-                                        "&Invert Selection (off)"}));
+                                        "&Invert Selection (off)", "&Find"}));
     EXPECT_EQ(openBarMenu("menuview"), (std::vector<std::string>{"&Arrange (off)", "&Refresh", "&Options"}));
 }
 

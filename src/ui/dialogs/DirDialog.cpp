@@ -35,6 +35,11 @@ DirDialog::DirDialog(tunedeck::frmDir& model, double twipsPerPixelX, double twip
     dirs_ = new QListWidget(this);
     dirs_->setObjectName("Dir1");
     dirs_->setUniformItemSizes(true);
+    // The heading labels the folder list; a list view takes no name from its label, so it has its own.
+    heading->setBuddy(dirs_);
+    dirs_->setAccessibleName(tr("Directories"));
+    path_->setAccessibleName(tr("Chosen directory"));
+    drives_->setAccessibleName(tr("Drive"));
 
     QHBoxLayout* buttons = DialogParts::okCancelRow(this, ok_, cancel_);
     ok_->setDefault(true);

@@ -46,6 +46,7 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
     general->setObjectName("panelGeneral");
     picture_ = new QLabel(general);
     picture_->setObjectName("Image1");
+    picture_->setAccessibleName(tr("File type picture"));
     heading_ = new QLabel(general);
     heading_->setObjectName("lblfilename");
     heading_->setTextFormat(Qt::PlainText);
@@ -62,8 +63,12 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
     int row = 0;
     auto addDetail = [&](QGridLayout* grid, const char* text, const char* labelName, const char* fieldName,
                          QWidget* parent) {
-        grid->addWidget(makeLabel(text, labelName, parent), row, 0);
-        grid->addWidget(DialogParts::readOnlyField(parent, fieldName), row, 1);
+        // A label is its field's buddy: a screen reader reads the field by it.
+        QLabel* label = makeLabel(text, labelName, parent);
+        QLineEdit* field = DialogParts::readOnlyField(parent, fieldName);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
         ++row;
     };
     details->addWidget(DialogParts::etchedLine(general), row++, 0, 1, 2);
@@ -109,7 +114,9 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
         auto* edit = new QLineEdit(mpeg);
         edit->setObjectName(line.fieldName);
         edit->setValidator(new TypingLimit(edit, line.limit));
-        tagGrid->addWidget(makeLabel(line.label, line.labelName, mpeg), row, 0);
+        QLabel* label = makeLabel(line.label, line.labelName, mpeg);
+        label->setBuddy(edit);
+        tagGrid->addWidget(label, row, 0);
         tagGrid->addWidget(edit, row, 1);
         ++row;
         const Field field = line.field;
@@ -123,7 +130,9 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
     genre_->setMaxVisibleItems(12);
     for (const std::string& name : model_.genreList)
         genre_->addItem(qt(name));
-    tagGrid->addWidget(makeLabel("Genre:", "lblGenre", mpeg), row, 0);
+    QLabel* genreLabel = makeLabel("Genre:", "lblGenre", mpeg);
+    genreLabel->setBuddy(genre_);
+    tagGrid->addWidget(genreLabel, row, 0);
     tagGrid->addWidget(genre_, row, 1);
     tagGrid->setColumnStretch(1, 1);
     import_ = new QPushButton("Import from File Information", mpeg);

@@ -88,12 +88,13 @@ void SongListView::applySelection() {
     const int lastColumn = model_->columnCount() - 1;
     QItemSelection selection;
     if (list.selectedCount() > 0) {
-        const int n = list.count();
+        // Qt's rows are the shown ones; a hidden row is never selected.
+        const int n = list.shownCount();
         for (int r = 0; r < n; ++r) {
-            if (!list.at(r)->selected())
+            if (!list.shownAt(r)->selected())
                 continue;
             int end = r;
-            while (end + 1 < n && list.at(end + 1)->selected())
+            while (end + 1 < n && list.shownAt(end + 1)->selected())
                 ++end;
             selection.append(QItemSelectionRange(model_->index(r, 0), model_->index(end, lastColumn)));
             r = end;
@@ -134,10 +135,10 @@ void SongListView::takeUserSelection(const QItemSelection& selected, const QItem
     tunedeck::ListView& list = model_->list();
     for (const QItemSelectionRange& range : deselected)
         for (int r = range.top(); r <= range.bottom(); ++r)
-            list.setSelected(list.at(r), false);
+            list.setSelected(list.shownAt(r), false);
     for (const QItemSelectionRange& range : selected)
         for (int r = range.top(); r <= range.bottom(); ++r)
-            list.setSelected(list.at(r), true);
+            list.setSelected(list.shownAt(r), true);
 }
 
 void SongListView::takeUserCurrent(const QModelIndex& current) {
