@@ -6,6 +6,7 @@
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmProperties.h"
 #include "editing/Clipboard.h"
+#include "editing/FileTransfer.h"
 #include "models/ListView.h"
 #include "models/Menu.h"
 #include "models/PaneGeometry.h"
@@ -190,6 +191,16 @@ public:
     void songview2_OLEDragOver(int position);
     // `text` is empty when the data holds no plain text.
     void songview2_OLEDragDrop(const std::optional<std::string>& text, int effect);
+    // The files of a list's selected rows, in display order: what a drag out of the list or Copy hands to
+    // other programs beside the drag text and the song clipboard.
+    std::vector<std::string> selectedSongFiles(const ListView& list) const;
+    // Files dropped from another program (a file manager's text/uri-list) onto songview2 while it shows a
+    // playlist, or onto a playlist node of the tree. The songs of the songs folder among them are added as
+    // a copy drop adds songs; one message tells how many others were not added.
+    bool songview2_AcceptsFiles() const;
+    bool playlistview_AcceptsFiles(const TreeNode* node) const;
+    void songview2_FileDrop(const editing::DroppedFiles& files);
+    void playlistview_FileDrop(TreeNode* node, const editing::DroppedFiles& files);
     void itemcut_Click();
     void itemcopy_Click();
     void itempaste_Click();
@@ -240,6 +251,9 @@ private:
     std::optional<std::string> newPlaylistFile();
     // Appends the songs to the playlist on show: a row each whose file is there, a line each in any case.
     void appendToShown(const std::string& playlist, const std::vector<const SongRow*>& songs);
+    // Appends the dropped files that are songs of the songs folder to `playlist`: through the list when it
+    // is the one on show, else to its file alone.
+    void addDroppedFiles(const std::string& playlist, const editing::DroppedFiles& files);
     void playRows(const std::vector<SongRow*>& rows);
     void showWriteError(const std::exception& e);
     // How a walk of the songs folder reports: failed rows in a box, and with a prefix the count in panel 1.

@@ -168,6 +168,7 @@ void MainWindow::wireGestures() {
     SongListHooks upper;
     upper.startDrag = [this] { return form_.songview_OLEStartDrag(); };
     upper.dragText = [this] { return form_.songview_OLESetData(); };
+    upper.dragFiles = [this] { return form_.selectedSongFiles(form_.songview); };
     upper.afterLabelEdit = [this](bool& cancel, std::string& text) {
         handle([&] { form_.songview_AfterLabelEdit(cancel, text); });
     };
@@ -175,6 +176,7 @@ void MainWindow::wireGestures() {
     SongListHooks lower;
     lower.startDrag = [this] { return form_.songview2_OLEStartDrag(); };
     lower.dragText = [this] { return form_.songview2_OLESetData(); };
+    lower.dragFiles = [this] { return form_.selectedSongFiles(form_.songview2); };
     lower.dropGate = [this] { return form_.clipboard.dropGate; };
     lower.dragOver = [this](int position) { handle([&] { form_.songview2_OLEDragOver(position); }); };
     lower.drop = [this](const std::optional<std::string>& text, int effect) {
@@ -183,7 +185,17 @@ void MainWindow::wireGestures() {
     lower.afterLabelEdit = [this](bool& cancel, std::string& text) {
         handle([&] { form_.songview2_AfterLabelEdit(cancel, text); });
     };
+    // A file manager's files land in the playlist on show or on a playlist node.
+    lower.acceptsFiles = [this] { return form_.songview2_AcceptsFiles(); };
+    lower.dropFiles = [this](const std::string& list) {
+        handle([&] { form_.songview2_FileDrop(tunedeck::editing::parseUriList(list)); });
+    };
     songview2_->setHooks(std::move(lower));
+    playlistview_->setFileDropHooks(
+        [this](tunedeck::TreeNode* node) { return form_.playlistview_AcceptsFiles(node); },
+        [this](tunedeck::TreeNode* node, const std::string& list) {
+            handle([&] { form_.playlistview_FileDrop(node, tunedeck::editing::parseUriList(list)); });
+        });
 
     connect(playlistview_, &PlaylistTreeView::gotFocus, this,
             [this] { handle([&] { form_.playlistview_GotFocus(); }); });
