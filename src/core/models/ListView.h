@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tunedeck {
@@ -85,10 +86,17 @@ enum class SortKind {
 };
 
 struct Column {
+    Column(std::string caption = {}, int twips = 0, Align alignment = Align::Left,
+           SortKind kind = SortKind::Text, std::string sampleText = {})
+        : header(std::move(caption)), widthTwips(twips), align(alignment), sort(kind),
+          sample(std::move(sampleText)) {}
+
     std::string header;
     int widthTwips = 0;
     Align align = Align::Left;
     SortKind sort = SortKind::Text;
+    // A value the column commonly shows, which its default width must hold whole in any font.
+    std::string sample;
 };
 
 // What a list tells its views. Every begin is followed by its end; positions are 0-based display rows.

@@ -20,7 +20,6 @@ DirDialog::DirDialog(tunedeck::frmDir& model, double twipsPerPixelX, double twip
     setWindowTitle("Choose a Directory");
     if (owner)
         setWindowIcon(owner->windowIcon());
-    DialogParts::makeFixed(this, kWidthTwips, kHeightTwips, twipsPerPixelX, twipsPerPixelY);
 
     auto* heading = new QLabel("Directory:", this);
     path_ = new QLabel(this);
@@ -53,6 +52,7 @@ DirDialog::DirDialog(tunedeck::frmDir& model, double twipsPerPixelX, double twip
     layout->addLayout(buttons);
 
     refresh();
+    DialogParts::makeFixed(this, kWidthTwips, kHeightTwips, twipsPerPixelX, twipsPerPixelY);
 
     connect(drives_, &QComboBox::activated, this, [this](int index) { model_.Drive1_Change(index); });
     connect(dirs_, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -36,7 +36,6 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
     : ModelDialog(owner), model_(model), songPicture_(songPicture), playlistPicture_(playlistPicture) {
     setObjectName("frmProperties");
     setWindowTitle("Properties");
-    DialogParts::makeFixed(this, kWidthTwips, kHeightTwips, twipsPerPixelX, twipsPerPixelY);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("TabStrip1");
@@ -168,6 +167,7 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
     layout->addLayout(buttons);
 
     refresh();
+    DialogParts::makeFixed(this, kWidthTwips, kHeightTwips, twipsPerPixelX, twipsPerPixelY);
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (!refreshing_)

@@ -1,13 +1,16 @@
 #include "views/SongListView.h"
 
+#include "desktop/FontScale.h"
 #include "views/KeyCodes.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 using tunedeck::SongRow;
@@ -33,10 +36,7 @@ SongListView::SongListView(tunedeck::ListView& list, double twipsPerPixelX, QWid
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The "#" column is narrower than the style's default minimum; its width is the design's.
     head->setMinimumSectionSize(4);
-    for (int c = 0; c < static_cast<int>(list.columns().size()); ++c) {
-        const int twips = list.columns()[static_cast<std::size_t>(c)].widthTwips;
-        head->resizeSection(c, static_cast<int>(std::lround(twips / twipsPerPixelX)));
-    }
+    setDefaultWidths(twipsPerPixelX);
     connect(head, &QHeaderView::sectionClicked, this, [this](int logical) {
         emit columnClick(logical + 1);
         // The header flips its own indicator on a click; the core's arrangement is what it must show.
@@ -62,6 +62,27 @@ SongListView::SongListView(tunedeck::ListView& list, double twipsPerPixelX, QWid
         applyCurrent();
     });
     applySortIndicator();
+}
+
+void SongListView::setDefaultWidths(double twipsPerPixelX) {
+    QHeaderView* head = header();
+    const double scale = FontScale::of(font(), twipsPerPixelX, twipsPerPixelX).x;
+    // A cell's text stands inside the focus frame's margin on either side.
+    const int textMargins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    // The header must hold its caption with the sort arrow, which any column may come to show.
+    const bool indicator = head->isSortIndicatorShown();
+    head->setSortIndicatorShown(true);
+    const std::vector<tunedeck::Column>& columns = model_->list().columns();
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        const tunedeck::Column& column = columns[static_cast<std::size_t>(c)];
+        int width = static_cast<int>(std::lround(column.widthTwips * scale / twipsPerPixelX));
+        width = std::max(width, head->sectionSizeHint(c));
+        if (!column.sample.empty())
+            width = std::max(width, fontMetrics().horizontalAdvance(QString::fromStdString(column.sample)) +
+                                        textMargins);
+        head->resizeSection(c, width);
+    }
+    head->setSortIndicatorShown(indicator);
 }
 
 void SongListView::flushSelection() {

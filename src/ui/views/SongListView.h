@@ -59,6 +59,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The columns' twips at the design font, grown with the view's font, each wide enough for its caption
+    // and its sample value.
+    void setDefaultWidths(double twipsPerPixelX);
     void clearBeforeReplacing();
     void scheduleSelection();
     void applySelection();
