@@ -358,4 +358,35 @@ TEST(LibraryScanProgress, ShowsTheCountWhileScanning) {
     EXPECT_EQ(shown.back(), "600 Song(s) (0:00)");
 }
 
+// Closing the window while the walk runs ends it at its next look, on one thread or several: the rows made
+// so far stay, and the walk's threads are done when it returns.
+class StopsWhenClosing : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopsWhenClosing, EndsTheWalkEarly) {
+    TempDir dir;
+    struct ClosingPlatform : SlowPlatform {
+        std::function<void()> onEvents;
+        void doEvents() override {
+            SlowPlatform::doEvents();
+            if (onEvents)
+                onEvents();
+        }
+    } platform;
+    Form1 form(platform);
+    form.settings.musicFilesDir = dir.file("music");
+    form.settings.playlistDir = dir.file("playlists");
+    form.catalogue.walkThreads = GetParam();
+    for (int i = 0; i < 600; ++i)
+        writeFile(form.settings.musicFilesDir + "/Folder" + std::to_string(i % 6) + "/s" + std::to_string(i) +
+                      ".mp3",
+                  "");
+    form.StatusBar1.setPanelText(1, "Loading...");
+    platform.onEvents = [&] { form.closing = true; };
+    form.buildTree();
+    EXPECT_GT(form.songview.count(), 0);
+    EXPECT_LT(form.songview.count(), 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, StopsWhenClosing, ::testing::Values(1, 4));
+
 } // namespace
