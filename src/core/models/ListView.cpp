@@ -58,8 +58,7 @@ template <class F> void ListView::notify(F f) const {
 }
 
 SongRow* ListView::find(std::string_view key) const {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : it->second;
+    return index_.find(key);
 }
 
 SongRow* ListView::add(std::string text) {
@@ -93,11 +92,8 @@ SongRow* ListView::insert(int position, std::string text) {
 }
 
 void ListView::dropFromIndex(SongRow* row) {
-    if (!row->key_.empty()) {
-        auto it = index_.find(row->key_);
-        if (it != index_.end() && it->second == row)
-            index_.erase(it);
-    }
+    if (!row->key_.empty())
+        index_.erase(row->key_, row);
     if (row->selected_)
         --selectedCount_;
     if (current_ == row)
@@ -151,6 +147,12 @@ void ListView::removeIf(const std::function<bool(const SongRow&)>& pick) {
     notify([](ListObserver& o) { o.thaw(); });
 }
 
+void ListView::reserve(std::size_t rows) {
+    rows_.reserve(rows);
+    owned_.reserve(rows);
+    index_.reserve(rows);
+}
+
 void ListView::clear() {
     notify([](ListObserver& o) { o.freeze(); });
     rows_.clear();
@@ -166,13 +168,13 @@ void ListView::clear() {
 void ListView::setKey(SongRow* row, std::string key) {
     if (key == row->key_)
         return;
-    if (!key.empty() && index_.count(key) != 0)
+    if (!key.empty() && index_.find(key) != nullptr)
         throw DuplicateKeyError();
     if (!row->key_.empty())
-        index_.erase(row->key_);
+        index_.erase(row->key_, row);
     row->key_ = std::move(key);
     if (!row->key_.empty())
-        index_.emplace(row->key_, row);
+        index_.insert(row);
 }
 
 void ListView::rowChanged(SongRow* row) {

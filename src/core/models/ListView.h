@@ -3,6 +3,7 @@
 #include "models/Signal.h"
 
 #include "models/DuplicateKeyError.h"
+#include "models/KeyIndex.h"
 
 #include <array>
 #include <cstddef>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -151,6 +151,8 @@ public:
     // Removes every row the predicate picks, in one pass.
     void removeIf(const std::function<bool(const SongRow&)>& pick);
     void clear();
+    // Room for this many rows (and their keys) without growing, before a long fill.
+    void reserve(std::size_t rows);
 
     // Throws DuplicateKeyError, leaving the row's key as it was, when another row has the key.
     void setKey(SongRow* row, std::string key);
@@ -235,7 +237,7 @@ private:
     std::vector<Column> columns_;
     std::vector<std::unique_ptr<SongRow>> owned_;
     std::vector<SongRow*> rows_;
-    std::unordered_map<std::string_view, SongRow*> index_;
+    KeyIndex index_;
     ListenerList<ListObserver*> observers_;
     Collator collator_;
     std::function<void(const std::vector<SongRow*>&)> removalHook_;
