@@ -78,8 +78,14 @@ bool platformAgrees(const NameKey& platformKey) {
 
 } // namespace
 
-bool plainNameKey(std::string_view name, std::string& key) {
-    key.clear();
+namespace {
+
+// Appends the plain key of `name` to `keys`; false (and `keys` as it was) for a name that is not plain. A key
+// is never longer than twice its name: a one-digit run takes two bytes, every other byte at most one.
+bool appendPlainKey(std::string_view name, std::string& keys) {
+    const std::size_t from = keys.size();
+    keys.resize(from + 2 * name.size());
+    char* out = keys.data() + from;
     for (std::size_t i = 0; i < name.size();) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (c >= '0' && c <= '9') {
@@ -90,47 +96,72 @@ bool plainNameKey(std::string_view name, std::string& key) {
             std::size_t first = i;
             while (first < end && name[first] == '0')
                 ++first;
-            if (end - first > kLongestRun)
+            if (end - first > kLongestRun) {
+                keys.resize(from);
                 return false;
-            key += static_cast<char>(kDigitRun + (end - first));
-            key.append(name.substr(first, end - first));
+            }
+            *out++ = static_cast<char>(kDigitRun + (end - first));
+            out = std::copy(name.begin() + static_cast<std::ptrdiff_t>(first),
+                            name.begin() + static_cast<std::ptrdiff_t>(end), out);
             i = end;
             continue;
         }
-        if (c >= 128 || kWeights[c] == 0)
+        if (c >= 128 || kWeights[c] == 0) {
+            keys.resize(from);
             return false;
-        key += static_cast<char>(kWeights[c]);
+        }
+        *out++ = static_cast<char>(kWeights[c]);
         ++i;
     }
+    keys.resize(static_cast<std::size_t>(out - keys.data()));
     return true;
+}
+
+} // namespace
+
+bool plainNameKey(std::string_view name, std::string& key) {
+    key.clear();
+    return appendPlainKey(name, key);
 }
 
 NameOrder::NameOrder(NameKey platformKey)
     : platformKey_(std::move(platformKey)), plain_(platformAgrees(platformKey_)) {}
 
 std::vector<std::size_t> NameOrder::order(const std::vector<std::string_view>& names) const {
+    // Every key lies in one buffer, so a folder's keys cost one allocation, not one a name.
     struct Keyed {
-        std::string key;
+        std::size_t from;
+        std::size_t length;
         std::size_t index;
     };
+    std::size_t bytes = 0;
+    for (const std::string_view name : names)
+        bytes += name.size();
+    std::string keys;
+    keys.reserve(2 * bytes);
     std::vector<Keyed> keyed(names.size());
     bool plain = plain_;
     for (std::size_t i = 0; i < names.size() && plain; ++i) {
-        keyed[i].index = i;
-        plain = plainNameKey(names[i], keyed[i].key);
+        const std::size_t from = keys.size();
+        plain = appendPlainKey(names[i], keys);
+        keyed[i] = {from, keys.size() - from, i};
     }
     if (!plain) {
         // One key space for the whole folder: ours and the platform's do not compare with each other.
+        keys.clear();
         std::string text;
         for (std::size_t i = 0; i < names.size(); ++i) {
             text.assign(names[i]);
+            const std::size_t from = keys.size();
             // Without a collation, the bytes order.
-            keyed[i] = {platformKey_ ? platformKey_(text) : text, i};
+            keys += platformKey_ ? platformKey_(text) : text;
+            keyed[i] = {from, keys.size() - from, i};
         }
     }
+    const auto key = [&](const Keyed& k) { return std::string_view(keys).substr(k.from, k.length); };
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
+        if (const int c = key(a).compare(key(b)); c != 0)
+            return c < 0;
         return names[a.index] < names[b.index] || (names[a.index] == names[b.index] && a.index < b.index);
     });
     std::vector<std::size_t> order;
