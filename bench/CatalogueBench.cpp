@@ -146,7 +146,7 @@ double bareSort(const ListView& list, int column, Platform& platform, bool fromR
     if (!fromRows)
         for (const SongRow* r : list.rows())
             copied.push_back(r->columnText(column));
-    auto text = [&](std::size_t i) -> const std::string& {
+    auto text = [&](std::size_t i) -> std::string {
         return fromRows ? list.rows()[i]->columnText(column) : copied[i];
     };
     const std::size_t n = static_cast<std::size_t>(list.count());
