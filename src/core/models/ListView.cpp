@@ -62,11 +62,6 @@ bool hasDigit(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::uint32_t hashOf(std::string_view key) {
-    const std::size_t h = std::hash<std::string_view>{}(key);
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
 // The n of "Key" + n as the playlist keys spell it: no sign, no leading zero; -1 for any other text.
 int keyNumberOf(std::string_view key) {
     if (key.size() <= kKeyPrefix.size() || key.substr(0, kKeyPrefix.size()) != kKeyPrefix)
@@ -79,6 +74,24 @@ int keyNumberOf(std::string_view key) {
     if (error != std::errc() || end != digits.data() + digits.size() || digits[0] == '-')
         return -1;
     return n;
+}
+
+// A playlist position's key hashes as its number, so renumbering a list makes no key texts.
+std::uint32_t numberHash(int n) {
+    auto x = static_cast<std::uint32_t>(n);
+    x ^= x >> 16;
+    x *= 0x85EBCA6Bu;
+    x ^= x >> 13;
+    x *= 0xC2B2AE35u;
+    x ^= x >> 16;
+    return x;
+}
+
+std::uint32_t hashOf(std::string_view key) {
+    if (const int n = keyNumberOf(key); n >= 0)
+        return numberHash(n);
+    const std::size_t h = std::hash<std::string_view>{}(key);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 } // namespace
@@ -492,6 +505,34 @@ void ListView::setKey(SongRow* row, std::string key) {
             row->extra().key = std::move(key);
         }
     }
+    indexInsert(row);
+}
+
+void ListView::setKeyNumber(SongRow* row, int number) {
+    if (number < 0) {
+        setKey(row, std::string(kKeyPrefix) + std::to_string(number));
+        return;
+    }
+    const std::uint32_t hash = numberHash(number);
+    using Kind = SongRow::KeyKind;
+    if (row->keyKind_ == Kind::Number && row->keyNumber_ == number)
+        return;
+    for (std::size_t i = index_.empty() ? 0 : hash & (index_.size() - 1); !index_.empty();
+         i = (i + 1) & (index_.size() - 1)) {
+        const IndexEntry& e = index_[i];
+        if (e.slot == kNoSlot)
+            break;
+        if (e.hash == hash && e.slot != row->slot_) {
+            const SongRow* other = slotRow(e.slot);
+            if (other->keyKind_ == Kind::Number && other->keyNumber_ == number)
+                throw DuplicateKeyError();
+        }
+    }
+    if (row->keyKind_ != Kind::None)
+        indexErase(row);
+    row->keyKind_ = Kind::Number;
+    row->keyNumber_ = number;
+    row->keyHash_ = hash;
     indexInsert(row);
 }
 

@@ -222,6 +222,8 @@ public:
 
     // Throws DuplicateKeyError, leaving the row's key as it was, when another row has the key.
     void setKey(SongRow* row, std::string key);
+    // setKey(row, "Key" + number), without making the text.
+    void setKeyNumber(SongRow* row, int number);
     // Call after changing a row's text, tag or sub-items: tells the views and keeps a sorted list in order.
     void rowChanged(SongRow* row);
 

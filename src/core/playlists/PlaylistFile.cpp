@@ -235,8 +235,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     std::size_t done = 0;
     while (done < shown.size()) {
         fetchAhead(shown, done);
-        const auto at = playlists::PlaylistPosition::fromKey(shown[done]->key());
-        if (!at || at->index != static_cast<int>(done))
+        if (shown[done]->keyNumber() != static_cast<int>(done))
             break;
         emit(*shown[done]);
         ++done;
@@ -244,9 +243,9 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     if (done < shown.size()) {
         std::vector<const SongRow*> byPosition(rows.size(), nullptr);
         for (const SongRow* row : rows) {
-            const auto at = playlists::PlaylistPosition::fromKey(row->key());
-            if (at && at->index < list.count())
-                byPosition[static_cast<std::size_t>(at->index)] = row;
+            const int at = row->keyNumber();
+            if (at >= 0 && at < list.count())
+                byPosition[static_cast<std::size_t>(at)] = row;
         }
         for (const SongRow* row : byPosition)
             if (!row)

@@ -30,7 +30,7 @@ std::string PlaylistPosition::orderText() const {
 
 void placeAt(ListView& list, SongRow* row, int number) {
     const PlaylistPosition at = PlaylistPosition::fromNumber(number);
-    list.setKey(row, at.key());
+    list.setKeyNumber(row, at.index);
     // A song's row keeps the number and makes the "#" text when shown.
     if (!row->setOrderNumber(at.number()))
         row->setSubItem(kOrderColumn, at.orderText());
