@@ -10,20 +10,32 @@ namespace tunedeck {
 
 namespace {
 
+// What the default column widths must hold whole: a missing folder level, the longest length without
+// hours, and the size of a long song.
+constexpr const char* kUnknownSample = "(unknown)";
+constexpr const char* kLengthSample = "59:59";
+constexpr const char* kSizeSample = "99,999KB";
+
 std::vector<Column> songListColumns() {
     return {
-        {"Name", 3175, Align::Left, SortKind::Text},     {"Artist", 2117, Align::Left, SortKind::Text},
-        {"Album", 2117, Align::Left, SortKind::Text},    {"Length", 706, Align::Left, SortKind::Duration},
-        {"Category", 1058, Align::Left, SortKind::Text}, {"Size", 882, Align::Right, SortKind::Number},
+        {"Name", 3175, Align::Left, SortKind::Text, ""},
+        {"Artist", 2117, Align::Left, SortKind::Text, kUnknownSample},
+        {"Album", 2117, Align::Left, SortKind::Text, kUnknownSample},
+        {"Length", 706, Align::Left, SortKind::Duration, kLengthSample},
+        {"Category", 1058, Align::Left, SortKind::Text, kUnknownSample},
+        {"Size", 882, Align::Right, SortKind::Number, kSizeSample},
     };
 }
 
 std::vector<Column> playlistColumns() {
     return {
-        {"Name", 3175, Align::Left, SortKind::Text},      {"#", 282, Align::Centre, SortKind::Number},
-        {"Artist", 2117, Align::Left, SortKind::Text},    {"Album", 2117, Align::Left, SortKind::Text},
-        {"Length", 882, Align::Left, SortKind::Duration}, {"Category", 1058, Align::Left, SortKind::Text},
-        {"Size", 882, Align::Left, SortKind::Number},
+        {"Name", 3175, Align::Left, SortKind::Text, ""},
+        {"#", 282, Align::Centre, SortKind::Number, Form1::getDisplayNumber(1)},
+        {"Artist", 2117, Align::Left, SortKind::Text, kUnknownSample},
+        {"Album", 2117, Align::Left, SortKind::Text, kUnknownSample},
+        {"Length", 882, Align::Left, SortKind::Duration, kLengthSample},
+        {"Category", 1058, Align::Left, SortKind::Text, kUnknownSample},
+        {"Size", 882, Align::Left, SortKind::Number, kSizeSample},
     };
 }
 

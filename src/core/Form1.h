@@ -6,6 +6,7 @@
 #include "dialogs/frmOptions.h"
 #include "dialogs/frmProperties.h"
 #include "editing/Clipboard.h"
+#include "editing/FileTransfer.h"
 #include "models/ListView.h"
 #include "models/Menu.h"
 #include "models/PaneGeometry.h"
@@ -130,6 +131,13 @@ public:
     void updatePanel1();
     void updatePanel2(bool isPlaylist);
 
+    // The find bar over songview: Edit > Find shows it, typing filters songview to the songs that hold
+    // every word typed, Esc takes the filter away and hides the bar.
+    std::string findText;
+    void itemfind_Click();
+    void txtFind_Change(const std::string& text);
+    void txtFind_KeyDown(int keyCode);
+
     // ---- Playlists: files and sorting ----------------------------------------------------------------
     // The parts of the file songview2 shows that no row carries; loadPlaylist fills it, saveList uses it.
     PlaylistDocument shownPlaylist;
@@ -190,6 +198,16 @@ public:
     void songview2_OLEDragOver(int position);
     // `text` is empty when the data holds no plain text.
     void songview2_OLEDragDrop(const std::optional<std::string>& text, int effect);
+    // The files of a list's selected rows, in display order: what a drag out of the list or Copy hands to
+    // other programs beside the drag text and the song clipboard.
+    std::vector<std::string> selectedSongFiles(const ListView& list) const;
+    // Files dropped from another program (a file manager's text/uri-list) onto songview2 while it shows a
+    // playlist, or onto a playlist node of the tree. The songs of the songs folder among them are added as
+    // a copy drop adds songs; one message tells how many others were not added.
+    bool songview2_AcceptsFiles() const;
+    bool playlistview_AcceptsFiles(const TreeNode* node) const;
+    void songview2_FileDrop(const editing::DroppedFiles& files);
+    void playlistview_FileDrop(TreeNode* node, const editing::DroppedFiles& files);
     void itemcut_Click();
     void itemcopy_Click();
     void itempaste_Click();
@@ -211,6 +229,11 @@ public:
     void songview_MouseUp(int button);
     void songview2_MouseUp(int button);
     void playlistview_MouseUp(int button);
+    // The Menu key or Shift+F10: the focused pane's pop-up, as a right click on it gives.
+    void menuKey_Press();
+    // A shortcut of a pop-up item is about to act: the items take the states the focused pane's pop-up
+    // would give them.
+    void contextmenu_Shortcut();
     void itemproperties_Click();
     void menuoptions_Click();
     // Shows frmOptions modally (View > Options, Properties with nothing chosen, the first start).
@@ -240,8 +263,14 @@ private:
     std::optional<std::string> newPlaylistFile();
     // Appends the songs to the playlist on show: a row each whose file is there, a line each in any case.
     void appendToShown(const std::string& playlist, const std::vector<const SongRow*>& songs);
+    // Appends the dropped files that are songs of the songs folder to `playlist`: through the list when it
+    // is the one on show, else to its file alone.
+    void addDroppedFiles(const std::string& playlist, const editing::DroppedFiles& files);
     void playRows(const std::vector<SongRow*>& rows);
     void showWriteError(const std::exception& e);
+    // Sets the pop-up's items for a pane as its right click does; false when the pane has no pop-up now
+    // (no pane, a heading node or no node in the tree).
+    bool setUpPopupFor(Pane pane);
     // How a walk of the songs folder reports: failed rows in a box, and with a prefix the count in panel 1.
     ScanHooks scanHooks(std::string progressPrefix);
 };

@@ -44,6 +44,8 @@ public:
     std::string collationKey(const std::string& text) override;
     std::string programFolder() override { return programDir; }
     std::string userConfigFolder() override { return configDir; }
+    std::string musicDir; // the desktop's music folder; "" when it names none
+    std::string musicFolder() override { return musicDir; }
     bool otherInstanceRunning(const std::string&) override { return otherInstance; }
     void activateOtherInstance() override { ++activations; }
     void showMainWindow() override { ++windowShown; }
@@ -77,6 +79,15 @@ public:
     bool trashWorks = true;
     std::vector<std::string> trashed;
     bool moveToTrash(const std::string& path) override;
+    // What Copy put on the desktop's clipboard, in order; empty while nothing was.
+    struct ClipboardFiles {
+        std::string uriList;
+        std::string plainText;
+    };
+    std::vector<ClipboardFiles> clipboardPuts;
+    void copyFilesToClipboard(const std::string& uriList, const std::string& plainText) override {
+        clipboardPuts.push_back({uriList, plainText});
+    }
 
     std::vector<Pane> focusMoves;
     void setFocus(Pane pane) override { focusMoves.push_back(pane); }

@@ -1,5 +1,6 @@
 #include "dialogs/AboutDialog.h"
 #include "UiTest.h"
+#include "desktop/FontScale.h"
 #include "dialogs/frmAbout.h"
 
 #include <QLabel>
@@ -7,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -23,11 +26,13 @@ protected:
 
 } // namespace
 
-// The box is the model's size in pixels, with the model's caption, title, notice and contact lines, and
-// offers neither a minimise nor a maximise box.
+// The box is the model's twips in pixels, grown as much as its font is larger than the design font, with
+// the model's caption, title, notice and contact lines, and offers neither a minimise nor a maximise box.
 TEST_F(AboutDialogTest, ShowsTheModelAtItsSize) {
     AboutDialog box(model, 15, 15, &owner);
-    EXPECT_EQ(box.size(), QSize(354, 297)); // 5316 x 4452 twips
+    const FontScale scale = FontScale::of(box.font(), 15, 15);
+    EXPECT_EQ(box.size(), QSize(static_cast<int>(std::lround(354.4 * scale.x)),
+                                static_cast<int>(std::lround(296.8 * scale.y)))); // 5316 x 4452 twips
     EXPECT_EQ(box.minimumSize(), box.maximumSize());
     EXPECT_FALSE(box.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(box.windowFlags() & Qt::WindowMaximizeButtonHint);

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/MenuBinder.h"
 #include "catalogue/NodeKinds.h"
+#include "desktop/FontScale.h"
 #include "desktop/QtPlatform.h"
 #include "desktop/ScreenTwips.h"
 #include "dialogs/DirDialog.h"
@@ -105,6 +106,15 @@ private:
         });
     }
 };
+
+// A dialog's twips in pixels, grown as much as its font is larger than the design font.
+QSize designSize(const QWidget* dialog, int widthTwips, int heightTwips) {
+    const double x = screenTwipsPerPixelX();
+    const double y = screenTwipsPerPixelY();
+    const FontScale scale = FontScale::of(dialog->font(), x, y);
+    return {static_cast<int>(std::lround(widthTwips * scale.x / x)),
+            static_cast<int>(std::lround(heightTwips * scale.y / y))};
+}
 
 // What a menu offers: its visible items, "(off)" after a disabled one, separators left out.
 std::vector<std::string> offered(const QMenu* menu) {
@@ -219,15 +229,14 @@ TEST_F(DialogsTest, FirstStartShowsTheOptionsOverTheFilledWindow) {
     EXPECT_EQ(platform.optionsShown, 1);
 }
 
-// The options dialog stands at its size in twips with OK as the default button; Enter takes the typed
-// title and the settings file gets it at once.
+// The options dialog stands at its size in twips (grown with the font) with OK as the default button; Enter
+// takes the typed title and the settings file gets it at once.
 TEST_F(DialogsTest, OptionsDialogTakesTheTitleOnEnter) {
     load();
     platform.dialogScripts.push_back([&](QDialog* d) {
         auto* options = qobject_cast<OptionsDialog*>(d);
         ASSERT_NE(options, nullptr);
-        EXPECT_EQ(d->size(), QSize(static_cast<int>(std::lround(4920 / screenTwipsPerPixelX())),
-                                   static_cast<int>(std::lround(4236 / screenTwipsPerPixelY()))));
+        EXPECT_EQ(d->size(), designSize(d, 4920, 4236));
         EXPECT_TRUE(options->okButton()->isDefault());
         EXPECT_TRUE(options->musicDirField()->isReadOnly());
         EXPECT_TRUE(options->playlistDirField()->isReadOnly());
@@ -382,8 +391,9 @@ TEST_F(DialogsTest, EditAndViewMenusFollowTheFocusedPane) {
     QTest::mouseClick(window.songview()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       rowCentre(window.songview(), 0));
     focus(window.songview());
-    EXPECT_EQ(openBarMenu("menuedit"), (std::vector<std::string>{"Cu&t (off)", "&Copy", "&Paste (off)",
-                                                                 "Select &All", "&Invert Selection"}));
+    EXPECT_EQ(openBarMenu("menuedit"),
+              (std::vector<std::string>{"Cu&t (off)", "&Copy", "&Paste (off)", "Select &All",
+                                        "&Invert Selection", "&Find"}));
     EXPECT_EQ(openBarMenu("menuview"), (std::vector<std::string>{"&Arrange", "&Refresh", "&Options"}));
     EXPECT_EQ(offered(window.menus()->action("menuarrange2")->menu()),
               (std::vector<std::string>{"By Name", "By Artist", "By Album", "By Length", "By Category",
@@ -393,15 +403,16 @@ TEST_F(DialogsTest, EditAndViewMenusFollowTheFocusedPane) {
     QTest::mouseClick(window.songview2()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       rowCentre(window.songview2(), 0));
     focus(window.songview2());
-    EXPECT_EQ(openBarMenu("menuedit"), (std::vector<std::string>{"Cu&t", "&Copy", "&Paste (off)",
-                                                                 "Select &All", "&Invert Selection"}));
+    EXPECT_EQ(openBarMenu("menuedit"),
+              (std::vector<std::string>{"Cu&t", "&Copy", "&Paste (off)", "Select &All", "&Invert Selection",
+                                        "&Find"}));
     EXPECT_EQ(offered(window.menus()->action("menuarrange2")->menu()).size(), 7u);
 
     form.clipboard.full = true;
     focus(window.playlistview());
     EXPECT_EQ(openBarMenu("menuedit"),
               (std::vector<std::string>{"Cu&t (off)", "&Copy (off)", "&Paste", "Select &All (off)",
-                                        "&Invert Selection (off)"}));
+                                        "&Invert Selection (off)", "&Find"}));
     EXPECT_EQ(openBarMenu("menuview"), (std::vector<std::string>{"&Arrange (off)", "&Refresh", "&Options"}));
 }
 
@@ -441,8 +452,7 @@ TEST_F(DialogsTest, PropertiesDialogOfASong) {
         auto* p = qobject_cast<PropertiesDialog*>(d);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(d->windowTitle(), "Properties");
-        EXPECT_EQ(d->size(), QSize(static_cast<int>(std::lround(5508 / screenTwipsPerPixelX())),
-                                   static_cast<int>(std::lround(5604 / screenTwipsPerPixelY()))));
+        EXPECT_EQ(d->size(), designSize(d, 5508, 5604));
         ASSERT_EQ(p->tabs()->count(), 2);
         EXPECT_EQ(p->tabs()->tabText(0), "General");
         EXPECT_EQ(p->tabs()->tabText(1), "Mpeg 3");

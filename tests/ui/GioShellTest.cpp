@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -45,6 +46,17 @@ protected:
                       " %f\nMimeType=audio/x-mpegurl;text/plain;\n");
         writeFile(dir.file("config/mimeapps.list"),
                   "[Default Applications]\naudio/x-mpegurl=recorder.desktop\ntext/plain=recorder.desktop\n");
+    }
+
+    // An application that notes its name and what it was given; its desktop file lists `types` and says
+    // whether it runs in a terminal.
+    void registerApp(const std::string& name, const std::string& types, bool terminal = false) {
+        const std::string script = dir.file(name + ".sh");
+        writeFile(script, "#!/bin/sh\nprintf '" + name + " %s\\n' \"$@\" >> '" + delivered + "'\n");
+        ::chmod(script.c_str(), 0755);
+        writeFile(dir.file("data/applications/" + name + ".desktop"),
+                  "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + script +
+                      " %f\nMimeType=" + types + "\n" + (terminal ? "Terminal=true\n" : ""));
     }
 
     // Called first thing in the child.
@@ -153,6 +165,103 @@ TEST_F(GioDesktop, ProgramWithoutAssociationGives31) {
         _exit(none ? 0 : 1);
     };
     EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+struct PlayerCase {
+    const char* name;
+    std::string mimeapps;
+    std::string player; // the application that gets the playlist; "" for none (code 31)
+};
+
+// Failures name the case.
+inline void PrintTo(const PlayerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlaylistPlayers : public GioDesktop, public ::testing::WithParamInterface<PlayerCase> {};
+
+// A playlist goes to the type's own application, not to the text editor the type falls back to (a
+// playlist is text); else to a player recommended for playlists; else to the default for MP3 files.
+TEST_P(PlaylistPlayers, PlayPicksAPlayer) {
+    registerApp("editor", "text/plain;");
+    registerApp("player", "audio/mpeg;");
+    registerApp("lister", "audio/x-mpegurl;");
+    registerApp("viewer", "image/png;");
+    writeFile(dir.file("config/mimeapps.list"), GetParam().mimeapps);
+    auto attempt = [&] {
+        enterDesktop();
+        const int code = gio::launchPlaylist(playlist);
+        if (GetParam().player.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            _exit(code == 31 && readFile(delivered).empty() ? 0 : 1);
+        }
+        _exit(code > 32 && waitForDelivery() == GetParam().player + " " + playlist + "\n" ? 0 : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, PlaylistPlayers,
+    ::testing::Values(
+        PlayerCase{"TextFallbackPassedOver",
+                   "[Default Applications]\ntext/plain=editor.desktop\naudio/mpeg=player.desktop\n",
+                   "player"},
+        PlayerCase{"RecommendedBeforeMp3Player",
+                   "[Default Applications]\ntext/plain=editor.desktop\naudio/mpeg=player.desktop\n"
+                   "[Added Associations]\naudio/x-mpegurl=lister.desktop;\n",
+                   "lister"},
+        PlayerCase{"UsersChoiceKept",
+                   "[Default Applications]\ntext/plain=editor.desktop\naudio/mpeg=player.desktop\n"
+                   "audio/x-mpegurl=viewer.desktop\n",
+                   "viewer"},
+        PlayerCase{"OnlyAnEditor", "[Default Applications]\ntext/plain=editor.desktop\n", ""}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Edit passes over a default editor that runs in a terminal for a graphical one registered for text, and
+// names that one; with only a terminal editor, that one is named.
+TEST_F(GioDesktop, EditPrefersAGraphicalEditor) {
+    registerApp("vim", "text/plain;", true);
+    registerApp("editor", "text/plain;");
+    writeFile(dir.file("config/mimeapps.list"),
+              "[Default Applications]\ntext/plain=vim.desktop\n"
+              "[Added Associations]\ntext/plain=vim.desktop;editor.desktop;\n");
+    auto attempt = [&] {
+        enterDesktop();
+        const bool named = gio::textEditorExecutable() == dir.file("editor.sh");
+        const int code = gio::openInTextEditor(playlist);
+        _exit(named && code > 32 && waitForDelivery() == "editor " + playlist + "\n" ? 0 : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GioDesktop, OnlyATerminalEditorIsStillNamed) {
+    registerApp("vim", "text/plain;", true);
+    writeFile(dir.file("config/mimeapps.list"), "[Default Applications]\ntext/plain=vim.desktop\n");
+    auto attempt = [&] {
+        enterDesktop();
+        _exit(gio::textEditorExecutable() == dir.file("vim.sh") ? 0 : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+// Without settings the songs folder comes from the desktop's music folder in user-dirs.dirs, and is
+// ~/Music when the file names none.
+TEST_F(GioDesktop, MusicFolderFromUserDirs) {
+    const std::string home = dir.file("home");
+    std::filesystem::create_directories(home + "/Tunes");
+    auto attempt = [&](bool named) {
+        enterDesktop();
+        setenv("HOME", home.c_str(), 1);
+        if (named)
+            writeFile(dir.file("config/user-dirs.dirs"), "XDG_MUSIC_DIR=\"$HOME/Tunes\"\n");
+        else
+            ::unlink(dir.file("config/user-dirs.dirs").c_str());
+        uitest::app();
+        QtPlatform platform;
+        _exit(platform.musicFolder() == home + (named ? "/Tunes" : "/Music") ? 0 : 1);
+    };
+    EXPECT_EXIT(attempt(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(attempt(false), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "UiTest.h"
 #include "WindowPlatform.h"
 #include "app/MenuBinder.h"
+#include "desktop/FontScale.h"
 #include "views/PlaylistTreeView.h"
 #include "views/SongListView.h"
 #include "views/SplitterBar.h"
@@ -122,7 +123,8 @@ TEST_F(MainWindowTest, MenusCarryEveryItemOfTheCoreTree) {
     EXPECT_EQ(window.menus()->action("itemselectall")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
 }
 
-// The two song lists carry their layouts' headers, and the widths of the columns in pixels.
+// The two song lists carry their layouts' headers; each column is at least its twips wide, and the Name
+// column, whose caption is short, is its twips grown as much as the font is larger than the design font.
 TEST_F(MainWindowTest, SongListsHaveTheirColumns) {
     EXPECT_EQ(headers(window.songview()),
               (std::vector<std::string>{"Name", "Artist", "Album", "Length", "Category", "Size"}));
@@ -131,9 +133,12 @@ TEST_F(MainWindowTest, SongListsHaveTheirColumns) {
     const std::vector<int> upper = {3175, 2117, 2117, 706, 1058, 882};
     const std::vector<int> lower = {3175, 282, 2117, 2117, 882, 1058, 882};
     for (std::size_t c = 0; c < upper.size(); ++c)
-        EXPECT_EQ(window.songview()->header()->sectionSize(static_cast<int>(c)), window.toPixelsX(upper[c]));
+        EXPECT_GE(window.songview()->header()->sectionSize(static_cast<int>(c)), window.toPixelsX(upper[c]));
     for (std::size_t c = 0; c < lower.size(); ++c)
-        EXPECT_EQ(window.songview2()->header()->sectionSize(static_cast<int>(c)), window.toPixelsX(lower[c]));
+        EXPECT_GE(window.songview2()->header()->sectionSize(static_cast<int>(c)), window.toPixelsX(lower[c]));
+    const double grown = FontScale::of(window.songview()->font(), 15, 15).x;
+    for (SongListView* view : {window.songview(), window.songview2()})
+        EXPECT_EQ(view->header()->sectionSize(0), window.toPixelsX(3175 * grown));
 }
 
 // A new window size is reported to the core, which lays the panes out for the new client area.

@@ -1,11 +1,15 @@
 #include "views/SongListView.h"
 #include "UiTest.h"
+#include "desktop/FontScale.h"
 
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 using tunedeck::Align;
 using tunedeck::ListView;
@@ -62,16 +66,20 @@ protected:
 } // namespace
 
 // The pane is a report view: no root decoration, uniform rows, extended row selection, no sorting of its
-// own, and header sections as wide as the columns' twips, resizable by the user.
+// own, and header sections resizable by the user, as wide as the columns' twips grown with the font, or
+// as their captions need where that is more.
 TEST_F(SongListViewTest, IsAReportViewWithTheColumnsWidths) {
     EXPECT_FALSE(view.rootIsDecorated());
     EXPECT_TRUE(view.uniformRowHeights());
     EXPECT_FALSE(view.isSortingEnabled());
     EXPECT_EQ(view.selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectRows);
-    const int widths[] = {212, 141, 59}; // 3175, 2117 and 882 twips at 15 twips a pixel
+    const double grown = FontScale::of(view.font(), kTwipsPerPixel, kTwipsPerPixel).x;
+    const double widths[] = {211.7, 141.1, 58.8}; // 3175, 2117 and 882 twips at 15 twips a pixel
     for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(view.header()->sectionSize(c), widths[c]) << c;
+        EXPECT_EQ(view.header()->sectionSize(c), std::max(static_cast<int>(std::lround(widths[c] * grown)),
+                                                          view.header()->sectionSizeHint(c)))
+            << c;
         EXPECT_EQ(view.header()->sectionResizeMode(c), QHeaderView::Interactive) << c;
     }
     EXPECT_EQ(view.listModel()->headerData(2, Qt::Horizontal).toString(), "Size");

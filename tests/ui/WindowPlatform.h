@@ -26,6 +26,10 @@ public:
         FakePlatform::doEvents();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    void focusFindBar() override {
+        if (window)
+            window->focusFindBar();
+    }
     void showPopupMenu() override {
         FakePlatform::showPopupMenu();
         if (window && !onPopup)

@@ -306,7 +306,8 @@ std::string Form1::totalTime(const ListView& list, int column) const {
     // Lengths of an hour or more (1:02:05) count in full.
     long long seconds = 0;
     for (const SongRow* row : list.rows())
-        seconds += row->secondsShown(column);
+        if (!row->hidden()) // a find counts only the songs it shows
+            seconds += row->secondsShown(column);
     return durationText(static_cast<double>(seconds));
 }
 

@@ -80,8 +80,11 @@ void Form1::songview2_GotFocus() {
 }
 
 void Form1::updatePanel1() {
-    StatusBar1.setPanelText(1,
-                            std::to_string(songview.count()) + " Song(s) (" + totalTime(songview, 3) + ")");
+    // While a find hides songs, the panel counts and times the songs shown.
+    const std::string count = songview.filtered() ? std::to_string(songview.shownCount()) + " of " +
+                                                        std::to_string(songview.count())
+                                                  : std::to_string(songview.count());
+    StatusBar1.setPanelText(1, count + " Song(s) (" + totalTime(songview, 3) + ")");
 }
 
 void Form1::updatePanel2(bool isPlaylist) {

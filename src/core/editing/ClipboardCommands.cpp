@@ -26,6 +26,9 @@ void Form1::itemcopy_Click() {
     if (!list)
         return;
     clipboard.isCut = false;
+    // Other programs get the files; a Copy of nothing leaves their clipboard as it was.
+    if (const std::vector<std::string> files = selectedSongFiles(*list); !files.empty())
+        platform.copyFilesToClipboard(editing::uriList(files), editing::pathLines(files));
     for (SongRow* row : clipSelected(clipboard, *list))
         list->setSelected(row, false);
     clipboard.full = !clipboard.names.empty();

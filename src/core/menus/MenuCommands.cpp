@@ -43,6 +43,7 @@ const std::unordered_map<std::string, Command>& commands() {
         {"itemsort", indexed<&Form1::itemsort_Click>()},
         {"itemproperties", plain<&Form1::itemproperties_Click>()},
         {"itemabout", plain<&Form1::itemabout_Click>()},
+        {"itemfind", plain<&Form1::itemfind_Click>()},
     };
     return table;
 }
@@ -73,6 +74,8 @@ void Form1::menu_AboutToShow(const std::string& name) {
         menuedit_Click();
     else if (name == "menuview")
         menuview_Click();
+    else if (name == "contextmenu")
+        contextmenu_Shortcut();
 }
 
 } // namespace tunedeck

@@ -50,6 +50,12 @@ constexpr std::array<PopupRow, 15> kPopup{{
     {"itemproperties", {O, O, O, O, O, O, O, F}},
 }};
 
+// Only a personal playlist's pop-up shows these, and only while it is open.
+void hidePlaylistOnlyItems(Menu& menu) {
+    for (const char* name : {"itemedit", "sepreload", "itemreload"})
+        menu.setVisible(name, false);
+}
+
 bool currentSelected(const ListView& list) {
     return list.current() && list.current()->selected();
 }
@@ -120,21 +126,43 @@ void Form1::menuview_Click() {
     menu.setEnabled("menuarrange2", focusControl != Pane::playlistview);
 }
 
+bool Form1::setUpPopupFor(Pane pane) {
+    switch (pane) {
+    case Pane::songview:
+        setUpPopup(menu, currentSelected(songview) ? S1 : S0, clipboard, songview2, playlistview);
+        return true;
+    case Pane::songview2: {
+        const bool selected = currentSelected(songview2);
+        if (showsPlaylist())
+            setUpPopup(menu, selected ? P1 : P0, clipboard, songview2, playlistview);
+        else
+            setUpPopup(menu, selected ? G1 : G0, clipboard, songview2, playlistview);
+        return true;
+    }
+    case Pane::playlistview: {
+        const TreeNode* node = playlistview.selectedItem();
+        if (!node || node->tag == kGroupTag)
+            return false;
+        setUpPopup(menu, node->tag == kPersonalTag ? TP : TG, clipboard, songview2, playlistview);
+        return true;
+    }
+    case Pane::None:
+        break;
+    }
+    return false;
+}
+
 void Form1::songview_MouseUp(int button) {
     if (button != kRightButton)
         return;
-    setUpPopup(menu, currentSelected(songview) ? S1 : S0, clipboard, songview2, playlistview);
+    setUpPopupFor(Pane::songview);
     windowHost.showPopupMenu();
 }
 
 void Form1::songview2_MouseUp(int button) {
     if (button != kRightButton)
         return;
-    const bool selected = currentSelected(songview2);
-    if (showsPlaylist())
-        setUpPopup(menu, selected ? P1 : P0, clipboard, songview2, playlistview);
-    else
-        setUpPopup(menu, selected ? G1 : G0, clipboard, songview2, playlistview);
+    setUpPopupFor(Pane::songview2);
     windowHost.showPopupMenu();
 }
 
@@ -144,15 +172,35 @@ void Form1::playlistview_MouseUp(int button) {
     if (button != kRightButton)
         return;
     // Read again: opening a playlist whose file is gone may have removed the node.
-    const TreeNode* node = playlistview.selectedItem();
-    if (!node || node->tag == kGroupTag)
+    if (!setUpPopupFor(Pane::playlistview))
         return;
-    const bool playlist = node->tag == kPersonalTag;
-    setUpPopup(menu, playlist ? TP : TG, clipboard, songview2, playlistview);
     windowHost.showPopupMenu();
-    if (playlist)
-        for (const char* name : {"itemedit", "sepreload", "itemreload"})
-            menu.setVisible(name, false);
+    hidePlaylistOnlyItems(menu);
+}
+
+void Form1::menuKey_Press() {
+    switch (focusControl) {
+    case Pane::songview:
+        songview_MouseUp(kRightButton);
+        break;
+    case Pane::songview2:
+        songview2_MouseUp(kRightButton);
+        break;
+    case Pane::playlistview:
+        playlistview_MouseUp(kRightButton);
+        break;
+    case Pane::None:
+        break;
+    }
+}
+
+void Form1::contextmenu_Shortcut() {
+    // A pop-up item's shortcut acts as the item would in the pop-up the focused pane gives now; with no
+    // pop-up there is no item to choose.
+    if (setUpPopupFor(focusControl))
+        hidePlaylistOnlyItems(menu);
+    else
+        menu.setEnabled("itemproperties", false);
 }
 
 } // namespace tunedeck

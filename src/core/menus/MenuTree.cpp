@@ -20,9 +20,9 @@ void addSortItems(Menu& menu, MenuItem* arrange, const char* name) {
 
 void buildMenus(Menu& menu) {
     MenuItem* file = menu.add(nullptr, "menufile", "&File");
-    menu.add(file, "itemnewplaylist", "&New Playlist");
+    menu.add(file, "itemnewplaylist", "&New Playlist", "Ctrl+N");
     menu.add(file, "seppyt", "-");
-    menu.add(file, "itemexit", "&Exit");
+    menu.add(file, "itemexit", "&Exit", "Ctrl+Q");
 
     MenuItem* edit = menu.add(nullptr, "menuedit", "&Edit");
     menu.add(edit, "itemcut", "Cu&t", "Ctrl+X");
@@ -31,10 +31,12 @@ void buildMenus(Menu& menu) {
     menu.add(edit, "seppy3", "-");
     menu.add(edit, "itemselectall", "Select &All", "Ctrl+A");
     menu.add(edit, "iteminvertselection", "&Invert Selection");
+    menu.add(edit, "sepfind", "-");
+    menu.add(edit, "itemfind", "&Find", "Ctrl+F");
 
     MenuItem* view = menu.add(nullptr, "menuview", "&View");
     addSortItems(menu, menu.add(view, "menuarrange2", "&Arrange"), "itemsort2");
-    menu.add(view, "itemrefresh", "&Refresh");
+    menu.add(view, "itemrefresh", "&Refresh", "F5");
     menu.add(view, "sep10", "-");
     menu.add(view, "menuoptions", "&Options");
 
@@ -58,7 +60,7 @@ void buildMenus(Menu& menu) {
     menu.add(popup, "sep4", "-");
     addSortItems(menu, menu.add(popup, "menuarrange", "&Arrange"), "itemsort");
     menu.add(popup, "sep3", "-");
-    menu.add(popup, "itemproperties", "P&roperties");
+    menu.add(popup, "itemproperties", "P&roperties", "Alt+Return");
 
     MenuItem* help = menu.add(nullptr, "menuhelp", "&Help");
     menu.add(help, "itemabout", "&About");

@@ -373,6 +373,8 @@ void ListView::indexErase(const SongRow* row) {
 
 SongRow* ListView::add(std::string text) {
     SongRow* row = make(std::move(text));
+    if (filter_)
+        row->hidden_ = !filter_(*row);
     int place = sorted_ ? sortedPlace(*row) : count();
     notify([&](ListObserver& o) { o.beginInsert(place, place); });
     rows_.insert(rows_.begin() + place, row);
@@ -384,6 +386,8 @@ SongRow* ListView::add(std::string text) {
 SongRow* ListView::insert(int position, std::string text) {
     position = std::clamp(position, 0, count());
     SongRow* row = make(std::move(text));
+    if (filter_)
+        row->hidden_ = !filter_(*row);
     notify([&](ListObserver& o) { o.beginInsert(position, position); });
     rows_.insert(rows_.begin() + position, row);
     renumberFrom(position);
@@ -450,6 +454,7 @@ void ListView::clear() {
     index_.clear();
     keyed_ = 0;
     keyRoots_.clear();
+    shownStale_ = true;
     current_ = nullptr;
     dropHighlight_ = nullptr;
     selectedCount_ = 0;
@@ -537,6 +542,11 @@ void ListView::setKeyNumber(SongRow* row, int number) {
 }
 
 void ListView::rowChanged(SongRow* row) {
+    if (filter_ && applyFilter(*row)) {
+        // The shown rows differ by one: the views take them afresh.
+        notify([](ListObserver& o) { o.freeze(); });
+        notify([](ListObserver& o) { o.thaw(); });
+    }
     if (sorted_) {
         const int from = row->pos_;
         rows_.erase(rows_.begin() + from);
@@ -554,7 +564,7 @@ void ListView::rowChanged(SongRow* row) {
 }
 
 void ListView::setSelected(SongRow* row, bool selected) {
-    if (row->selected_ == selected)
+    if (row->selected_ == selected || (selected && row->hidden_))
         return;
     row->selected_ = selected;
     selectedCount_ += selected ? 1 : -1;
@@ -562,9 +572,12 @@ void ListView::setSelected(SongRow* row, bool selected) {
 }
 
 void ListView::selectAll() {
-    for (SongRow* row : rows_)
-        row->selected_ = true;
-    selectedCount_ = count();
+    int selected = 0;
+    for (SongRow* row : rows_) {
+        row->selected_ = !row->hidden_;
+        selected += row->selected_ ? 1 : 0;
+    }
+    selectedCount_ = selected;
     notify([](ListObserver& o) { o.selectionChanged(); });
 }
 
@@ -576,9 +589,12 @@ void ListView::clearSelection() {
 }
 
 void ListView::invertSelection() {
-    for (SongRow* row : rows_)
-        row->selected_ = !row->selected_;
-    selectedCount_ = count() - selectedCount_;
+    int selected = 0;
+    for (SongRow* row : rows_) {
+        row->selected_ = !row->selected_ && !row->hidden_;
+        selected += row->selected_ ? 1 : 0;
+    }
+    selectedCount_ = selected;
     notify([](ListObserver& o) { o.selectionChanged(); });
 }
 
@@ -592,7 +608,7 @@ std::vector<SongRow*> ListView::selectedRows() const {
 }
 
 void ListView::setCurrent(SongRow* row) {
-    if (current_ == row)
+    if (current_ == row || (row && row->hidden_))
         return;
     current_ = row;
     notify([](ListObserver& o) { o.currentChanged(); });
@@ -645,6 +661,84 @@ void ListView::setCollator(Collator collator) {
     collator_ = std::move(collator);
 }
 
+void ListView::setFilter(RowFilter keep) {
+    if (!filter_ && !keep)
+        return;
+    filter_ = std::move(keep);
+    bool selectionLost = false;
+    bool currentLost = false;
+    for (SongRow* row : rows_) {
+        const bool wasSelected = row->selected_;
+        const bool wasCurrent = row == current_;
+        if (filter_)
+            applyFilter(*row);
+        else
+            row->hidden_ = false;
+        selectionLost |= wasSelected && !row->selected_;
+        currentLost |= wasCurrent && current_ != row;
+    }
+    shownStale_ = true;
+    notify([](ListObserver& o) { o.freeze(); });
+    notify([](ListObserver& o) { o.thaw(); });
+    if (selectionLost)
+        notify([](ListObserver& o) { o.selectionChanged(); });
+    if (currentLost)
+        notify([](ListObserver& o) { o.currentChanged(); });
+}
+
+bool ListView::applyFilter(SongRow& row) {
+    const bool hide = !filter_(row);
+    if (hide == row.hidden_)
+        return false;
+    row.hidden_ = hide;
+    shownStale_ = true;
+    if (hide) {
+        if (row.selected_) {
+            row.selected_ = false;
+            --selectedCount_;
+        }
+        if (current_ == &row)
+            current_ = nullptr;
+    }
+    return true;
+}
+
+void ListView::rebuildShown() const {
+    if (!shownStale_)
+        return;
+    shown_.clear();
+    for (SongRow* row : rows_)
+        if (!row->hidden_)
+            shown_.push_back(row);
+    shownStale_ = false;
+}
+
+int ListView::shownCount() const {
+    if (!filter_)
+        return count();
+    rebuildShown();
+    return static_cast<int>(shown_.size());
+}
+
+SongRow* ListView::shownAt(int index) const {
+    if (!filter_)
+        return at(index);
+    rebuildShown();
+    return shown_.at(static_cast<std::size_t>(index));
+}
+
+int ListView::shownIndex(const SongRow* row) const {
+    if (!filter_)
+        return row->pos_;
+    if (row->hidden_)
+        return -1;
+    rebuildShown();
+    // The shown rows stand in displayed order, so their positions rise.
+    auto it = std::lower_bound(shown_.begin(), shown_.end(), row->pos_,
+                               [](const SongRow* r, int pos) { return r->pos_ < pos; });
+    return it != shown_.end() && *it == row ? static_cast<int>(it - shown_.begin()) : -1;
+}
+
 void ListView::beginUpdate() {
     if (updating_ == 0)
         notify([](ListObserver& o) { o.freeze(); });
@@ -661,6 +755,7 @@ Connection ListView::addObserver(ListObserver* observer) {
 }
 
 void ListView::renumberFrom(int position) {
+    shownStale_ = true;
     for (int i = position; i < count(); ++i)
         rows_[static_cast<std::size_t>(i)]->pos_ = i;
 }
@@ -815,6 +910,7 @@ void ListView::sortRows() {
     else
         std::stable_sort(entries.begin(), entries.end(),
                          [&](const Entry& x, const Entry& y) { return less(y, x); });
+    shownStale_ = true;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n)
             prefetch(entries[i + kAhead].row);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tunedeck {
@@ -91,6 +92,8 @@ public:
     // The number of a key "Key" + n, as playlist positions are keyed; -1 for any other key.
     int keyNumber() const { return keyKind_ == KeyKind::Number ? keyNumber_ : -1; }
     bool selected() const { return selected_; }
+    // Left out of the views by the list's filter (a find); a hidden row is never selected or current.
+    bool hidden() const { return hidden_; }
     // 0-based place in the list's displayed order.
     int position() const { return pos_; }
 
@@ -145,6 +148,7 @@ private:
     std::uint32_t slot_ = 0;    // the list's storage place
     std::uint32_t keyHash_ = 0; // of the key the list's index holds it under
     bool selected_ = false;
+    bool hidden_ = false;
     bool withOrder_ = false;
     KeyKind keyKind_ = KeyKind::None;
     Cells cells_ = Cells::None;
@@ -160,10 +164,17 @@ enum class SortKind {
 };
 
 struct Column {
+    Column(std::string caption = {}, int twips = 0, Align alignment = Align::Left,
+           SortKind kind = SortKind::Text, std::string sampleText = {})
+        : header(std::move(caption)), widthTwips(twips), align(alignment), sort(kind),
+          sample(std::move(sampleText)) {}
+
     std::string header;
     int widthTwips = 0;
     Align align = Align::Left;
     SortKind sort = SortKind::Text;
+    // A value the column commonly shows, which its default width must hold whole in any font.
+    std::string sample;
 };
 
 // What a list tells its views. Every begin is followed by its end; positions are 0-based display rows.
@@ -254,6 +265,18 @@ public:
 
     void setCollator(Collator collator);
 
+    // A filter hides the rows it says no to, now and as rows are added or changed, until it is taken away
+    // (an empty filter). Hidden rows keep their keys and places: positions count every row, the shown
+    // rows are counted apart. Selecting skips them; a row that hides loses its selection and the current
+    // mark. The views see the shown rows only.
+    using RowFilter = std::function<bool(const SongRow&)>;
+    void setFilter(RowFilter keep);
+    bool filtered() const { return static_cast<bool>(filter_); }
+    int shownCount() const;
+    SongRow* shownAt(int index) const;
+    // The row's place among the shown rows, -1 for a hidden one.
+    int shownIndex(const SongRow* row) const;
+
     // Between these, no row-level notices go out; views see one refresh at the end.
     void beginUpdate();
     void endUpdate();
@@ -294,6 +317,9 @@ private:
     void indexInsert(SongRow* row);
     void indexErase(const SongRow* row);
     void growIndex();
+    // Hides or shows the row as the filter says; true when that changed.
+    bool applyFilter(SongRow& row);
+    void rebuildShown() const;
 
     std::vector<Column> columns_;
     // Rows live in chunks of storage places, a freed place taken again by the next new row.
@@ -311,10 +337,13 @@ private:
     std::size_t keyed_ = 0;
     // The folders a Path key starts with (the songs folder), one string for all rows.
     std::vector<std::unique_ptr<std::string>> keyRoots_;
-    std::string scratch_;
     ListenerList<ListObserver*> observers_;
     Collator collator_;
     std::function<void(const std::vector<SongRow*>&)> removalHook_;
+    RowFilter filter_;
+    // The shown rows in displayed order, made again when stale, only while a filter is set.
+    mutable std::vector<SongRow*> shown_;
+    mutable bool shownStale_ = true;
     SongRow* current_ = nullptr;
     SongRow* dropHighlight_ = nullptr;
     std::string tag_;

@@ -2,6 +2,7 @@
 
 #include "models/Signal.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tunedeck {
@@ -47,6 +48,20 @@ struct PaneGeometry {
     Rect picSplitter{0, 2820, 6912, 72};
     bool panesVisible = false;
     bool picSplitterVisible = false;
+    // The find bar stands over the top of songview's place, and only while it shows: hidden, it takes
+    // nothing and the panes lie as the layout puts them.
+    bool findBarVisible = false;
+    int findBarHeight = 330;
+
+    Rect findBar() const {
+        return {songview.left, songview.top, songview.width,
+                findBarVisible ? std::clamp(findBarHeight, 0, std::max(songview.height, 0)) : 0};
+    }
+    // Where songview shows: its place less the find bar's height.
+    Rect songviewShown() const {
+        const int bar = findBar().height;
+        return {songview.left, songview.top + bar, songview.width, songview.height - bar};
+    }
 
     Signal<> changed;
 };

@@ -54,6 +54,16 @@ ErrorMessage renamingPlaylist(const std::string& file) {
                    "'.\r\rPlease make sure the new name is a valid file name that no other playlist uses.");
 }
 
+ErrorMessage filesNotAdded(int count, const std::string& songsDir) {
+    return {
+        std::to_string(count) + " file(s) were not added: they are not MP3 files inside the songs folder '" +
+            (songsDir.empty() ? std::string("/") : songsDir) +
+            "'.\r\rOnly songs of the songs folder can go into a playlist. You can change the songs folder "
+            "from the options window from the view menu.",
+        ErrorMessage::Kind::Notice,
+        {}};
+}
+
 ErrorMessage playing(const std::string& playlist, const std::string& reason) {
     return {"An error occured trying to play your song(s) in playlist '" + playlist +
                 "'\r\rPlease make sure files with the extension .m3u are associated with a player in "

@@ -29,6 +29,8 @@ ErrorMessage renamingPlaylist(const std::string& file);
 // A hand-off that started nothing: `reason` is the text of the hand-off's result code.
 ErrorMessage playing(const std::string& playlist, const std::string& reason);
 ErrorMessage launchingEditor(int code, const std::string& editor);
+// Files dropped from another program that are not songs of the songs folder `songsDir`.
+ErrorMessage filesNotAdded(int count, const std::string& songsDir);
 
 // The texts that travel inside an AppError from below the handlers.
 std::string savingTag(const std::string& filename);

@@ -55,6 +55,9 @@ public:
     virtual int openInTextEditor(const std::string& file) = 0;
     // Moves a file to the desktop's trash; false when the trash cannot take it.
     virtual bool moveToTrash(const std::string& path) = 0;
+    // Puts songs' files on the desktop's clipboard for other programs: their URLs as a text/uri-list and
+    // their paths as plain text (editing::uriList, editing::pathLines).
+    virtual void copyFilesToClipboard(const std::string& uriList, const std::string& plainText) = 0;
 
     // The locale's digit-group separator, for sizes such as 3,906KB.
     virtual std::string thousandsSeparator() = 0;
@@ -70,6 +73,9 @@ public:
     virtual std::string programFolder() = 0;
     // The per-user configuration folder, used when the program's folder cannot take our files.
     virtual std::string userConfigFolder() = 0;
+    // The desktop's music folder (xdg-user-dirs), the songs folder when there are no settings; "" when the
+    // desktop names none.
+    virtual std::string musicFolder() = 0;
     // The mount points the directory chooser offers as drives: the root first, then the mounted volumes.
     virtual std::vector<std::string> volumes() = 0;
 };
@@ -90,6 +96,7 @@ public:
     std::string textEditorPath() override { return {}; }
     int openInTextEditor(const std::string& /*file*/) override { return ShellResult::kNoAssociation; }
     bool moveToTrash(const std::string& /*path*/) override { return false; }
+    void copyFilesToClipboard(const std::string& /*uriList*/, const std::string& /*plainText*/) override {}
     std::string thousandsSeparator() override { return ","; }
     std::string collationKey(const std::string& text) override { return text; }
     void setBusy(bool /*busy*/) override {}
@@ -97,6 +104,8 @@ public:
     // Beneath a device: no folder can be made or written there, so nothing lands anywhere by accident.
     std::string programFolder() override { return "/dev/null/program"; }
     std::string userConfigFolder() override { return "/dev/null/config"; }
+    // No desktop folder: the songs folder falls back to $HOME/Music.
+    std::string musicFolder() override { return {}; }
     std::vector<std::string> volumes() override { return {"/"}; }
 };
 

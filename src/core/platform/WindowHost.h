@@ -32,6 +32,8 @@ public:
     virtual void startLabelEdit(Pane pane) = 0;
     // Shows the pop-up menu ("contextmenu") at the pointer; returns once the chosen command has run.
     virtual void showPopupMenu() = 0;
+    // Moves the keyboard focus into the find bar's field, its text selected.
+    virtual void focusFindBar() = 0;
 };
 
 // A window that is never on screen: no other copy runs, 15 twips to the pixel, and showing, closing,
@@ -47,6 +49,7 @@ public:
     void setFocus(Pane /*pane*/) override {}
     void startLabelEdit(Pane /*pane*/) override {}
     void showPopupMenu() override {}
+    void focusFindBar() override {}
 };
 
 } // namespace tunedeck

@@ -1,6 +1,7 @@
 #include "playlists/PlaylistLines.h"
 
 #include "util/AsciiText.h"
+#include "util/FileUrl.h"
 
 #include <cstring>
 #include <functional>
@@ -10,55 +11,6 @@ namespace tunedeck::playlists {
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// Bytes a file URL may hold as they are; everything else is written as %XX.
-bool urlSafe(unsigned char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return std::strchr("-._~!$&'()*+,;=:@/", c) != nullptr && c != '\0';
-}
-
-std::string percentEncode(std::string_view text) {
-    static const char* const digits = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (urlSafe(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
-
 // "scheme://..." for any scheme: a stream or a remote file, never a file of this machine.
 bool hasUrlScheme(std::string_view text) {
     std::size_t i = 0;
@@ -67,26 +19,6 @@ bool hasUrlScheme(std::string_view text) {
                                           text[i] == '-' || text[i] == '.'))))
         ++i;
     return i > 0 && text.substr(i, 3) == "://";
-}
-
-// The path of a file URL (file:///p, file://localhost/p, file:/p), still percent-encoded; false for a
-// URL of another machine.
-bool fileUrlPath(std::string_view text, std::string_view& path) {
-    std::string_view rest = text.substr(5);
-    if (rest.substr(0, 2) == "//") {
-        rest.remove_prefix(2);
-        const std::size_t slash = rest.find('/');
-        if (slash == std::string_view::npos)
-            return false;
-        const std::string_view host = rest.substr(0, slash);
-        if (!host.empty() && !(host.size() == 9 && startsWithNoCase(host, "localhost")))
-            return false;
-        rest.remove_prefix(slash);
-    }
-    if (rest.empty() || rest[0] != '/')
-        return false;
-    path = rest;
-    return true;
 }
 
 std::string_view lastPiece(std::string_view path) {
@@ -214,10 +146,10 @@ LineForm resolveLine(std::string_view text, std::string_view folder, std::string
     if (isCommentOrBlank(text) || text.find('\0') != std::string_view::npos)
         return LineForm::None;
     if (startsWithNoCase(text, "file:")) {
-        std::string_view encoded;
-        if (!fileUrlPath(text, encoded))
+        const std::optional<std::string_view> encoded = fileUrlPath(text);
+        if (!encoded)
             return LineForm::None;
-        const std::string decoded = percentDecode(encoded);
+        const std::string decoded = percentDecode(*encoded);
         if (decoded.find('\0') != std::string::npos)
             return LineForm::None;
         std::size_t floor = 0;
@@ -267,7 +199,7 @@ std::string rewriteLine(std::string_view text, LineForm form, std::string_view o
     }
     switch (form) {
     case LineForm::FileUrl:
-        return "file://" + percentEncode(newPath);
+        return fileUrl(newPath);
     case LineForm::Relative: {
         const std::string from = foldPath(folder);
         if (!from.empty() && from[0] == '/')

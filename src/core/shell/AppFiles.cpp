@@ -63,4 +63,14 @@ std::string homeFolder() {
     return home;
 }
 
+std::string defaultSongsFolder(Platform& platform) {
+    const std::string home = homeFolder();
+    std::string music = platform.musicFolder();
+    while (music.size() > 1 && music.back() == '/')
+        music.pop_back();
+    if (music.empty() || music == home || music == "/")
+        return home + "/Music";
+    return music;
+}
+
 } // namespace tunedeck

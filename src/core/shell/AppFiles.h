@@ -15,4 +15,8 @@ std::string tempPlaylistLocation(Platform& platform);
 // The user's home folder without a trailing separator: $HOME, else the password database's entry.
 std::string homeFolder();
 
+// The songs folder when the settings name none: the desktop's music folder, else ~/Music. A music folder
+// that is the home itself is how xdg-user-dirs marks it as switched off.
+std::string defaultSongsFolder(Platform& platform);
+
 } // namespace tunedeck

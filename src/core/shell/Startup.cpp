@@ -83,7 +83,7 @@ bool Form1::Form_Load() {
     // Every song's length is divided by the bitrate: 0 would put up an error box for each song.
     if (settings.bitRate <= 0)
         settings.bitRate = 112;
-    settings.musicFilesDir = readSetting("Options", "Songs Directory", home + "/Music");
+    settings.musicFilesDir = readSetting("Options", "Songs Directory", defaultSongsFolder(platform));
     settings.playlistDir = readSetting("Options", "Playlist Directory", home + "/Playlists");
     settings.useShortFilenames = booleanSetting(readSetting("Options", "Use ShortFilenames", "false"));
 

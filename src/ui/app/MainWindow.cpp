@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/MenuBinder.h"
+#include "views/FindBar.h"
 #include "views/Icons.h"
 #include "views/PlaylistRenameDelegate.h"
 #include "views/PlaylistTreeView.h"
@@ -11,7 +12,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -54,7 +57,12 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
             playlistview_->openRestingNode();
             handle([&] { form_.menu_AboutToShow(name); });
         });
+    // A shortcut a pane's own keys would also take (Alt+Enter is Enter to a list) stays the menu's.
+    for (QWidget* pane : {static_cast<QWidget*>(songview_), static_cast<QWidget*>(playlistview_),
+                          static_cast<QWidget*>(songview2_)})
+        menus_->guard(pane);
     setMinimumSize(toPixelsX(kMinimumSize), toPixelsY(kMinimumSize));
+    nameForAccessibility();
     wireGestures();
     listenToModels();
     applyWindowModel();
@@ -115,6 +123,14 @@ void MainWindow::buildPanes() {
     PlaylistRenameDelegate::install(playlistview_, form_);
     songview2_ = new SongListView(form_.songview2, tppX_, area);
     songview2_->setObjectName("songview2");
+    findBar_ = new FindBar(area);
+    findBar_->hide();
+    // The bar's height is the field's own, in the twips the core lays out in.
+    form_.panes.findBarHeight = toTwipsY(findBar_->sizeHint().height());
+    // Tab goes through the window in screen order: the find bar, the songs, the tree, the playlist.
+    setTabOrder(findBar_->field(), songview_);
+    setTabOrder(songview_, playlistview_);
+    setTabOrder(playlistview_, songview2_);
 
     picSplitter_ = new QWidget(area);
     picSplitter_->setObjectName("picSplitter");
@@ -123,6 +139,19 @@ void MainWindow::buildPanes() {
     grey.setColor(QPalette::Window, QColor(128, 128, 128));
     picSplitter_->setPalette(grey);
     picSplitter_->hide();
+}
+
+void MainWindow::nameForAccessibility() {
+    songview_->setAccessibleName(tr("Songs"));
+    songview_->header()->setAccessibleName(tr("Song columns"));
+    playlistview_->setAccessibleName(tr("Groups and playlists"));
+    playlistview_->header()->setAccessibleName(tr("Groups and playlists"));
+    songview2_->setAccessibleName(tr("Playlist"));
+    songview2_->header()->setAccessibleName(tr("Playlist columns"));
+    panel1_->setAccessibleName(tr("Songs status"));
+    panel2_->setAccessibleName(tr("Playlist status"));
+    imgSplitter_->setAccessibleName(tr("Splitter between the songs and the panes below"));
+    imgSplitter2_->setAccessibleName(tr("Splitter between the tree and the playlist"));
 }
 
 void MainWindow::buildStatusBar() {
@@ -168,6 +197,7 @@ void MainWindow::wireGestures() {
     SongListHooks upper;
     upper.startDrag = [this] { return form_.songview_OLEStartDrag(); };
     upper.dragText = [this] { return form_.songview_OLESetData(); };
+    upper.dragFiles = [this] { return form_.selectedSongFiles(form_.songview); };
     upper.afterLabelEdit = [this](bool& cancel, std::string& text) {
         handle([&] { form_.songview_AfterLabelEdit(cancel, text); });
     };
@@ -175,6 +205,7 @@ void MainWindow::wireGestures() {
     SongListHooks lower;
     lower.startDrag = [this] { return form_.songview2_OLEStartDrag(); };
     lower.dragText = [this] { return form_.songview2_OLESetData(); };
+    lower.dragFiles = [this] { return form_.selectedSongFiles(form_.songview2); };
     lower.dropGate = [this] { return form_.clipboard.dropGate; };
     lower.dragOver = [this](int position) { handle([&] { form_.songview2_OLEDragOver(position); }); };
     lower.drop = [this](const std::optional<std::string>& text, int effect) {
@@ -183,7 +214,30 @@ void MainWindow::wireGestures() {
     lower.afterLabelEdit = [this](bool& cancel, std::string& text) {
         handle([&] { form_.songview2_AfterLabelEdit(cancel, text); });
     };
+    // A file manager's files land in the playlist on show or on a playlist node.
+    lower.acceptsFiles = [this] { return form_.songview2_AcceptsFiles(); };
+    lower.dropFiles = [this](const std::string& list) {
+        handle([&] { form_.songview2_FileDrop(tunedeck::editing::parseUriList(list)); });
+    };
     songview2_->setHooks(std::move(lower));
+    playlistview_->setFileDropHooks(
+        [this](tunedeck::TreeNode* node) { return form_.playlistview_AcceptsFiles(node); },
+        [this](tunedeck::TreeNode* node, const std::string& list) {
+            handle([&] { form_.playlistview_FileDrop(node, tunedeck::editing::parseUriList(list)); });
+        });
+
+    for (PaneView* pane : {static_cast<PaneView*>(songview_), static_cast<PaneView*>(playlistview_),
+                           static_cast<PaneView*>(songview2_)})
+        connect(pane, &PaneView::menuKey, this, [this] {
+            playlistview_->openRestingNode();
+            popupFromKey_ = true;
+            handle([&] { form_.menuKey_Press(); });
+            popupFromKey_ = false;
+        });
+    connect(findBar_, &FindBar::textEdited, this,
+            [this](const QString& text) { handle([&] { form_.txtFind_Change(text.toStdString()); }); });
+    connect(findBar_, &FindBar::keyDown, this,
+            [this](int code) { handle([&] { form_.txtFind_KeyDown(code); }); });
 
     connect(playlistview_, &PlaylistTreeView::gotFocus, this,
             [this] { handle([&] { form_.playlistview_GotFocus(); }); });
@@ -303,7 +357,10 @@ void MainWindow::reportWindow() {
 
 void MainWindow::applyPanes() {
     const tunedeck::PaneGeometry& g = form_.panes;
-    songview_->setGeometry(toPixels(g.songview));
+    songview_->setGeometry(toPixels(g.songviewShown()));
+    findBar_->setGeometry(toPixels(g.findBar()));
+    findBar_->setVisible(g.panesVisible && g.findBarVisible);
+    findBar_->showText(QString::fromStdString(form_.findText));
     playlistview_->setGeometry(toPixels(g.playlistview));
     songview2_->setGeometry(toPixels(g.songview2));
     imgSplitter_->setGeometry(toPixels(g.imgSplitter));
@@ -411,7 +468,40 @@ void MainWindow::restoreAndActivate() {
 }
 
 void MainWindow::showPopupMenu() {
-    menus_->popup()->exec(QCursor::pos());
+    QPoint at = QCursor::pos();
+    if (popupFromKey_) {
+        // From the keyboard the pop-up opens under the current row (the selected node), or at the pane's
+        // top left when there is none.
+        PaneView* pane = nullptr;
+        switch (form_.focusControl) {
+        case Pane::songview:
+            pane = songview_;
+            break;
+        case Pane::songview2:
+            pane = songview2_;
+            break;
+        case Pane::playlistview:
+            pane = playlistview_;
+            break;
+        case Pane::None:
+            break;
+        }
+        if (pane) {
+            const QRect row = pane->visualRect(pane->currentIndex());
+            const QPoint local = row.isValid() && pane->viewport()->rect().intersects(row)
+                                     ? QPoint(row.left() + row.height(), row.bottom())
+                                     : QPoint(0, 0);
+            at = pane->viewport()->mapToGlobal(local);
+        }
+    }
+    menus_->popup()->exec(at);
+}
+
+void MainWindow::focusFindBar() {
+    if (!findBar_->isVisible())
+        applyPanes();
+    findBar_->field()->setFocus(Qt::ShortcutFocusReason);
+    findBar_->field()->selectAll();
 }
 
 void MainWindow::startLabelEdit(Pane pane) {

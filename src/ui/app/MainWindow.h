@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class FindBar;
 class QLabel;
 class StatusPanel;
 class MenuBinder;
@@ -30,6 +31,7 @@ public:
     SplitterBar* imgSplitter() const { return imgSplitter_; }
     SplitterBar* imgSplitter2() const { return imgSplitter2_; }
     QWidget* picSplitter() const { return picSplitter_; }
+    FindBar* findBar() const { return findBar_; }
     QLabel* panel(int number) const;
     MenuBinder* menus() const { return menus_; }
     QWidget* client() const { return centralWidget(); }
@@ -48,6 +50,7 @@ public:
     // The pop-up menu at the pointer, modal: the chosen command has run when this returns.
     void showPopupMenu();
     void startLabelEdit(tunedeck::Pane pane);
+    void focusFindBar();
 
     // The shutdown (Form_Unload), run once however the program ends: the close event, or the application
     // quitting without one (the session manager may end it so).
@@ -71,6 +74,7 @@ protected:
 private:
     void buildPanes();
     void buildStatusBar();
+    void nameForAccessibility();
     void wireGestures();
     void listenToModels();
     void applyWindowModel();
@@ -87,6 +91,7 @@ private:
     SongListView* songview_ = nullptr;
     PlaylistTreeView* playlistview_ = nullptr;
     SongListView* songview2_ = nullptr;
+    FindBar* findBar_ = nullptr;
     SplitterBar* imgSplitter_ = nullptr;
     SplitterBar* imgSplitter2_ = nullptr;
     QWidget* picSplitter_ = nullptr;
@@ -100,5 +105,7 @@ private:
     bool running_ = false;
     bool endRequested_ = false;
     int handling_ = 0; // handlers running, nested ones counted
+    // The next pop-up was asked for from the keyboard: it opens at the focused pane's current row.
+    bool popupFromKey_ = false;
     void endIfRequested();
 };

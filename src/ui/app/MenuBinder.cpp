@@ -6,7 +6,20 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 using tunedeck::MenuItem;
+
+namespace {
+
+bool inBar(const MenuItem& item) {
+    const MenuItem* top = &item;
+    while (top->parent() && top->parent()->parent())
+        top = top->parent();
+    return top->name != "contextmenu";
+}
+
+} // namespace
 
 MenuBinder::MenuBinder(tunedeck::Menu& menu, QMenuBar* bar, QWidget* window, ClickHandler onClick,
                        ShowHandler onAboutToShow)
@@ -44,7 +57,9 @@ QMenu* MenuBinder::makeMenu(const MenuItem& item, QWidget* parent) {
     actions_[&item] = own;
     items_[own] = &item;
     const std::string name = item.name;
-    connect(m, &QMenu::aboutToShow, this, [this, name] { onAboutToShow_(name); });
+    // The pop-up's items are set by the handler that opens it; only its shortcuts ask for them (below).
+    if (name != "contextmenu")
+        connect(m, &QMenu::aboutToShow, this, [this, name] { onAboutToShow_(name); });
     addItems(m, item);
     update(&item);
     return m;
@@ -61,6 +76,9 @@ void MenuBinder::addItems(QMenu* menu, const MenuItem& parent) {
         if (!child->shortcut.empty()) {
             a->setShortcut(QKeySequence(QString::fromStdString(child->shortcut), QKeySequence::PortableText));
             a->setShortcutContext(Qt::WindowShortcut);
+            // A menu that is never in the bar (the pop-up) lends its shortcuts to the window.
+            if (!inBar(*child))
+                window_->addAction(a);
         }
         actions_[child.get()] = a;
         items_[a] = child.get();
@@ -91,7 +109,19 @@ void MenuBinder::refreshBeforeShortcut(const MenuItem& item) {
         onAboutToShow_((*it)->name);
 }
 
+void MenuBinder::guard(QWidget* widget) {
+    guarded_.push_back(widget);
+}
+
 bool MenuBinder::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        std::find(guarded_.begin(), guarded_.end(), watched) != guarded_.end()) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const auto& [a, item] : items_)
+            if (!a->shortcut().isEmpty() && a->shortcut() == pressed)
+                return true;
+        return false;
+    }
     if (event->type() != QEvent::ShortcutOverride)
         return false;
     // Once per key press: the event goes to the focus widget first, then up its parents.

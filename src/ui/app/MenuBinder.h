@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -26,6 +27,9 @@ public:
                ShowHandler onAboutToShow);
 
     QMenu* popup() const { return popup_; }
+    // The widget's key presses that are a menu shortcut never reach it: they reach it only when the item is
+    // off, and then the key must do nothing.
+    void guard(QWidget* widget);
     QAction* action(const std::string& name, int index = -1) const;
     QAction* action(const tunedeck::MenuItem* item) const;
 
@@ -46,4 +50,5 @@ private:
     tunedeck::Connection listening_;
     std::unordered_map<const tunedeck::MenuItem*, QAction*> actions_;
     std::unordered_map<const QAction*, const tunedeck::MenuItem*> items_;
+    std::vector<QWidget*> guarded_;
 };

@@ -72,3 +72,8 @@ void QtWindowHost::showPopupMenu() {
     if (window_)
         window_->showPopupMenu();
 }
+
+void QtWindowHost::focusFindBar() {
+    if (window_)
+        window_->focusFindBar();
+}

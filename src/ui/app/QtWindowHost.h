@@ -28,6 +28,7 @@ public:
     void setFocus(tunedeck::Pane pane) override;
     void startLabelEdit(tunedeck::Pane pane) override;
     void showPopupMenu() override;
+    void focusFindBar() override;
 
 private:
     MainWindow* window_ = nullptr;

@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/QtWindowHost.h"
 #include "desktop/EndSignals.h"
@@ -9,10 +10,14 @@
 
 #include <csignal>
 #include <exception>
+#include <optional>
 
 int main(int argc, char** argv) {
     // A write past a file-size limit must fail with an error the command reports, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Asking for help or the version needs no display and must not reach a running copy.
+    if (const std::optional<int> ended = CommandLine::answer(argc, argv))
+        return *ended;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tunedeck"));
     QApplication::setDesktopFileName(QStringLiteral("tunedeck"));

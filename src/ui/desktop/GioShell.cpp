@@ -2,11 +2,13 @@
 
 #include "platform/Platform.h"
 
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <cerrno>
 #include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace tunedeck::gio {
 
@@ -48,8 +50,56 @@ int checkFile(const std::string& path) {
     return ShellResult::kFileNotFound;
 }
 
+// Owns a list of GAppInfo references.
+struct AppList {
+    GList* list = nullptr;
+    ~AppList() { g_list_free_full(list, g_object_unref); }
+};
+
+bool runsInTerminal(GAppInfo* app) {
+    return G_IS_DESKTOP_APP_INFO(app) && g_desktop_app_info_get_boolean(G_DESKTOP_APP_INFO(app), "Terminal");
+}
+
+// Whether the application names the type among its own, not only a type it is a kind of.
+bool claims(GAppInfo* app, const char* type) {
+    const char* const* types = g_app_info_get_supported_types(app);
+    for (; types != nullptr && *types != nullptr; ++types)
+        if (g_content_type_equals(*types, type))
+            return true;
+    return false;
+}
+
+// The editor for plain text; a terminal one only when no graphical one is registered, since the program
+// may run with no terminal to show it in.
 Ref<GAppInfo> textApplication() {
-    return Ref<GAppInfo>(g_app_info_get_default_for_type("text/plain", FALSE));
+    Ref<GAppInfo> chosen(g_app_info_get_default_for_type("text/plain", FALSE));
+    if (!chosen || !runsInTerminal(chosen.get()))
+        return chosen;
+    AppList all{g_app_info_get_all_for_type("text/plain")};
+    for (GList* item = all.list; item != nullptr; item = item->next) {
+        auto* app = static_cast<GAppInfo*>(item->data);
+        if (!runsInTerminal(app))
+            return Ref<GAppInfo>(G_APP_INFO(g_object_ref(app)));
+    }
+    return chosen;
+}
+
+// Starts the application with the file; a failure leaves its code in `code`.
+bool launchWith(GAppInfo* app, GFile* file, int& code) {
+    GList files{file, nullptr, nullptr};
+    ErrorHolder holder;
+    if (g_app_info_launch(app, &files, nullptr, &holder.error))
+        return true;
+    code = codeFor(holder.error);
+    return false;
+}
+
+std::string contentType(GFile* file) {
+    ErrorHolder holder;
+    Ref<GFileInfo> info(g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                          G_FILE_QUERY_INFO_NONE, nullptr, &holder.error));
+    const char* type = info ? g_file_info_get_content_type(info.get()) : nullptr;
+    return type != nullptr ? type : "audio/x-mpegurl";
 }
 
 } // namespace
@@ -63,6 +113,37 @@ int launchDefault(const std::string& path) {
     const gboolean ok = g_app_info_launch_default_for_uri(uri, nullptr, &holder.error);
     g_free(uri);
     return ok ? ShellResult::kStarted : codeFor(holder.error);
+}
+
+int launchPlaylist(const std::string& path) {
+    if (const int code = checkFile(path); code != 0)
+        return code;
+    Ref<GFile> file(g_file_new_for_path(path.c_str()));
+    const std::string type = contentType(file.get());
+    std::vector<Ref<GAppInfo>> players;
+    auto offer = [&](GAppInfo* app) {
+        for (const Ref<GAppInfo>& known : players)
+            if (g_app_info_equal(known.get(), app))
+                return;
+        players.emplace_back(G_APP_INFO(g_object_ref(app)));
+    };
+    // A playlist is a kind of text: the type's default may be only the text editor it falls back to, which
+    // would open the playlist instead of playing it. The user's own choice for the type is kept.
+    if (Ref<GAppInfo> chosen{g_app_info_get_default_for_type(type.c_str(), FALSE)}) {
+        const Ref<GAppInfo> text{g_app_info_get_default_for_type("text/plain", FALSE)};
+        if (claims(chosen.get(), type.c_str()) || !text || !g_app_info_equal(chosen.get(), text.get()))
+            offer(chosen.get());
+    }
+    AppList recommended{g_app_info_get_recommended_for_type("audio/x-mpegurl")};
+    for (GList* item = recommended.list; item != nullptr; item = item->next)
+        offer(static_cast<GAppInfo*>(item->data));
+    if (Ref<GAppInfo> audio{g_app_info_get_default_for_type("audio/mpeg", FALSE)})
+        offer(audio.get());
+    int code = ShellResult::kNoAssociation;
+    for (const Ref<GAppInfo>& player : players)
+        if (launchWith(player.get(), file.get(), code))
+            return ShellResult::kStarted;
+    return code;
 }
 
 std::string textEditorExecutable() {
@@ -86,10 +167,8 @@ int openInTextEditor(const std::string& path) {
     if (!app)
         return ShellResult::kNoAssociation;
     Ref<GFile> file(g_file_new_for_path(path.c_str()));
-    GList files{file.get(), nullptr, nullptr};
-    ErrorHolder holder;
-    const gboolean ok = g_app_info_launch(app.get(), &files, nullptr, &holder.error);
-    return ok ? ShellResult::kStarted : codeFor(holder.error);
+    int code = ShellResult::kNoAssociation;
+    return launchWith(app.get(), file.get(), code) ? ShellResult::kStarted : code;
 }
 
 bool moveToTrash(const std::string& path) {

@@ -11,10 +11,16 @@ namespace tunedeck::gio {
 // Hands a file to the application associated with its type.
 int launchDefault(const std::string& path);
 
-// The executable of the application associated with plain text; empty when there is none.
+// Hands a playlist to a player: the application associated with the playlist's type, unless that is only
+// the plain-text application the type falls back to (a playlist is text); else the first application
+// recommended for audio/x-mpegurl that starts; else the default for audio/mpeg, which most players take.
+int launchPlaylist(const std::string& path);
+
+// The executable of the text editor Edit opens playlists in; empty when there is none.
 std::string textEditorExecutable();
 
-// Opens a file in the application associated with plain text.
+// Opens a file in the text editor: the application associated with plain text, or, when that one runs
+// in a terminal, the first graphical one registered for plain text.
 int openInTextEditor(const std::string& path);
 
 // Moves a file to the freedesktop trash with its entry (escaped original path, deletion date): the home

@@ -8,11 +8,15 @@
 #include "dialogs/PropertiesDialog.h"
 #include "dialogs/frmDir.h"
 #include "views/Icons.h"
+#include "views/SongListDragDrop.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStandardPaths>
 #include <QStorageInfo>
 
@@ -130,12 +134,17 @@ std::string QtPlatform::userConfigFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
 }
 
+std::string QtPlatform::musicFolder() {
+    // Qt reads xdg-user-dirs; the name goes back to the file system's bytes.
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::MusicLocation)).toStdString();
+}
+
 // "play" is the same hand-off: the desktop keeps one application per type, and the retry after a failed
 // "open" tells the same story twice.
 int QtPlatform::shellOpen(const std::string& verb, const std::string& file) {
     if (verb != "open" && verb != "play")
         return tunedeck::ShellResult::kNoAssociation;
-    return tunedeck::gio::launchDefault(file);
+    return tunedeck::gio::launchPlaylist(file);
 }
 
 std::string QtPlatform::textEditorPath() {
@@ -148,6 +157,13 @@ int QtPlatform::openInTextEditor(const std::string& file) {
 
 bool QtPlatform::moveToTrash(const std::string& path) {
     return tunedeck::gio::moveToTrash(path);
+}
+
+void QtPlatform::copyFilesToClipboard(const std::string& uriList, const std::string& plainText) {
+    auto* data = new QMimeData;
+    data->setData(songmime::kUriList, QByteArray::fromStdString(uriList));
+    data->setData(songmime::kPlainText, QByteArray::fromStdString(plainText));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 std::vector<std::string> QtPlatform::volumes() {

@@ -25,10 +25,12 @@ public:
     std::string collationKey(const std::string& text) override;
     std::string programFolder() override;
     std::string userConfigFolder() override;
+    std::string musicFolder() override;
     int shellOpen(const std::string& verb, const std::string& file) override;
     std::string textEditorPath() override;
     int openInTextEditor(const std::string& file) override;
     bool moveToTrash(const std::string& path) override;
+    void copyFilesToClipboard(const std::string& uriList, const std::string& plainText) override;
     std::vector<std::string> volumes() override;
     // Each dialog model gets its widget here.
     void showModal(tunedeck::ModalDialog dialog) override;

@@ -1,5 +1,6 @@
 #include "dialogs/AboutDialog.h"
 
+#include "dialogs/DialogParts.h"
 #include "dialogs/frmAbout.h"
 #include "views/Icons.h"
 
@@ -10,19 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
-namespace {
-
-QFrame* etchedLine(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-} // namespace
-
 AboutDialog::AboutDialog(const tunedeck::frmAbout& model, double twipsPerPixelX, double twipsPerPixelY,
                          QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -31,8 +19,6 @@ AboutDialog::AboutDialog(const tunedeck::frmAbout& model, double twipsPerPixelX,
     setWindowTitle(QString::fromStdString(model.caption));
     const QIcon icon = owner && !owner->windowIcon().isNull() ? owner->windowIcon() : Icons::program();
     setWindowIcon(icon);
-    setFixedSize(static_cast<int>(std::lround(tunedeck::frmAbout::kWidth / twipsPerPixelX)),
-                 static_cast<int>(std::lround(tunedeck::frmAbout::kHeight / twipsPerPixelY)));
 
     auto* picture = new QLabel(this);
     picture->setObjectName("picIcon");
@@ -77,7 +63,7 @@ AboutDialog::AboutDialog(const tunedeck::frmAbout& model, double twipsPerPixelX,
         contact->addWidget(field);
         // The first line names the maker; the line under it sets off the details.
         if (n++ == 0 && model.contactLines.size() > 1)
-            contact->addWidget(etchedLine(this));
+            contact->addWidget(DialogParts::etchedLine(this));
     }
 
     ok_ = new QPushButton(tr("OK"), this);
@@ -90,9 +76,11 @@ AboutDialog::AboutDialog(const tunedeck::frmAbout& model, double twipsPerPixelX,
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(etchedLine(this));
+    layout->addWidget(DialogParts::etchedLine(this));
     layout->addLayout(contact);
     layout->addLayout(buttons);
+    DialogParts::makeFixed(this, tunedeck::frmAbout::kWidth, tunedeck::frmAbout::kHeight, twipsPerPixelX,
+                           twipsPerPixelY);
 }
 
 void AboutDialog::showEvent(QShowEvent* event) {

@@ -1,11 +1,15 @@
 #include "dialogs/DialogParts.h"
 
+#include "desktop/FontScale.h"
+
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace DialogParts {
@@ -45,8 +49,19 @@ void makeFixed(QDialog* dialog, int widthTwips, int heightTwips, double twipsPer
                double twipsPerPixelY) {
     dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    dialog->setFixedSize(static_cast<int>(std::lround(widthTwips / twipsPerPixelX)),
-                         static_cast<int>(std::lround(heightTwips / twipsPerPixelY)));
+    dialog->ensurePolished();
+    const FontScale scale = FontScale::of(dialog->font(), twipsPerPixelX, twipsPerPixelY);
+    int width = static_cast<int>(std::lround(widthTwips * scale.x / twipsPerPixelX));
+    int height = static_cast<int>(std::lround(heightTwips * scale.y / twipsPerPixelY));
+    // Whatever the font, every label and button keeps its whole text: the layout's least size wins.
+    if (QLayout* layout = dialog->layout()) {
+        layout->activate();
+        const QSize least = layout->totalMinimumSize();
+        width = std::max(width, least.width());
+        height = std::max(height,
+                          layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : least.height());
+    }
+    dialog->setFixedSize(width, height);
 }
 
 void centreOnOwner(QDialog* dialog) {

@@ -17,7 +17,9 @@ QLineEdit* readOnlyField(QWidget* parent, const QString& objectName);
 
 QFrame* etchedLine(QWidget* parent);
 
-// Fixed size from twips, and the window flags of a fixed dialog without minimise or maximise box.
+// The window flags of a fixed dialog without minimise or maximise box, and its fixed size: the twips at
+// the design font, grown with the dialog's font, and never less than its layout needs. Called once the
+// dialog's layout is complete.
 void makeFixed(QDialog* dialog, int widthTwips, int heightTwips, double twipsPerPixelX,
                double twipsPerPixelY);
 

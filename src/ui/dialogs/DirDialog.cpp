@@ -20,7 +20,6 @@ DirDialog::DirDialog(tunedeck::frmDir& model, double twipsPerPixelX, double twip
     setWindowTitle("Choose a Directory");
     if (owner)
         setWindowIcon(owner->windowIcon());
-    DialogParts::makeFixed(this, kWidthTwips, kHeightTwips, twipsPerPixelX, twipsPerPixelY);
 
     auto* heading = new QLabel("Directory:", this);
     path_ = new QLabel(this);
@@ -35,6 +34,11 @@ DirDialog::DirDialog(tunedeck::frmDir& model, double twipsPerPixelX, double twip
     dirs_ = new QListWidget(this);
     dirs_->setObjectName("Dir1");
     dirs_->setUniformItemSizes(true);
+    // The heading labels the folder list; a list view takes no name from its label, so it has its own.
+    heading->setBuddy(dirs_);
+    dirs_->setAccessibleName(tr("Directories"));
+    path_->setAccessibleName(tr("Chosen directory"));
+    drives_->setAccessibleName(tr("Drive"));
 
     QHBoxLayout* buttons = DialogParts::okCancelRow(this, ok_, cancel_);
     ok_->setDefault(true);
@@ -48,6 +52,7 @@ DirDialog::DirDialog(tunedeck::frmDir& model, double twipsPerPixelX, double twip
     layout->addLayout(buttons);
 
     refresh();
+    DialogParts::makeFixed(this, kWidthTwips, kHeightTwips, twipsPerPixelX, twipsPerPixelY);
 
     connect(drives_, &QComboBox::activated, this, [this](int index) { model_.Drive1_Change(index); });
     connect(dirs_, &QListWidget::currentRowChanged, this, [this](int row) {

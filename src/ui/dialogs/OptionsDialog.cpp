@@ -27,11 +27,6 @@ OptionsDialog::OptionsDialog(tunedeck::frmOptions& model, double twipsPerPixelX,
     setWindowTitle("Tunedeck Options");
     if (owner)
         setWindowIcon(owner->windowIcon());
-    DialogParts::makeFixed(this, kWidthTwips, kHeightTwips, twipsPerPixelX, twipsPerPixelY);
-    // The window's size is fixed in twips; the two options of a frame must fit side by side in it.
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    setFont(small);
 
     caption_ = new QLineEdit(this);
     caption_->setObjectName("txtCaption");
@@ -102,6 +97,7 @@ OptionsDialog::OptionsDialog(tunedeck::frmOptions& model, double twipsPerPixelX,
     layout->addLayout(buttons);
 
     refresh();
+    DialogParts::makeFixed(this, kWidthTwips, kHeightTwips, twipsPerPixelX, twipsPerPixelY);
 
     connect(caption_, &QLineEdit::textEdited, this,
             [this](const QString& t) { model_.txtCaption = t.toStdString(); });

@@ -36,7 +36,6 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
     : ModelDialog(owner), model_(model), songPicture_(songPicture), playlistPicture_(playlistPicture) {
     setObjectName("frmProperties");
     setWindowTitle("Properties");
-    DialogParts::makeFixed(this, kWidthTwips, kHeightTwips, twipsPerPixelX, twipsPerPixelY);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("TabStrip1");
@@ -46,6 +45,7 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
     general->setObjectName("panelGeneral");
     picture_ = new QLabel(general);
     picture_->setObjectName("Image1");
+    picture_->setAccessibleName(tr("File type picture"));
     heading_ = new QLabel(general);
     heading_->setObjectName("lblfilename");
     heading_->setTextFormat(Qt::PlainText);
@@ -62,8 +62,12 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
     int row = 0;
     auto addDetail = [&](QGridLayout* grid, const char* text, const char* labelName, const char* fieldName,
                          QWidget* parent) {
-        grid->addWidget(makeLabel(text, labelName, parent), row, 0);
-        grid->addWidget(DialogParts::readOnlyField(parent, fieldName), row, 1);
+        // A label is its field's buddy: a screen reader reads the field by it.
+        QLabel* label = makeLabel(text, labelName, parent);
+        QLineEdit* field = DialogParts::readOnlyField(parent, fieldName);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
         ++row;
     };
     details->addWidget(DialogParts::etchedLine(general), row++, 0, 1, 2);
@@ -109,7 +113,9 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
         auto* edit = new QLineEdit(mpeg);
         edit->setObjectName(line.fieldName);
         edit->setValidator(new TypingLimit(edit, line.limit));
-        tagGrid->addWidget(makeLabel(line.label, line.labelName, mpeg), row, 0);
+        QLabel* label = makeLabel(line.label, line.labelName, mpeg);
+        label->setBuddy(edit);
+        tagGrid->addWidget(label, row, 0);
         tagGrid->addWidget(edit, row, 1);
         ++row;
         const Field field = line.field;
@@ -123,7 +129,9 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
     genre_->setMaxVisibleItems(12);
     for (const std::string& name : model_.genreList)
         genre_->addItem(qt(name));
-    tagGrid->addWidget(makeLabel("Genre:", "lblGenre", mpeg), row, 0);
+    QLabel* genreLabel = makeLabel("Genre:", "lblGenre", mpeg);
+    genreLabel->setBuddy(genre_);
+    tagGrid->addWidget(genreLabel, row, 0);
     tagGrid->addWidget(genre_, row, 1);
     tagGrid->setColumnStretch(1, 1);
     import_ = new QPushButton("Import from File Information", mpeg);
@@ -159,6 +167,7 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
     layout->addLayout(buttons);
 
     refresh();
+    DialogParts::makeFixed(this, kWidthTwips, kHeightTwips, twipsPerPixelX, twipsPerPixelY);
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (!refreshing_)

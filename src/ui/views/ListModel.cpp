@@ -27,21 +27,22 @@ ListModel::ListModel(tunedeck::ListView& list, QObject* parent)
     : QAbstractTableModel(parent), list_(list), observing_(list_.addObserver(this)) {}
 
 SongRow* ListModel::rowAt(const QModelIndex& index) const {
-    if (!index.isValid() || frozen_ || index.row() >= list_.count())
+    if (!index.isValid() || frozen_ || resetting_ || index.row() >= list_.shownCount())
         return nullptr;
-    return list_.at(index.row());
+    return list_.shownAt(index.row());
 }
 
 QModelIndex ListModel::indexOf(const SongRow* row, int column) const {
-    if (!row || frozen_)
+    if (!row || frozen_ || resetting_)
         return {};
-    return index(row->position(), column);
+    const int shown = list_.shownIndex(row);
+    return shown < 0 ? QModelIndex() : index(shown, column);
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || frozen_)
         return 0;
-    return list_.count();
+    return list_.shownCount();
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
@@ -101,27 +102,51 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
     return flags;
 }
 
+void ListModel::beginFilteredChange() {
+    emit structureAboutToChange();
+    emit aboutToRearrange();
+    beginResetModel();
+    resetting_ = true;
+}
+
+void ListModel::endFilteredChange() {
+    resetting_ = false;
+    endResetModel();
+    emit structureChanged();
+    emit rearranged();
+}
+
 void ListModel::beginInsert(int first, int last) {
+    if (list_.filtered())
+        return beginFilteredChange();
     emit structureAboutToChange();
     beginInsertRows({}, first, last);
 }
 
 void ListModel::endInsert() {
+    if (resetting_)
+        return endFilteredChange();
     endInsertRows();
     emit structureChanged();
 }
 
 void ListModel::beginRemove(int first, int last) {
+    if (list_.filtered())
+        return beginFilteredChange();
     emit structureAboutToChange();
     beginRemoveRows({}, first, last);
 }
 
 void ListModel::endRemove() {
+    if (resetting_)
+        return endFilteredChange();
     endRemoveRows();
     emit structureChanged();
 }
 
 void ListModel::beginMove(int from, int to) {
+    if (list_.filtered())
+        return beginFilteredChange();
     // Qt names the destination as the row it goes before, counted before the move.
     const int before = to > from ? to + 1 : to;
     emit structureAboutToChange();
@@ -129,6 +154,8 @@ void ListModel::beginMove(int from, int to) {
 }
 
 void ListModel::endMove() {
+    if (resetting_)
+        return endFilteredChange();
     endMoveRows();
     emit structureChanged();
 }
@@ -149,7 +176,7 @@ void ListModel::endReorder() {
     to.reserve(reorderFrom_.size());
     for (qsizetype i = 0; i < reorderFrom_.size(); ++i) {
         const SongRow* row = reorderRows_[static_cast<std::size_t>(i)];
-        to.push_back(row ? index(row->position(), reorderFrom_[i].column()) : QModelIndex());
+        to.push_back(row ? indexOf(row, reorderFrom_[i].column()) : QModelIndex());
     }
     changePersistentIndexList(reorderFrom_, to);
     reorderFrom_.clear();
@@ -178,9 +205,11 @@ void ListModel::thaw() {
 }
 
 void ListModel::rowChanged(int position) {
-    if (frozen_ || position < 0 || position >= list_.count())
+    if (frozen_ || resetting_ || position < 0 || position >= list_.count())
         return;
-    emit dataChanged(index(position, 0), index(position, columnCount() - 1));
+    const int shown = list_.shownIndex(list_.at(position));
+    if (shown >= 0)
+        emit dataChanged(index(shown, 0), index(shown, columnCount() - 1));
 }
 
 void ListModel::selectionChanged() {
@@ -196,5 +225,9 @@ void ListModel::arrangementChanged() {
 }
 
 void ListModel::ensureVisible(int position) {
-    emit coreEnsureVisible(position);
+    if (position < 0 || position >= list_.count())
+        return;
+    const int shown = list_.shownIndex(list_.at(position));
+    if (shown >= 0)
+        emit coreEnsureVisible(shown);
 }

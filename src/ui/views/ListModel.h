@@ -7,7 +7,9 @@
 #include <vector>
 
 // A Qt table over a core song list. The core list is the truth: rows, their order, the selection and the
-// current row live there; this adapter only forwards its notices to Qt's views.
+// current row live there; this adapter only forwards its notices to Qt's views. Its rows are the list's
+// shown rows: while a filter hides some, Qt's row numbers count only the others, and a change of rows is
+// told as a reset.
 class ListModel : public QAbstractTableModel, private tunedeck::ListObserver {
     Q_OBJECT
 public:
@@ -59,6 +61,10 @@ private:
     tunedeck::ListView& list_;
     tunedeck::Connection observing_;
     bool frozen_ = false;
+    // A change of rows under a filter, told as a reset.
+    bool resetting_ = false;
+    void beginFilteredChange();
+    void endFilteredChange();
     // Rows behind the persistent indexes while a reorder runs.
     QModelIndexList reorderFrom_;
     std::vector<tunedeck::SongRow*> reorderRows_;

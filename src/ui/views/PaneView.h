@@ -14,9 +14,13 @@ signals:
     void keyDown(int keyCode);
     void mouseUp(int button);
     void dblClick();
+    // The Menu key or Shift+F10: the pane's pop-up, asked for from the keyboard.
+    void menuKey();
 
 protected:
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

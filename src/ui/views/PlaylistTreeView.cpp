@@ -133,7 +133,7 @@ void PlaylistTreeView::applyAllExpanded(const QModelIndex& parent) {
 void PlaylistTreeView::focusOutEvent(QFocusEvent* event) {
     // Whatever the user turns to next (a list, a drag, a menu) acts on what the tree shows.
     openRestingNode();
-    QTreeView::focusOutEvent(event);
+    PaneView::focusOutEvent(event);
 }
 
 void PlaylistTreeView::openRestingNode() {

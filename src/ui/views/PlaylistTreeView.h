@@ -5,6 +5,9 @@
 
 #include <QTimer>
 
+#include <functional>
+#include <string>
+
 // The group tree over the core TreeView. The selected node and the Expanded flags of branch nodes are
 // kept in step with the core in both directions, guarded so neither echoes; gestures leave as signals.
 class PlaylistTreeView : public PaneView {
@@ -21,6 +24,10 @@ public:
     // selection shown.
     void openRestingNode();
     bool nodeWaiting() const { return rest_.isActive(); }
+    // Files from other programs (a text/uri-list) dropped onto a node: whether the node takes them, and the
+    // drop, which runs once the drag has ended.
+    void setFileDropHooks(std::function<bool(tunedeck::TreeNode*)> accepts,
+                          std::function<void(tunedeck::TreeNode*, const std::string& uriList)> drop);
 
 signals:
     // Enter as a character.
@@ -33,13 +40,21 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void applySelection();
     void applyExpanded(tunedeck::TreeNode* node);
     void applyAllExpanded(const QModelIndex& parent);
 
+    // The node a drop of files would go to; nullptr when there is none that takes them.
+    tunedeck::TreeNode* fileDropTarget(const QDropEvent* event) const;
+
     TreeModel* model_;
+    std::function<bool(tunedeck::TreeNode*)> acceptsFiles_;
+    std::function<void(tunedeck::TreeNode*, const std::string&)> dropFiles_;
     QTimer rest_;
     bool syncing_ = false;
     // Inside a change of nodes, while Qt moves its own current index.

@@ -1,7 +1,11 @@
-// SongListView's part in drags between the two lists and in the in-place edit of a row's name.
+// SongListView's part in drags: between the two lists, out to other programs and in from a file manager; and
+// the in-place edit of a row's name.
 #include "views/SongListView.h"
 
+#include "views/SongListDragDrop.h"
 #include "views/SongNameDelegate.h"
+
+#include "editing/FileTransfer.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -38,18 +42,52 @@ void SongListView::startDrag(Qt::DropActions) {
     if (!hooks_.startDrag)
         return;
     flushSelection();
-    const int effect = hooks_.startDrag();
-    const Qt::DropAction action = effect == kEffectCopy ? Qt::CopyAction : Qt::MoveAction;
-    auto* mime = new QMimeData;
-    mime->setText(QString::fromStdString(hooks_.dragText ? hooks_.dragText() : std::string()));
+    dragEffect_ = hooks_.startDrag();
     auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->exec(action, action);
+    drag->setMimeData(dragData());
+    // Another program is offered a copy first: a file manager must not move songs out of the folder
+    // unless asked to. Inside the window the drop takes this list's own effect.
+    drag->exec(dragEffect_ == kEffectCopy ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+QMimeData* SongListView::dragData() const {
+    auto* mime = new QMimeData;
+    mime->setData(songmime::kPositions,
+                  QByteArray::fromStdString(hooks_.dragText ? hooks_.dragText() : std::string()));
+    if (hooks_.dragFiles)
+        songmime::putFiles(*mime, hooks_.dragFiles());
+    return mime;
+}
+
+SongListView::DropKind SongListView::dropKind(const QDropEvent* event) const {
+    if (qobject_cast<const SongListView*>(event->source()) != nullptr)
+        return DropKind::Songs;
+    if (event->mimeData()->hasFormat(songmime::kUriList))
+        return DropKind::Files;
+    return DropKind::Other;
 }
 
 bool SongListView::takeDrag(QDropEvent* event) {
+    const DropKind kind = dropKind(event);
+    if (kind == DropKind::Files) {
+        if (!hooks_.dropFiles || !hooks_.acceptsFiles || !hooks_.acceptsFiles())
+            return false;
+        // The files stay where they are: only lines and rows are added.
+        const Qt::DropActions possible = event->possibleActions();
+        if (!(possible & (Qt::CopyAction | Qt::LinkAction)))
+            return false;
+        event->setDropAction(possible & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
+        event->accept();
+        return true;
+    }
     if (!hooks_.drop || !hooks_.dropGate || !hooks_.dropGate())
         return false;
+    if (kind == DropKind::Songs) {
+        const auto* source = qobject_cast<const SongListView*>(event->source());
+        event->setDropAction(source->dragEffect_ == kEffectCopy ? Qt::CopyAction : Qt::MoveAction);
+        event->accept();
+        return true;
+    }
     const Qt::DropAction proposed = event->proposedAction();
     if (proposed == Qt::CopyAction || proposed == Qt::MoveAction) {
         event->acceptProposedAction();
@@ -73,7 +111,8 @@ void SongListView::dragMoveEvent(QDragMoveEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    if (hooks_.dragOver)
+    // Files go to the end of the playlist: no row is their target.
+    if (hooks_.dragOver && dropKind(event) != DropKind::Files)
         hooks_.dragOver(indexAt(at).isValid() ? indexAt(at).row() : -1);
     // Near an edge the list scrolls, so a long playlist can be reordered by dragging.
     const QRect area = viewport()->rect();
@@ -95,17 +134,31 @@ void SongListView::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
+    // The drop runs once the drag has ended: its messages must not open inside the drag's own loop. Qt drops
+    // the queued call when this view goes first.
+    const DropKind kind = dropKind(event);
+    if (kind == DropKind::Files) {
+        const std::string list = songmime::uriListOf(*event->mimeData()).value_or(std::string());
+        QMetaObject::invokeMethod(
+            this,
+            [this, list] {
+                if (hooks_.dropFiles)
+                    hooks_.dropFiles(list);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     const QModelIndex under = indexAt(event->position().toPoint());
     if (hooks_.dragOver)
         hooks_.dragOver(under.isValid() ? under.row() : -1);
     std::optional<std::string> text;
-    if (event->mimeData()->hasText())
+    if (kind == DropKind::Songs && event->mimeData()->hasFormat(songmime::kPositions))
+        text = event->mimeData()->data(songmime::kPositions).toStdString();
+    else if (kind == DropKind::Other && event->mimeData()->hasText())
         text = event->mimeData()->text().toStdString();
     const int effect = event->dropAction() == Qt::CopyAction   ? kEffectCopy
                        : event->dropAction() == Qt::MoveAction ? kEffectMove
                                                                : 0;
-    // The drop runs once the drag has ended: its messages must not open inside the drag's own loop. Qt drops
-    // the queued call when this view goes first.
     QMetaObject::invokeMethod(
         this,
         [this, text, effect] {
@@ -114,3 +167,20 @@ void SongListView::dropEvent(QDropEvent* event) {
         },
         Qt::QueuedConnection);
 }
+
+namespace songmime {
+
+void putFiles(QMimeData& data, const std::vector<std::string>& paths) {
+    if (paths.empty())
+        return;
+    data.setData(kUriList, QByteArray::fromStdString(tunedeck::editing::uriList(paths)));
+    data.setData(kPlainText, QByteArray::fromStdString(tunedeck::editing::pathLines(paths)));
+}
+
+std::optional<std::string> uriListOf(const QMimeData& data) {
+    if (!data.hasFormat(kUriList))
+        return std::nullopt;
+    return data.data(kUriList).toStdString();
+}
+
+} // namespace songmime

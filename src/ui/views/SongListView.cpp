@@ -1,13 +1,16 @@
 #include "views/SongListView.h"
 
+#include "desktop/FontScale.h"
 #include "views/KeyCodes.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 using tunedeck::SongRow;
@@ -33,10 +36,7 @@ SongListView::SongListView(tunedeck::ListView& list, double twipsPerPixelX, QWid
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The "#" column is narrower than the style's default minimum; its width is the design's.
     head->setMinimumSectionSize(4);
-    for (int c = 0; c < static_cast<int>(list.columns().size()); ++c) {
-        const int twips = list.columns()[static_cast<std::size_t>(c)].widthTwips;
-        head->resizeSection(c, static_cast<int>(std::lround(twips / twipsPerPixelX)));
-    }
+    setDefaultWidths(twipsPerPixelX);
     connect(head, &QHeaderView::sectionClicked, this, [this](int logical) {
         emit columnClick(logical + 1);
         // The header flips its own indicator on a click; the core's arrangement is what it must show.
@@ -64,6 +64,27 @@ SongListView::SongListView(tunedeck::ListView& list, double twipsPerPixelX, QWid
     applySortIndicator();
 }
 
+void SongListView::setDefaultWidths(double twipsPerPixelX) {
+    QHeaderView* head = header();
+    const double scale = FontScale::of(font(), twipsPerPixelX, twipsPerPixelX).x;
+    // A cell's text stands inside the focus frame's margin on either side.
+    const int textMargins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    // The header must hold its caption with the sort arrow, which any column may come to show.
+    const bool indicator = head->isSortIndicatorShown();
+    head->setSortIndicatorShown(true);
+    const std::vector<tunedeck::Column>& columns = model_->list().columns();
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        const tunedeck::Column& column = columns[static_cast<std::size_t>(c)];
+        int width = static_cast<int>(std::lround(column.widthTwips * scale / twipsPerPixelX));
+        width = std::max(width, head->sectionSizeHint(c));
+        if (!column.sample.empty())
+            width = std::max(width, fontMetrics().horizontalAdvance(QString::fromStdString(column.sample)) +
+                                        textMargins);
+        head->resizeSection(c, width);
+    }
+    head->setSortIndicatorShown(indicator);
+}
+
 void SongListView::flushSelection() {
     if (selectionPending_)
         applySelection();
@@ -88,12 +109,13 @@ void SongListView::applySelection() {
     const int lastColumn = model_->columnCount() - 1;
     QItemSelection selection;
     if (list.selectedCount() > 0) {
-        const int n = list.count();
+        // Qt's rows are the shown ones; a hidden row is never selected.
+        const int n = list.shownCount();
         for (int r = 0; r < n; ++r) {
-            if (!list.at(r)->selected())
+            if (!list.shownAt(r)->selected())
                 continue;
             int end = r;
-            while (end + 1 < n && list.at(end + 1)->selected())
+            while (end + 1 < n && list.shownAt(end + 1)->selected())
                 ++end;
             selection.append(QItemSelectionRange(model_->index(r, 0), model_->index(end, lastColumn)));
             r = end;
@@ -134,10 +156,10 @@ void SongListView::takeUserSelection(const QItemSelection& selected, const QItem
     tunedeck::ListView& list = model_->list();
     for (const QItemSelectionRange& range : deselected)
         for (int r = range.top(); r <= range.bottom(); ++r)
-            list.setSelected(list.at(r), false);
+            list.setSelected(list.shownAt(r), false);
     for (const QItemSelectionRange& range : selected)
         for (int r = range.top(); r <= range.bottom(); ++r)
-            list.setSelected(list.at(r), true);
+            list.setSelected(list.shownAt(r), true);
 }
 
 void SongListView::takeUserCurrent(const QModelIndex& current) {

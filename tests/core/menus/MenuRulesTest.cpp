@@ -434,3 +434,64 @@ TEST(Shortcuts, FollowTheEditRuleAtTheMoment) {
     w.form.clipboard.full = false;
     EXPECT_FALSE(shortcutAllowed("itempaste"));
 }
+
+// The Menu key opens the focused pane's pop-up with the items its right click gives, and none where a
+// right click gives none (no pane yet, a heading node).
+TEST(Shortcuts, MenuKeyOpensThePopupOfTheFocusedPane) {
+    Window w;
+    w.form.menuKey_Press();
+    EXPECT_EQ(w.platform.popups, 0);
+
+    std::string shown;
+    w.platform.onPopup = [&] { shown = w.states(); };
+    w.form.focusControl = Pane::songview;
+    w.pick(w.form.songview, true);
+    w.form.menuKey_Press();
+    EXPECT_EQ(shown, "OOO---O-O-OO--O");
+
+    w.form.focusControl = Pane::playlistview;
+    w.showPlaylist();
+    w.form.playlistview.select(w.party);
+    w.form.menuKey_Press();
+    EXPECT_EQ(w.platform.popups, 2);
+    EXPECT_EQ(shown.substr(3, 3), "OOO");
+    EXPECT_FALSE(w.form.menu.item("itemedit").visible());
+
+    w.form.playlistview.select(w.custom);
+    w.form.menuKey_Press();
+    EXPECT_EQ(w.platform.popups, 2);
+}
+
+struct PropertiesKeyCase {
+    Pane pane;
+    bool selected;        // the list's current row, or the tree's node is a playlist (else a folder)
+    bool heading = false; // the tree's selected node is a heading
+    bool enabled;
+};
+
+class PropertiesKey : public ::testing::TestWithParam<PropertiesKeyCase> {};
+
+// Alt+Enter acts as the pop-up's Properties would there: on in either list and on a playlist node, off on
+// a folder node, on a heading and before any pane had the focus; the Notepad items stay hidden.
+TEST_P(PropertiesKey, FollowsThePopupOfTheFocusedPane) {
+    const PropertiesKeyCase& c = GetParam();
+    Window w;
+    w.form.focusControl = c.pane;
+    if (c.pane == Pane::songview || c.pane == Pane::songview2)
+        w.pick(c.pane == Pane::songview ? w.form.songview : w.form.songview2, c.selected);
+    if (c.pane == Pane::playlistview)
+        w.form.playlistview.select(c.heading ? w.groups : c.selected ? w.party : w.jazz);
+    w.form.menu_AboutToShow("contextmenu");
+    EXPECT_EQ(w.form.menu.item("itemproperties").enabled(), c.enabled);
+    EXPECT_FALSE(w.form.menu.item("itemedit").visible());
+    EXPECT_EQ(w.platform.popups, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, PropertiesKey,
+                         ::testing::Values(PropertiesKeyCase{Pane::None, false, false, false},
+                                           PropertiesKeyCase{Pane::songview, true, false, true},
+                                           PropertiesKeyCase{Pane::songview, false, false, true},
+                                           PropertiesKeyCase{Pane::songview2, false, false, true},
+                                           PropertiesKeyCase{Pane::playlistview, true, false, true},
+                                           PropertiesKeyCase{Pane::playlistview, false, false, false},
+                                           PropertiesKeyCase{Pane::playlistview, false, true, false}));

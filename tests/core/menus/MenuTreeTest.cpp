@@ -52,9 +52,9 @@ TEST(MenuTree, BuildsTheDesignTree) {
 
     std::vector<std::string> expected = {
         "menufile &File",
-        "  itemnewplaylist &New Playlist",
+        "  itemnewplaylist &New Playlist [Ctrl+N]",
         "  seppyt -",
-        "  itemexit &Exit",
+        "  itemexit &Exit [Ctrl+Q]",
         "menuedit &Edit",
         "  itemcut Cu&t [Ctrl+X]",
         "  itemcopy &Copy [Ctrl+C]",
@@ -62,13 +62,15 @@ TEST(MenuTree, BuildsTheDesignTree) {
         "  seppy3 -",
         "  itemselectall Select &All [Ctrl+A]",
         "  iteminvertselection &Invert Selection",
+        "  sepfind -",
+        "  itemfind &Find [Ctrl+F]",
         "menuview &View",
         "  menuarrange2 &Arrange",
     };
     for (const std::string& s : sortItems("itemsort2", 2))
         expected.push_back(s);
     for (const char* s :
-         {"  itemrefresh &Refresh", "  sep10 -", "  menuoptions &Options",
+         {"  itemrefresh &Refresh [F5]", "  sep10 -", "  menuoptions &Options",
           "contextmenu &Listview1ContextMenu hidden", "  itemopen &Play", "  itemrandom &Random Play",
           "  itemplaylist &Make Playlist", "  itemedit &Edit with Notepad hidden", "  sepreload - hidden",
           "  itemreload Re&load hidden", "  sepedit -", "  itemcut2 Cu&t", "  itemcopy2 &Copy",
@@ -77,7 +79,8 @@ TEST(MenuTree, BuildsTheDesignTree) {
         expected.push_back(s);
     for (const std::string& s : sortItems("itemsort", 2))
         expected.push_back(s);
-    for (const char* s : {"  sep3 -", "  itemproperties P&roperties", "menuhelp &Help", "  itemabout &About"})
+    for (const char* s :
+         {"  sep3 -", "  itemproperties P&roperties [Alt+Return]", "menuhelp &Help", "  itemabout &About"})
         expected.push_back(s);
 
     EXPECT_EQ(lines, expected);

@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "FakePlatform.h"
+#include "menus/KeyCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -342,4 +343,32 @@ TEST_F(Layout, WideScreens) {
     form.imgSplitter2_MouseUp(15000, 0);
     EXPECT_EQ(form.panes.playlistview.width, 55000);
     EXPECT_EQ(form.panes.songview2.width, 4970);
+}
+
+// The find bar takes its height from songview's top only while it shows: hidden, songview stands where the
+// layout puts it; shown, the bar lies over songview's place and the split and the lower panes stay put,
+// through a resize and a splitter drag alike.
+TEST_F(Layout, FindBarTakesItsHeightOnlyWhileShown) {
+    form.panes.findBarHeight = 330;
+    form.Form_Resize();
+    EXPECT_EQ(form.panes.findBar().height, 0);
+    EXPECT_EQ(form.panes.songviewShown(), (Rect{0, 0, 9000, 2000}));
+
+    form.itemfind_Click();
+    EXPECT_EQ(form.panes.findBar(), (Rect{0, 0, 9000, 330}));
+    EXPECT_EQ(form.panes.songviewShown(), (Rect{0, 330, 9000, 1670}));
+    EXPECT_EQ(form.panes.songview, (Rect{0, 0, 9000, 2000}));
+    resizeClient(700, 420);
+    EXPECT_EQ(form.panes.songviewShown(), (Rect{0, 330, 10500, 1670}));
+    EXPECT_EQ(form.panes.playlistview.top, 2030);
+    int y = 600;
+    form.placeHorizontalSplitter(y);
+    EXPECT_EQ(form.panes.songviewShown(), (Rect{0, 330, 10500, 270}));
+    // A split lower than the bar leaves songview no height, never a negative one.
+    form.panes.songview.height = 200;
+    EXPECT_EQ(form.panes.findBar().height, 200);
+    EXPECT_EQ(form.panes.songviewShown().height, 0);
+
+    form.txtFind_KeyDown(kEscape);
+    EXPECT_EQ(form.panes.songviewShown(), form.panes.songview);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <sys/stat.h>
 
 using namespace tunedeck;
@@ -70,6 +71,48 @@ struct Startup : testing::Test {
 };
 
 } // namespace
+
+namespace {
+
+struct MusicFolderCase {
+    const char* what;
+    std::string desktop;  // what the desktop names, under the home; "-" for nothing
+    std::string expected; // under the home
+};
+
+// Failures name the case.
+inline void PrintTo(const MusicFolderCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class DefaultSongsFolder : public Startup, public testing::WithParamInterface<MusicFolderCase> {};
+
+} // namespace
+
+// Without settings the songs folder is the desktop's music folder; when the desktop names none, or names
+// the home itself (xdg-user-dirs' way of switching a folder off), it is ~/Music.
+TEST_P(DefaultSongsFolder, FollowsTheDesktop) {
+    const MusicFolderCase& c = GetParam();
+    platform.musicDir = c.desktop == "-" ? "" : home + c.desktop;
+    auto form = load();
+    EXPECT_EQ(form->settings.musicFilesDir, home + c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DefaultSongsFolder,
+                         testing::Values(MusicFolderCase{"Named", "/Musik", "/Musik"},
+                                         MusicFolderCase{"TrailingSeparator", "/Musik/", "/Musik"},
+                                         MusicFolderCase{"None", "-", "/Music"},
+                                         MusicFolderCase{"TheHome", "", "/Music"},
+                                         MusicFolderCase{"TheHomeWithSeparator", "/", "/Music"}),
+                         [](const auto& param) { return std::string(param.param.what); });
+
+// A settings file's songs folder wins over the desktop's.
+TEST_F(Startup, SettingsWinOverTheDesktopsMusicFolder) {
+    platform.musicDir = home + "/Musik";
+    writeFile(ini(), "[Options]\nSongs Directory=/srv/songs\n");
+    auto form = load();
+    EXPECT_EQ(form->settings.musicFilesDir, "/srv/songs");
+}
 
 // A first start without a settings file uses the defaults and the design geometry, shows the window with
 // the panes hidden under "Loading...", then shows the panes and opens the options dialog; it writes
