@@ -197,6 +197,26 @@ std::string SongRow::subItem(int i) const {
     return {};
 }
 
+std::string_view SongRow::columnView(int column, std::string& scratch) const {
+    if (column == 0)
+        return text;
+    if (column < 1 || column > kMaxSubItems)
+        throw std::out_of_range("no such sub-item");
+    if (cells_ == Cells::Texts)
+        return extra_->texts[static_cast<std::size_t>(column - 1)];
+    if (cells_ == Cells::Song) {
+        const int cell = withOrder_ ? column - 1 : column;
+        if (cell == 1)
+            return artist_.view();
+        if (cell == 2)
+            return album_.view();
+        if (cell == 4)
+            return category_.view();
+    }
+    scratch = subItem(column);
+    return scratch;
+}
+
 void SongRow::setSubItem(int i, std::string value) {
     if (i < 1 || i > kMaxSubItems)
         throw std::out_of_range("no such sub-item");

@@ -104,6 +104,9 @@ public:
     void clearSubItems();
     // Column 0 is the text, column n the n-th sub-item.
     std::string columnText(int column) const { return column == 0 ? text : subItem(column); }
+    // The same without a copy where the row holds the text as it stands (the name, a shared name, a plain
+    // text); a number's text is made into `scratch`.
+    std::string_view columnView(int column, std::string& scratch) const;
 
     // The columns of a song, made into texts when asked.
     void setSong(SongColumns columns);

@@ -246,6 +246,10 @@ TEST(ListView, SongColumnsShowAndSortAsTheirTexts) {
         songs.setKey(song, "Key" + std::to_string(i));
     }
     EXPECT_EQ(songs.at(0)->subItem(6), "");
+    std::string scratch;
+    for (const SongRow* row : songs.rows())
+        for (int column = 0; column <= SongRow::kMaxSubItems; ++column)
+            EXPECT_EQ(row->columnView(column, scratch), row->columnText(column)) << column;
     for (int column = 0; column < 6; ++column)
         for (int order = 0; order < 2; ++order) {
             for (ListView* list : {&songs, &texts}) {
