@@ -239,6 +239,7 @@ int main(int argc, char** argv) {
         form.StatusBar1.setPanelText(1, "Refreshing...");
         return bench::seconds([&] { form.buildTree(); });
     };
+    const long rssBefore = bench::residentKb();
     // Warm the cache, then time the two sides in turn, so that both meet the same machine.
     bareWalk(music, true);
     bareWalk(newerMusic, true, true);
@@ -269,8 +270,11 @@ int main(int argc, char** argv) {
     bench::row(kRowWidth, "scan, tags preferred, half ID3v2 only", scanNewer, bareNewer, 1.5);
     std::printf("%-44s %9s     bare without the second read %8.1f ms  ratio %5.2f\n", "", "",
                 bareNewerOneRead * 1000, scanNewer / bareNewerOneRead);
-    std::printf("%-44s %9.1f MB  (goal <= 150 MB for the whole program)\n\n",
-                "resident memory after the scan", static_cast<double>(rss) / 1024);
+    std::printf("%-44s %9.1f MB  (goal <= 150 MB for the whole program)\n", "resident memory after the scan",
+                static_cast<double>(rss) / 1024);
+    const double perSong = static_cast<double>(rss - rssBefore) * 1024 / std::max(1, form.songview.count());
+    std::printf("%-44s %9.0f B   (goal <= 250 a song; the whole program's figure: bench/program-memory)\n\n",
+                "  of it the songs' rows, a song", perSong);
 
     const char* names[] = {"Name", "Artist", "Album", "Length", "Category", "Size"};
     for (int c = 0; c < 6; ++c) {
