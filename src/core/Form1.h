@@ -63,6 +63,8 @@ public:
 
     Pane focusControl = Pane::None;
     TreeNode* currentNode = nullptr;
+    // Set by the front end when the main window closes: a walk of the songs folder under way stops.
+    bool closing = false;
 
     // Fills the catalogue's genre table.
     void initGenres();
@@ -116,6 +118,8 @@ public:
     std::string totalTime(const ListView& list, int column) const;
 
     void buildTree();
+    // What the last buildTree's walk took, for the report a test or benchmark may ask for.
+    WalkTimes lastWalk;
     void scanFolder(const std::string& category, int depth, ListView& list, ScanOptions options,
                     int& itemnumber);
     // What makeRow takes from the settings, the genre table and the locale.

@@ -3,6 +3,7 @@
 #include "TempDir.h"
 #include "UiTest.h"
 #include "app/QtWindowHost.h"
+#include "catalogue/NameOrder.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -15,6 +16,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 using tunedeck::MsgButtons;
@@ -55,6 +57,47 @@ INSTANTIATE_TEST_SUITE_P(Orders, CollationTest,
                                            OrderCase{"apple", "Banana", -1}, OrderCase{"zebra", "Apple", 1},
                                            OrderCase{"resume", "r\xc3\xa9sum\xc3\xa9", -1},
                                            OrderCase{"", "a", -1}, OrderCase{"a\xff", "b", -1}));
+
+// The desktop's collation orders plain names as the scan's own cheaper key does (it then uses that key),
+// and names with accents by its own keys: "Track 2" before "Track 10", letter case ignored.
+TEST_F(QtPlatformTest, PlainNamesOrderAsTheCollationDoes) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QtPlatform english;
+    const tunedeck::catalogue::NameOrder order([&](const std::string& s) { return english.collationKey(s); });
+    EXPECT_TRUE(order.plainKeysHold());
+    const std::vector<std::string> names = {"(Live)",     "01 Intro",   "2 Two",   "10 Ten", "alpha",
+                                            "Alpha beta", "Alpha-Beta", "b2",      "B10",    "c_d",
+                                            "cd",         "Track 2",    "track 10"};
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        std::string a;
+        std::string b;
+        ASSERT_TRUE(tunedeck::catalogue::plainNameKey(names[i - 1], a));
+        ASSERT_TRUE(tunedeck::catalogue::plainNameKey(names[i], b));
+        EXPECT_LT(a, b) << names[i - 1] << " / " << names[i];
+        EXPECT_LT(english.collationKey(names[i - 1]), english.collationKey(names[i]))
+            << names[i - 1] << " / " << names[i];
+    }
+    EXPECT_EQ(english.collationKey("TRACK 2"), english.collationKey("track 02"));
+    const std::vector<std::string_view> mixed = {"\xc3\x84pfel", "Zebra", "apfel"};
+    EXPECT_EQ(order.order(mixed), (std::vector<std::size_t>{2, 0, 1}));
+    QLocale::setDefault(QLocale::system());
+}
+
+// Keys made on other threads at once order as those of the thread that made the first.
+TEST_F(QtPlatformTest, CollationKeysAreTheSameOnEveryThread) {
+    const std::string mine = platform.collationKey("Track 10");
+    std::vector<std::string> theirs(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < theirs.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (int k = 0; k < 200; ++k)
+                theirs[i] = platform.collationKey("Track 10");
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::string& key : theirs)
+        EXPECT_EQ(key, mine);
+}
 
 // A message box shows '\r' as a line break, with the title, icon and buttons asked for, and answers
 // with the button chosen.

@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "shell/AppSettings.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,12 +18,28 @@ class SongRow;
 class TreeView;
 
 // What a walk of the songs folder asks and tells while it runs: `rowFormat` for each row, as the settings
-// and the locale stand then; `progress` (when set) now and then the number of entries counted so far;
-// `rowFailed` each song whose row could not be made, and the walk goes on.
+// and the locale stand then; `nameKey` the collation key of each name, for the order a folder lists in
+// (called from the walk's threads at once); `progress` (when set) now and then the number of entries
+// counted so far; `rowFailed` each song whose row could not be made, and the walk goes on; `stopped` (when
+// set), asked now and then, ends the walk early when true.
 struct ScanHooks {
     std::function<catalogue::RowFormat()> rowFormat;
+    std::function<std::string(const std::string&)> nameKey;
     std::function<void(int counted)> progress;
     std::function<void(const AppError&)> rowFailed;
+    std::function<bool()> stopped;
+};
+
+// When a walk of the songs folder began, when its rows were all made (before the list is arranged and its
+// views refreshed) and when it ended, and how much of it went into making rows and into waiting for the
+// folders' listings (listing threads ahead of it).
+struct WalkTimes {
+    std::chrono::steady_clock::time_point begun;
+    std::chrono::steady_clock::time_point walked;
+    std::chrono::steady_clock::time_point ended;
+    std::chrono::steady_clock::duration rows{};
+    std::chrono::steady_clock::duration waited{};
+    int threads = 1;
 };
 
 // The song catalogue: which file a row stands for and what a row is made from. The songs folder and the
@@ -55,11 +72,16 @@ public:
                      RowOptions options, int itemnumber, SongRow* oldItem,
                      const catalogue::RowFormat& format) const;
 
+    // How many threads list the folders of a walk: 0 as the machine allows (several from four cores on),
+    // 1 for a walk that lists each folder as it reaches it. The rows, nodes and their order are the same.
+    int walkThreads = 0;
+
     // Walks the songs folder from `category` (depth its level, 0 for the folder itself), adding a row to
     // `list` for every song and, with options.makeNodes, a node in `tree` for each folder of the first three
-    // levels. itemnumber counts every song entry met.
-    void scanFolder(const std::string& category, int depth, ListView& list, TreeView& tree,
-                    ScanOptions options, int& itemnumber, const ScanHooks& hooks) const;
+    // levels; each folder's songs, then its sub-folders, in the locale's natural order of their names.
+    // itemnumber counts every song entry met.
+    WalkTimes scanFolder(const std::string& category, int depth, ListView& list, TreeView& tree,
+                         ScanOptions options, int& itemnumber, const ScanHooks& hooks) const;
 
 private:
     const AppSettings& settings_;

@@ -1,145 +1,101 @@
 #include "Form1.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/FolderListing.h"
+#include "catalogue/FolderPool.h"
 #include "catalogue/NodeKinds.h"
 #include "catalogue/SongRows.h"
 #include "models/TreePicture.h"
 #include "platform/FolderPath.h"
 #include "util/AsciiText.h"
-#include "util/Fd.h"
 
 #include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
+#include <optional>
 #include <set>
-#include <sys/stat.h>
-#include <sys/vfs.h>
-#include <unistd.h>
+#include <string_view>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace tunedeck {
 
 namespace {
 
-// Hidden entries, "." and "..", and names that could not stand on a playlist line.
-bool passedOver(const char* name) {
-    return name[0] == '.' || std::strpbrk(name, "\r\n") != nullptr;
-}
+using catalogue::FolderId;
+using catalogue::FolderListing;
+using catalogue::ListedFolder;
 
-// Regular files and folders, following symbolic links; d_type saves the stat for plain entries.
-enum class Kind { File, Folder, Other };
-
-Kind kindOf(int dirfd, const dirent* entry) {
-    switch (entry->d_type) {
-    case DT_DIR:
-        return Kind::Folder;
-    case DT_REG:
-        return Kind::File;
-    case DT_LNK:
-    case DT_UNKNOWN: {
-        struct stat st {};
-        // A broken or looping link counts as a file: it then makes no row.
-        if (::fstatat(dirfd, entry->d_name, &st, 0) != 0)
-            return Kind::File;
-        return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::File;
-    }
-    default:
-        return Kind::Other;
-    }
-}
-
-// The kernel's own file systems hold no music, only views of running processes and devices: /proc/N/cwd
-// would list the library a second time under a process number. A walk from the root passes them over.
-bool isKernelView(int fd) {
-    struct statfs fs {};
-    if (::fstatfs(fd, &fs) != 0)
-        return false;
-    switch (fs.f_type) {
-    case PROC_SUPER_MAGIC:
-    case SYSFS_MAGIC:
-    case DEVPTS_SUPER_MAGIC:
-    case CGROUP_SUPER_MAGIC:
-    case CGROUP2_SUPER_MAGIC:
-    case DEBUGFS_MAGIC:
-    case TRACEFS_MAGIC:
-    case SECURITYFS_MAGIC:
-    case BPF_FS_MAGIC:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// One walk of scanFolder: its arguments, the folders already entered and when progress was last told.
+// One walk of scanFolder: its arguments, the folders already entered and when progress was last told. The
+// folders are listed as the walk reaches them, or ahead of it by a FolderPool; either way the walk takes
+// them in the same order and makes the same rows and nodes.
 struct FolderWalk {
+    FolderWalk(const Catalogue& c, ListView& l, TreeView& t, ScanOptions o, int& n, const ScanHooks& h)
+        : catalogue(c), list(l), tree(t), options(o), itemnumber(n), hooks(h) {}
+
     const Catalogue& catalogue;
     ListView& list;
     TreeView& tree;
     ScanOptions options;
     int& itemnumber;
     const ScanHooks& hooks;
-    std::set<std::pair<dev_t, ino_t>> visited;
-    std::chrono::steady_clock::time_point lastShown;
+    std::set<FolderId> visited;
+    std::chrono::steady_clock::time_point lastShown = std::chrono::steady_clock::now();
     int sinceCheck = 0;
+    bool stopped = false;
+    catalogue::TagRead subTag = catalogue::TagRead::None;
+    catalogue::FolderPool* pool = nullptr;
+    std::optional<catalogue::NameOrder> names;
+    WalkTimes times;
+
+    // Tells the count when the last time is long enough ago; false once the walk is to stop.
+    bool showProgress() {
+        if (hooks.stopped && hooks.stopped())
+            stopped = true;
+        const auto now = std::chrono::steady_clock::now();
+        if (!stopped && hooks.progress && now - lastShown >= std::chrono::milliseconds(100)) {
+            lastShown = now;
+            hooks.progress(itemnumber);
+        }
+        return !stopped;
+    }
 
     void tick() {
-        if (!hooks.progress || ++sinceCheck < 256)
+        if (++sinceCheck < 256)
             return;
         sinceCheck = 0;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastShown < std::chrono::milliseconds(100))
-            return;
-        lastShown = now;
-        hooks.progress(itemnumber);
+        showProgress();
     }
 
-    // Opens a folder to list it; none when it cannot be opened or was entered already.
-    Fd enter(const std::string& path, bool& seen) {
-        seen = false;
-        Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!fd.valid())
-            return fd;
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0 || isKernelView(fd.get()) ||
-            !visited.emplace(st.st_dev, st.st_ino).second) {
-            seen = true;
-            return Fd();
+    FolderListing listingOf(const ListedFolder& sub, const std::string& category) {
+        if (pool) {
+            const auto asked = std::chrono::steady_clock::now();
+            FolderListing listing = pool->take(sub.id, [this] { return showProgress(); });
+            times.waited += std::chrono::steady_clock::now() - asked;
+            return listing;
         }
-        return fd;
+        FolderId id;
+        bool passed = false;
+        const int fd = catalogue::openFolder(
+            AT_FDCWD, (catalogue.settings().musicFilesDir + category).c_str(), id, passed);
+        return fd >= 0 ? catalogue::listFolder(fd, subTag, *names) : FolderListing{};
     }
 
-    void walk(const std::string& category, int depth, Fd fd) {
-        DIR* dir = ::fdopendir(fd.get());
-        if (!dir)
-            return;
-        // The listing owns the descriptor from here on.
-        const int dirfd = fd.release();
-        const auto wantTag = catalogue::wantsTag(catalogue.settings().useTag, category);
-        std::vector<std::string> folders;
-        std::string songName;
-        catalogue::SongFacts facts;
-        while (const dirent* entry = ::readdir(dir)) {
-            const char* name = entry->d_name;
-            if (passedOver(name))
-                continue;
-            const Kind kind = kindOf(dirfd, entry);
-            if (kind == Kind::Folder) {
-                folders.emplace_back(name);
-                continue;
-            }
-            const std::size_t length = std::strlen(name);
-            if (kind != Kind::File || !endsWithNoCase(std::string_view(name, length), ".mp3"))
-                continue;
-            songName.assign(name, length - 4);
-            catalogue::probeSong(dirfd, name, wantTag, facts);
+    void walk(FolderListing listing, const std::string& category, int depth) {
+        const auto rowsBegun = std::chrono::steady_clock::now();
+        for (catalogue::ListedSong& song : listing.songs) {
+            if (stopped)
+                return;
+            const std::size_t length = song.name.size();
             // The row keeps the name's own ending, so a.mp3 and a.MP3 stay two songs.
-            const std::string_view ending(name + length - 4, 4);
-            if (facts.found) {
+            const std::string_view ending = std::string_view(song.name).substr(length - 4);
+            if (song.facts.found) {
+                std::string songName = song.name.substr(0, length - 4);
+                std::string file = catalogue.songFileName(songName, category, ending);
                 try {
-                    catalogue::makeRow(hooks.rowFormat(), songName, ending, category, list, options.rows,
-                                       itemnumber, nullptr,
-                                       catalogue.songFileName(songName, category, ending), facts);
+                    catalogue::makeRow(hooks.rowFormat(), std::move(songName), ending, category, list,
+                                       options.rows, itemnumber, nullptr, std::move(file), song.facts);
                 } catch (const AppError& e) {
                     hooks.rowFailed(e);
                 }
@@ -147,49 +103,85 @@ struct FolderWalk {
             ++itemnumber;
             tick();
         }
-        ::closedir(dir);
+        // The songs are rows now; only the folders are still needed while the walk goes deeper.
+        listing.songs = {};
+        times.rows += std::chrono::steady_clock::now() - rowsBegun;
 
-        for (const std::string& name : folders) {
-            const std::string sub = std::string(category).append("/").append(name);
-            bool seen = false;
-            Fd subfd = enter(catalogue.settings().musicFilesDir + sub, seen);
-            if (seen)
+        for (const ListedFolder& sub : listing.folders) {
+            if (stopped)
+                return;
+            if (sub.state == ListedFolder::State::Passed)
                 continue;
+            if (sub.state == ListedFolder::State::Open && !visited.insert(sub.id).second)
+                continue;
+            const std::string subCategory = std::string(category).append("/").append(sub.name);
             if (depth < 3 && options.makeNodes) {
                 TreeNode* parent = tree.find("Level" + std::to_string(depth + 1));
-                TreeNode* node = tree.add(parent, "", name, TreePicture::ItemNode);
-                node->tag = sub;
+                TreeNode* node = tree.add(parent, "", sub.name, TreePicture::ItemNode);
+                node->tag = subCategory;
                 tree.nodeChanged(node);
             }
-            if (subfd.valid())
-                walk(sub, depth + 1, std::move(subfd));
+            // A folder that cannot be opened has its node and lists as empty.
+            if (sub.state == ListedFolder::State::Open)
+                walk(listingOf(sub, subCategory), subCategory, depth + 1);
         }
     }
 
-    void run(const std::string& category, int depth) {
+    void run(const std::string& category, int depth, int threads) {
+        times.begun = std::chrono::steady_clock::now();
+        times.threads = threads;
+        runBatch(category, depth, threads);
+        times.ended = std::chrono::steady_clock::now();
+    }
+
+    void runBatch(const std::string& category, int depth, int threads) {
         ListView::Batch update(list);
         // Filling in walk order and arranging once costs one sort instead of a placement per row.
         const bool wasSorted = list.sorted();
         list.setSorted(false);
-        bool seen = false;
-        if (Fd fd = enter(folderPath(catalogue.settings().musicFilesDir + category), seen); fd.valid())
-            walk(category, depth, std::move(fd));
+        const std::string path = folderPath(catalogue.settings().musicFilesDir + category);
+        const bool useTag = catalogue.settings().useTag;
+        subTag = catalogue::wantsTag(useTag, "/");
+        FolderId id;
+        bool passed = false;
+        if (const int fd = catalogue::openFolder(AT_FDCWD, path.c_str(), id, passed); fd >= 0) {
+            visited.insert(id);
+            names.emplace(hooks.nameKey);
+            const auto tag = catalogue::wantsTag(useTag, category);
+            if (threads > 1) {
+                catalogue::FolderPool folders(threads, subTag, *names);
+                pool = &folders;
+                folders.start(fd, path, id, tag);
+                walk(folders.take(id, [this] { return showProgress(); }), category, depth);
+                pool = nullptr;
+            } else {
+                walk(catalogue::listFolder(fd, tag, *names), category, depth);
+            }
+        }
+        times.walked = std::chrono::steady_clock::now();
         list.setSorted(wasSorted);
     }
 };
 
+int effectiveThreads(int walkThreads) {
+    return walkThreads > 0 ? walkThreads : catalogue::walkThreadsFor(std::thread::hardware_concurrency());
+}
+
 } // namespace
 
-void Catalogue::scanFolder(const std::string& category, int depth, ListView& list, TreeView& tree,
-                           ScanOptions options, int& itemnumber, const ScanHooks& hooks) const {
-    FolderWalk walk{*this, list, tree, options, itemnumber, hooks, {}, std::chrono::steady_clock::now(), 0};
-    walk.run(category, depth);
+WalkTimes Catalogue::scanFolder(const std::string& category, int depth, ListView& list, TreeView& tree,
+                                ScanOptions options, int& itemnumber, const ScanHooks& hooks) const {
+    FolderWalk walk{*this, list, tree, options, itemnumber, hooks};
+    walk.run(category, depth, effectiveThreads(walkThreads));
+    return walk.times;
 }
 
 ScanHooks Form1::scanHooks(std::string progressPrefix) {
     ScanHooks hooks;
     hooks.rowFormat = [this] { return rowFormat(); };
     hooks.rowFailed = [this](const AppError& e) { report(e); };
+    hooks.nameKey = [this](const std::string& name) { return platform.collationKey(name); };
+    hooks.stopped = [this] { return closing; };
     // With a prefix, panel 1 counts the songs found as the walk goes.
     if (!progressPrefix.empty())
         hooks.progress = [this, prefix = std::move(progressPrefix)](int counted) {
@@ -227,8 +219,8 @@ void Form1::buildTree() {
 
     int counter = 0;
     // Panel 1 holds "Loading..." or "Refreshing..." as the caller set it; the walk adds its count.
-    catalogue.scanFolder("", 0, songview, playlistview, {RowOptions::library(), true}, counter,
-                         scanHooks(StatusBar1.panelText(1)));
+    lastWalk = catalogue.scanFolder("", 0, songview, playlistview, {RowOptions::library(), true}, counter,
+                                    scanHooks(StatusBar1.panelText(1)));
 
     listPlaylists(settings.playlistDir + "/");
 }
@@ -237,7 +229,11 @@ void Form1::listPlaylists(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
-    TreeNode* parent = playlistview.find(kPersonalTag);
+    struct Found {
+        std::string name;
+        std::size_t extension;
+    };
+    std::vector<Found> found;
     const int dirfd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
@@ -246,14 +242,25 @@ void Form1::listPlaylists(const std::string& folder) {
         const std::size_t extension = endsWithNoCase(std::string_view(name, length), ".m3u")    ? 4
                                       : endsWithNoCase(std::string_view(name, length), ".m3u8") ? 5
                                                                                                 : 0;
-        if (name[0] == '.' || extension == 0 || kindOf(dirfd, entry) != Kind::File)
+        if (name[0] == '.' || extension == 0 || !catalogue::isFileEntry(dirfd, entry))
             continue;
-        TreeNode* node = playlistview.add(parent, folder + name, std::string(name, length - extension),
-                                          TreePicture::ItemNode);
+        found.push_back({std::string(name, length), extension});
+    }
+    ::closedir(dir);
+
+    // In the order the songs' folders are listed in: by the names the nodes show.
+    std::vector<std::string_view> texts;
+    texts.reserve(found.size());
+    for (const Found& f : found)
+        texts.emplace_back(std::string_view(f.name).substr(0, f.name.size() - f.extension));
+    TreeNode* parent = playlistview.find(kPersonalTag);
+    const catalogue::NameOrder order([this](const std::string& name) { return platform.collationKey(name); });
+    for (const std::size_t i : order.order(texts)) {
+        TreeNode* node =
+            playlistview.add(parent, folder + found[i].name, std::string(texts[i]), TreePicture::ItemNode);
         node->tag = kPersonalTag;
         playlistview.nodeChanged(node);
     }
-    ::closedir(dir);
 }
 
 void Form1::itemrefresh_Click() {

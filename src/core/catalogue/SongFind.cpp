@@ -37,7 +37,14 @@ void Form1::txtFind_Change(const std::string& text) {
 
 void Form1::txtFind_KeyDown(int keyCode) {
     if (keyCode == kEnter) {
-        // Enter takes the user to the songs found.
+        // Enter takes the user to the songs found, the first of them chosen when none is, so that Copy,
+        // Play or a drag act on a found song at once.
+        if (songview.selectedCount() == 0 && songview.shownCount() > 0) {
+            SongRow* first = songview.shownAt(0);
+            songview.setCurrent(first);
+            songview.setSelected(first, true);
+            songview.ensureVisible(first);
+        }
         windowHost.setFocus(Pane::songview);
         return;
     }

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <new>
+#include <ostream>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -100,6 +101,10 @@ void FileEnding::assign(std::string_view ending) {
     if (ending.size() != kSize)
         throw std::length_error("a song file's ending has four bytes");
     std::copy(ending.begin(), ending.end(), bytes_.begin());
+}
+
+std::ostream& operator<<(std::ostream& out, const FileEnding& ending) {
+    return out << ending.view();
 }
 
 // --- SongRow ---
@@ -343,8 +348,8 @@ SongRow* ListView::find(std::string_view key) const {
     return findHashed(key, hashOf(key));
 }
 
-void ListView::growIndex() {
-    std::vector<IndexEntry> old(std::max<std::size_t>(16, index_.size() * 2), IndexEntry{0, kNoSlot});
+void ListView::growIndex(std::size_t size) {
+    std::vector<IndexEntry> old(size, IndexEntry{0, kNoSlot});
     old.swap(index_);
     const std::size_t mask = index_.size() - 1;
     for (const IndexEntry& e : old) {
@@ -360,7 +365,7 @@ void ListView::growIndex() {
 void ListView::indexInsert(SongRow* row) {
     // Full to seven eighths at most: probes stay short and the table small.
     if ((keyed_ + 1) * 8 > index_.size() * 7)
-        growIndex();
+        growIndex(std::max<std::size_t>(16, index_.size() * 2));
     const std::size_t mask = index_.size() - 1;
     std::size_t i = row->keyHash_ & mask;
     while (index_[i].slot != kNoSlot)
@@ -461,6 +466,16 @@ void ListView::removeIf(const std::function<bool(const SongRow&)>& pick) {
     rows_.swap(kept);
     renumberFrom(0);
     notify([](ListObserver& o) { o.thaw(); });
+}
+
+void ListView::reserve(std::size_t rows) {
+    rows_.reserve(rows);
+    chunks_.reserve(rows / kChunkRows + 1);
+    std::size_t size = std::max<std::size_t>(16, index_.size());
+    while (rows * 8 > size * 7)
+        size *= 2;
+    if (size > index_.size())
+        growIndex(size);
 }
 
 void ListView::clear() {

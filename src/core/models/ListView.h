@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +51,7 @@ public:
     friend std::string operator+(std::string_view a, const FileEnding& b) {
         return std::string(a) += b.view();
     }
+    friend std::ostream& operator<<(std::ostream& out, const FileEnding& ending);
 
 private:
     void assign(std::string_view ending);
@@ -233,6 +235,8 @@ public:
     // Removes every row the predicate picks, in one pass.
     void removeIf(const std::function<bool(const SongRow&)>& pick);
     void clear();
+    // Room for this many rows (and their keys) without growing, before a long fill.
+    void reserve(std::size_t rows);
 
     // Throws DuplicateKeyError, leaving the row's key as it was, when another row has the key.
     void setKey(SongRow* row, std::string key);
@@ -319,7 +323,7 @@ private:
     SongRow* findHashed(std::string_view key, std::uint32_t hash) const;
     void indexInsert(SongRow* row);
     void indexErase(const SongRow* row);
-    void growIndex();
+    void growIndex(std::size_t size);
     // Hides or shows the row as the filter says; true when that changed.
     bool applyFilter(SongRow& row);
     void rebuildShown() const;

@@ -62,6 +62,7 @@ public:
     // The locale's digit-group separator, for sizes such as 3,906KB.
     virtual std::string thousandsSeparator() = 0;
     // A key whose byte order is the locale's order of the texts: letter case ignored, digit runs as numbers.
+    // Safe to call from several threads at once (a walk's threads order the names they list).
     virtual std::string collationKey(const std::string& text) = 0;
 
     // The arrow-and-hourglass pointer over the main window, on or off.

@@ -402,7 +402,8 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Close box, File > Exit and a request to end all come here.
+    // Close box, File > Exit and a request to end all come here; a walk still loading the songs stops.
+    form_.closing = true;
     unload();
     event->accept();
     QCoreApplication::quit();

@@ -1,5 +1,6 @@
 #include "Form1.h"
 #include "app/CommandLine.h"
+#include "app/LoadReport.h"
 #include "app/MainWindow.h"
 #include "app/QtWindowHost.h"
 #include "desktop/EndSignals.h"
@@ -8,11 +9,14 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     // A write past a file-size limit must fail with an error the command reports, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     // Asking for help or the version needs no display and must not reach a running copy.
@@ -29,6 +33,11 @@ int main(int argc, char** argv) {
     MainWindow window(form);
     platform.attach(&window);
     host.attach(&window);
+    // Test hooks of the benchmarks: the threads a walk lists folders on (1: one walk on this thread), and
+    // the report of when loading was done.
+    if (const char* threads = std::getenv("TUNEDECK_WALK_THREADS"))
+        form.catalogue.walkThreads = std::atoi(threads);
+    const std::unique_ptr<LoadReport> report = LoadReport::fromEnvironment(form, window, started);
 
     // Logging out, a SIGTERM, Ctrl+C in a terminal or its closing: the settings are saved as at Exit.
     EndSignals endSignals;
@@ -46,6 +55,8 @@ int main(int argc, char** argv) {
         form.message(e.what(), tunedeck::MsgButtons::Ok, tunedeck::MsgIcon::Critical);
         return 1;
     }
+    if (report)
+        report->loaded();
     // Asked to end while starting: the window has closed, and no event loop would notice.
     if (!window.startRunning())
         return 0;

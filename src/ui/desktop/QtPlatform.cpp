@@ -94,12 +94,14 @@ void QtPlatform::doEvents() {
 }
 
 std::string QtPlatform::thousandsSeparator() {
-    return QLocale().groupSeparator().toStdString();
+    if (!separator_)
+        separator_ = QLocale().groupSeparator().toStdString();
+    return *separator_;
 }
 
-std::string QtPlatform::collationKey(const std::string& text) {
-    if (!collatorTried_) {
-        collatorTried_ = true;
+const UCollator* QtPlatform::collator() {
+    std::call_once(collatorOpened_, [this] {
+        collatorThread_ = std::this_thread::get_id();
         UErrorCode status = U_ZERO_ERROR;
         collator_ = ucol_open(QLocale().name().toUtf8().constData(), &status);
         if (U_FAILURE(status)) {
@@ -109,21 +111,49 @@ std::string QtPlatform::collationKey(const std::string& text) {
             ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
             ucol_setStrength(collator_, UCOL_SECONDARY);
         }
+    });
+    if (!collator_ || std::this_thread::get_id() == collatorThread_)
+        return collator_;
+    // A collator is used by one thread at a time; each other thread keeps a copy of its own.
+    struct Copy {
+        const QtPlatform* owner = nullptr;
+        UCollator* collator = nullptr;
+        ~Copy() {
+            if (collator)
+                ucol_close(collator);
+        }
+    };
+    thread_local Copy copy;
+    if (copy.owner != this || !copy.collator) {
+        if (copy.collator)
+            ucol_close(copy.collator);
+        UErrorCode status = U_ZERO_ERROR;
+        copy.collator = ucol_clone(collator_, &status);
+        if (U_FAILURE(status))
+            copy.collator = nullptr;
+        copy.owner = this;
     }
+    return copy.collator;
+}
+
+std::string QtPlatform::collationKey(const std::string& text) {
+    const UCollator* coll = collator();
     const QString s = QString::fromStdString(text);
-    if (!collator_)
+    if (!coll)
         return s.toCaseFolded().toStdString();
     const auto* chars = reinterpret_cast<const UChar*>(s.utf16());
     const auto length = static_cast<int32_t>(s.size());
-    std::vector<uint8_t> key(static_cast<std::size_t>(s.size()) * 4 + 16);
-    int32_t need = ucol_getSortKey(collator_, chars, length, key.data(), static_cast<int32_t>(key.size()));
+    std::string key(static_cast<std::size_t>(s.size()) * 4 + 16, '\0');
+    auto* bytes = reinterpret_cast<uint8_t*>(key.data());
+    int32_t need = ucol_getSortKey(coll, chars, length, bytes, static_cast<int32_t>(key.size()));
     if (need > static_cast<int32_t>(key.size())) {
         key.resize(static_cast<std::size_t>(need));
-        need = ucol_getSortKey(collator_, chars, length, key.data(), need);
+        bytes = reinterpret_cast<uint8_t*>(key.data());
+        need = ucol_getSortKey(coll, chars, length, bytes, need);
     }
     // The key's own terminating zero byte is left off.
-    const std::size_t size = need > 0 ? static_cast<std::size_t>(need - 1) : 0;
-    return {reinterpret_cast<const char*>(key.data()), size};
+    key.resize(need > 0 ? static_cast<std::size_t>(need - 1) : 0);
+    return key;
 }
 
 std::string QtPlatform::programFolder() {

@@ -2,6 +2,11 @@
 
 #include "platform/Platform.h"
 
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
 class QWidget;
 struct UCollator;
 
@@ -37,9 +42,15 @@ public:
 
 private:
     QWidget* dialogOwner() const;
+    // The collator of the calling thread: the one opened first on the thread that opened it, a copy of it on
+    // any other (a walk's threads make keys at once); null without a collator for the locale.
+    const UCollator* collator();
 
     QWidget* window_ = nullptr;
     UCollator* collator_ = nullptr;
-    bool collatorTried_ = false;
+    std::once_flag collatorOpened_;
+    std::thread::id collatorThread_;
+    // The locale's separator, read once: a QLocale made for each row of a scan costs more than the row.
+    std::optional<std::string> separator_;
     int busyDepth_ = 0;
 };

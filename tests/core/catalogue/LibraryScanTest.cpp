@@ -161,9 +161,9 @@ TEST_F(LibraryScan, FollowsFolderLinksOnce) {
     song("../outside/w.mp3");
     form.buildTree();
     EXPECT_EQ(sorted(texts(form.songview)), (std::vector<std::string>{"s", "t", "u", "w"}));
-    // Jazz or its alias, whichever is listed first, gets the one node.
-    const auto level1 = nodes("Level1");
-    EXPECT_EQ(level1.size(), 3u);
+    // Folders are entered in name order: Alias before Jazz gets their one node, and "outside" is first
+    // reached through a/b, so Away leads to a folder already entered.
+    EXPECT_EQ(nodes("Level1"), (std::vector<std::string>{"Alias=/Alias", "a=/a"}));
     EXPECT_EQ(nodes("Level2"), std::vector<std::string>{"b=/a/b"});
     EXPECT_TRUE(platform.boxes.empty());
 }
@@ -261,6 +261,64 @@ TEST_F(LibraryScan, RefreshKeepsTheArrangement) {
     EXPECT_EQ(texts(form.songview), (std::vector<std::string>{"a", "c", "m", "x"}));
 }
 
+// The names of one folder, in the order a file manager shows them: letter case ignored, digit runs by value,
+// punctuation before digits before letters, an accent only after the same plain name.
+const std::vector<std::string> kNaturalOrder = {
+    "9 Songs",  "10 Songs", "a-b",     "ab",       "apfel", "\xc3\x84pfel", "resume", "r\xc3\xa9sum\xc3\xa9",
+    "Resume 2", "Track 1",  "track 2", "Track 10", "Zebra"};
+
+// A folder whose names are all plain (no accent) orders alike, by the cheaper key of our own.
+const std::vector<std::string> kPlainOrder = {"(Live)", "01 Intro",   "2 Two",      "10 Ten",
+                                              "Alpha",  "alpha beta", "Alpha-Beta", "B",
+                                              "b2",     "B10",        "c_d",        "cd"};
+
+std::vector<std::string> shuffled(std::vector<std::string> names) {
+    std::reverse(names.begin(), names.end());
+    std::rotate(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(names.size() / 3), names.end());
+    return names;
+}
+
+// Songs, folder nodes, the rows of a folder node and the playlist nodes all come in natural order.
+TEST_F(LibraryScan, ListsEachFolderInNaturalOrder) {
+    for (const std::string& name : shuffled(kNaturalOrder)) {
+        song("Mixed/" + name + ".mp3");
+        std::filesystem::create_directories(form.settings.musicFilesDir + "/" + name);
+        writeFile(form.settings.playlistDir + "/" + name + ".m3u", "");
+    }
+    for (const std::string& name : shuffled(kPlainOrder))
+        song("Mixed/Plain/" + name + ".mp3");
+    form.buildTree();
+
+    std::vector<std::string> expected = kNaturalOrder;
+    expected.insert(expected.end(), kPlainOrder.begin(), kPlainOrder.end());
+    EXPECT_EQ(texts(form.songview), expected);
+
+    std::vector<std::string> folders;
+    for (const auto& node : form.playlistview.find("Level1")->children())
+        folders.push_back(node->text);
+    std::vector<std::string> withMixed = kNaturalOrder;
+    withMixed.insert(std::upper_bound(withMixed.begin(), withMixed.end(), "Mixed",
+                                      [&](const std::string& a, const std::string& b) {
+                                          return platform.collationKey(a) < platform.collationKey(b);
+                                      }),
+                     "Mixed");
+    EXPECT_EQ(folders, withMixed);
+
+    std::vector<std::string> playlists;
+    for (const auto& node : form.playlistview.find("custom")->children())
+        playlists.push_back(node->text);
+    EXPECT_EQ(playlists, kNaturalOrder);
+
+    TreeNode* mixed = nullptr;
+    for (const auto& node : form.playlistview.find("Level1")->children())
+        if (node->text == "Mixed")
+            mixed = node.get();
+    ASSERT_NE(mixed, nullptr);
+    form.playlistview_NodeClick(mixed);
+    EXPECT_EQ(texts(form.songview2), expected);
+    EXPECT_EQ(form.songview2.at(0)->key(), "Key0");
+}
+
 // A desktop whose every row takes a moment, so that a scan of a few hundred songs runs long enough to
 // report its progress.
 class SlowPlatform : public FakePlatform {
@@ -299,5 +357,36 @@ TEST(LibraryScanProgress, ShowsTheCountWhileScanning) {
     EXPECT_GE(platform.doEventsCalls, static_cast<int>(counts.size()) + 3);
     EXPECT_EQ(shown.back(), "600 Song(s) (0:00)");
 }
+
+// Closing the window while the walk runs ends it at its next look, on one thread or several: the rows made
+// so far stay, and the walk's threads are done when it returns.
+class StopsWhenClosing : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopsWhenClosing, EndsTheWalkEarly) {
+    TempDir dir;
+    struct ClosingPlatform : SlowPlatform {
+        std::function<void()> onEvents;
+        void doEvents() override {
+            SlowPlatform::doEvents();
+            if (onEvents)
+                onEvents();
+        }
+    } platform;
+    Form1 form(platform);
+    form.settings.musicFilesDir = dir.file("music");
+    form.settings.playlistDir = dir.file("playlists");
+    form.catalogue.walkThreads = GetParam();
+    for (int i = 0; i < 600; ++i)
+        writeFile(form.settings.musicFilesDir + "/Folder" + std::to_string(i % 6) + "/s" + std::to_string(i) +
+                      ".mp3",
+                  "");
+    form.StatusBar1.setPanelText(1, "Loading...");
+    platform.onEvents = [&] { form.closing = true; };
+    form.buildTree();
+    EXPECT_GT(form.songview.count(), 0);
+    EXPECT_LT(form.songview.count(), 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, StopsWhenClosing, ::testing::Values(1, 4));
 
 } // namespace

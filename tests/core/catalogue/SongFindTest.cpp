@@ -60,6 +60,28 @@ TEST_F(SongFindTest, TypingFiltersAndEscUndoes) {
     EXPECT_EQ(platform.focusMoves, std::vector<Pane>{Pane::songview});
 }
 
+// Enter goes to the songs found and chooses the first one when none is chosen; a choice already made stays.
+TEST_F(SongFindTest, EnterGoesToTheFirstSongFound) {
+    form.itemfind_Click();
+    form.txtFind_Change("quartet what");
+    platform.focusMoves.clear();
+    form.txtFind_KeyDown(kEnter);
+    ASSERT_EQ(form.songview.selectedRows().size(), 1u);
+    EXPECT_EQ(form.songview.selectedRows()[0]->text, "So What");
+    EXPECT_EQ(form.songview.current(), form.songview.selectedRows()[0]);
+    EXPECT_EQ(platform.focusMoves, std::vector<Pane>{Pane::songview});
+
+    form.txtFind_Change("quartet");
+    form.txtFind_KeyDown(kEnter);
+    ASSERT_EQ(form.songview.selectedRows().size(), 1u);
+    EXPECT_EQ(form.songview.selectedRows()[0]->text, "So What");
+
+    form.songview.clearSelection();
+    form.txtFind_Change("nothing like it");
+    form.txtFind_KeyDown(kEnter);
+    EXPECT_EQ(form.songview.selectedCount(), 0);
+}
+
 // Commands act on the songs shown: Select All and Invert leave hidden songs alone, Copy takes only the
 // shown selection, and a Refresh keeps the find.
 TEST_F(SongFindTest, CommandsActOnTheSongsShown) {

@@ -264,3 +264,34 @@ TEST(ListView, SongColumnsShowAndSortAsTheirTexts) {
             }
         }
 }
+
+// The key index finds every row through any mix of removals, key changes and growth: rows that share a run
+// of the table stay reachable when one before them goes.
+TEST(ListView, FindsEveryKeyThroughRemovalsAndRenames) {
+    ListView list = makeList();
+    std::vector<SongRow*> rows;
+    for (int i = 0; i < 3000; ++i) {
+        rows.push_back(list.add("r"));
+        list.setKey(rows.back(), "/music/song" + std::to_string(i) + ".mp3");
+    }
+    // Every third row goes, every fifth left takes a new key.
+    std::vector<std::pair<std::string, SongRow*>> expected;
+    for (int i = 0; i < 3000; ++i) {
+        SongRow* row = rows[static_cast<std::size_t>(i)];
+        if (i % 3 == 0) {
+            list.remove(row);
+        } else if (i % 5 == 0) {
+            list.setKey(row, "renamed" + std::to_string(i));
+            expected.emplace_back("renamed" + std::to_string(i), row);
+        } else {
+            expected.emplace_back("/music/song" + std::to_string(i) + ".mp3", row);
+        }
+    }
+    for (const auto& [key, row] : expected)
+        ASSERT_EQ(list.find(key), row) << key;
+    for (int i = 0; i < 3000; i += 3)
+        EXPECT_EQ(list.find("/music/song" + std::to_string(i) + ".mp3"), nullptr);
+    EXPECT_EQ(list.find("/music/song5.mp3"), nullptr);
+    list.clear();
+    EXPECT_EQ(list.find(expected.front().first), nullptr);
+}

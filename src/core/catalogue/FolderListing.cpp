@@ -1,0 +1,148 @@
+#include "catalogue/FolderListing.h"
+
+#include "util/AsciiText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+#include <utility>
+
+namespace tunedeck::catalogue {
+
+namespace {
+
+// Hidden entries, "." and "..", and names that could not stand on a playlist line.
+bool passedOver(const char* name) {
+    return name[0] == '.' || std::strpbrk(name, "\r\n") != nullptr;
+}
+
+// Regular files and folders, following symbolic links; d_type saves the stat for plain entries.
+enum class Kind { File, Folder, Other };
+
+Kind kindOf(int dirfd, const dirent* entry) {
+    switch (entry->d_type) {
+    case DT_DIR:
+        return Kind::Folder;
+    case DT_REG:
+        return Kind::File;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat st {};
+        // A broken or looping link counts as a file: it then makes no row.
+        if (::fstatat(dirfd, entry->d_name, &st, 0) != 0)
+            return Kind::File;
+        return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::File;
+    }
+    default:
+        return Kind::Other;
+    }
+}
+
+// The kernel's own file systems hold no music, only views of running processes and devices: /proc/N/cwd
+// would list the library a second time under a process number. A walk from the root passes them over.
+bool isKernelView(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (fs.f_type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case BPF_FS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Orders items by the collation key of their names.
+template <class T, class Name> void sortByName(std::vector<T>& items, const NameOrder& order, Name name) {
+    if (items.size() < 2)
+        return;
+    std::vector<std::string_view> names;
+    names.reserve(items.size());
+    for (const T& item : items)
+        names.push_back(name(item));
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const std::size_t i : order.order(names))
+        sorted.push_back(std::move(items[i]));
+    items = std::move(sorted);
+}
+
+} // namespace
+
+bool isFileEntry(int dirfd, const dirent* entry) {
+    return kindOf(dirfd, entry) == Kind::File;
+}
+
+int openFolder(int dirfd, const char* path, FolderId& id, bool& passed) {
+    passed = false;
+    const int fd = ::openat(dirfd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || isKernelView(fd)) {
+        passed = true;
+        ::close(fd);
+        return -1;
+    }
+    id = {st.st_dev, st.st_ino};
+    return fd;
+}
+
+FolderListing listFolder(int fd, TagRead wantTag, const NameOrder& names) {
+    FolderListing listing;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return listing;
+    }
+    // The listing owns the descriptor from here on.
+    const int dirfd = fd;
+    std::vector<std::string> files;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (passedOver(name))
+            continue;
+        const Kind kind = kindOf(dirfd, entry);
+        if (kind == Kind::Folder) {
+            listing.folders.push_back({name, ListedFolder::State::Passed, {}});
+            continue;
+        }
+        const std::size_t length = std::strlen(name);
+        if (kind == Kind::File && endsWithNoCase(std::string_view(name, length), ".mp3"))
+            listing.songs.push_back({std::string(name, length), {}});
+    }
+
+    sortByName(listing.songs, names,
+               [](const ListedSong& s) { return std::string_view(s.name).substr(0, s.name.size() - 4); });
+    sortByName(listing.folders, names, [](const ListedFolder& f) { return std::string_view(f.name); });
+
+    for (ListedSong& song : listing.songs)
+        probeSong(dirfd, song.name.c_str(), wantTag, song.facts);
+    for (ListedFolder& folder : listing.folders) {
+        bool passed = false;
+        const int sub = openFolder(dirfd, folder.name.c_str(), folder.id, passed);
+        folder.state = sub >= 0 ? ListedFolder::State::Open
+                       : passed ? ListedFolder::State::Passed
+                                : ListedFolder::State::Unopened;
+        if (sub >= 0)
+            ::close(sub);
+    }
+    ::closedir(dir);
+    return listing;
+}
+
+} // namespace tunedeck::catalogue

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "catalogue/NameOrder.h"
+#include "catalogue/SongRows.h"
+
+#include <dirent.h>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace tunedeck::catalogue {
+
+// Which folder a handle stands for, however it was reached: links to one folder give the same identity.
+struct FolderId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    auto operator<=>(const FolderId&) const = default;
+};
+
+// One song file of a listed folder: its name as the folder spells it and what opening it told.
+struct ListedSong {
+    std::string name;
+    SongFacts facts;
+};
+
+// One sub-folder of a listed folder. Open: it opened, and `id` says which folder it is. Unopened: it could
+// not be opened (no access), so it lists as empty. Passed: a view of the kernel's, or one that cannot be
+// told apart from others: it is passed over.
+struct ListedFolder {
+    enum class State { Open, Unopened, Passed };
+    std::string name;
+    State state = State::Passed;
+    FolderId id;
+};
+
+// What a walk needs of one folder, in the order the walk uses it: the songs in the locale's natural order
+// of their names (the song names, without the ending), each already opened and its tag read as asked, then
+// the sub-folders in that order too. Names whose keys tie keep an order by their bytes, so every walk of
+// the same folder gives the same order.
+struct FolderListing {
+    std::vector<ListedSong> songs;
+    std::vector<ListedFolder> folders;
+};
+
+// True when the directory entry is a regular file, following a symbolic link (a broken one counts too).
+bool isFileEntry(int dirfd, const dirent* entry);
+
+// The handle of a folder to list, or none when it cannot be opened; `id` tells which folder it is.
+// `passed` is set for a folder the walk does not enter (the kernel's own file systems).
+int openFolder(int dirfd, const char* path, FolderId& id, bool& passed);
+
+// Lists the folder the handle stands for (taking the handle over), opening every song as `wantTag` says.
+FolderListing listFolder(int fd, TagRead wantTag, const NameOrder& names);
+
+} // namespace tunedeck::catalogue
