@@ -10,6 +10,7 @@
 #include "BenchSupport.h"
 #include "Form1.h"
 #include "Mp3Maker.h"
+#include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +43,7 @@ constexpr int kSongsPerAlbum = 100;
 constexpr int kPlaylistLines = 10000;
 constexpr int kRuns = 3;
 constexpr int kScanRuns = 7;
+constexpr int kSaveTurns = 31;
 constexpr int kRowWidth = 44;
 
 // The best of a few runs: the figure least disturbed by the rest of the machine.
@@ -146,7 +148,7 @@ double bareSort(const ListView& list, int column, Platform& platform, bool fromR
     if (!fromRows)
         for (const SongRow* r : list.rows())
             copied.push_back(r->columnText(column));
-    auto text = [&](std::size_t i) -> const std::string& {
+    auto text = [&](std::size_t i) -> std::string {
         return fromRows ? list.rows()[i]->columnText(column) : copied[i];
     };
     const std::size_t n = static_cast<std::size_t>(list.count());
@@ -237,6 +239,7 @@ int main(int argc, char** argv) {
         form.StatusBar1.setPanelText(1, "Refreshing...");
         return bench::seconds([&] { form.buildTree(); });
     };
+    const long rssBefore = bench::residentKb();
     // Warm the cache, then time the two sides in turn, so that both meet the same machine.
     bareWalk(music, true);
     bareWalk(newerMusic, true, true);
@@ -267,8 +270,11 @@ int main(int argc, char** argv) {
     bench::row(kRowWidth, "scan, tags preferred, half ID3v2 only", scanNewer, bareNewer, 1.5);
     std::printf("%-44s %9s     bare without the second read %8.1f ms  ratio %5.2f\n", "", "",
                 bareNewerOneRead * 1000, scanNewer / bareNewerOneRead);
-    std::printf("%-44s %9.1f MB  (goal <= 150 MB for the whole program)\n\n",
-                "resident memory after the scan", static_cast<double>(rss) / 1024);
+    std::printf("%-44s %9.1f MB  (goal <= 150 MB for the whole program)\n", "resident memory after the scan",
+                static_cast<double>(rss) / 1024);
+    const double perSong = static_cast<double>(rss - rssBefore) * 1024 / std::max(1, form.songview.count());
+    std::printf("%-44s %9.0f B   (goal <= 250 a song; the whole program's figure: bench/program-memory)\n\n",
+                "  of it the songs' rows, a song", perSong);
 
     const char* names[] = {"Name", "Artist", "Album", "Length", "Category", "Size"};
     for (int c = 0; c < 6; ++c) {
@@ -311,19 +317,29 @@ int main(int argc, char** argv) {
     std::printf("Loaded %d rows\n", form.songview2.count());
     bench::row(kRowWidth, "load a 10,000-line playlist", load, bareLoad, 2.0);
 
+    // Saving against writing the same bytes, both synced: straight over the old file, and the safe way our
+    // save takes (a new file, synced, renamed over the old one). One fsync varies from the next by more than
+    // the save's own work, so the sides take many turns in alternation and each keeps its best. The
+    // whole-file write alone, on the same bytes, shows what the rows cost: the rest of the save.
     const std::string copy = playlists + "/Bare.m3u";
     const std::string copyTemp = playlists + "/.Bare.m3u.tmp";
+    const std::string atomicCopy = playlists + "/Atomic.m3u";
     bench::BareSaves bareSaves;
     double save = 1e9;
-    for (int i = 0; i < kScanRuns; ++i) {
+    double atomic = 1e9;
+    for (int i = 0; i < kSaveTurns; ++i) {
         bareSaves.turn(copy, copyTemp, bytes);
+        atomic = std::min(atomic, bench::seconds([&] { writeFileAtomically(atomicCopy, bytes); }));
         save = std::min(save, bench::seconds([&] { form.saveList(playlist, form.songview2); }));
     }
+    fs::remove(copy);
+    fs::remove(atomicCopy);
     const std::string saved = bench::readAll(playlist);
     std::printf("Saved %zu bytes, %s the file loaded\n", saved.size(),
                 saved == bytes ? "the same as" : "NOT");
     bench::row(kRowWidth, "save a 10,000-line playlist (both synced)", save, bareSaves.straight, 2.0);
     bench::row(kRowWidth, "  the same against a new file renamed over", save, bareSaves.renamed, 2.0);
+    bench::row(kRowWidth, "  the same against the whole-file write alone", save, atomic, 2.0);
     std::printf("\nMessage boxes shown: %d\n", platform.boxes);
     std::printf("The Qt fill of the view is measured by the front end, not here.\n");
 

@@ -1,5 +1,7 @@
-// Times the editing commands on one long playlist: a move drop, a paste before a row, a cut of scattered
-// rows and a copy drop, each of which must stay near linear in the playlist's length.
+// Times the editing commands on one long playlist: a copy drop of 1,000 songs, a paste of 1,000 songs
+// before a row, a cut of 1,000 scattered rows and a move drop, each of which must stay proportional to what
+// it changes. Each command's own time is shown beside the file write it ends with, timed alone on the same
+// list right after it (the same bytes, the same fsync), and the difference is held against its goal.
 // Usage: bench_EditingBench [rows]   (default 100000)
 
 #include "BenchPlatform.h"
@@ -7,14 +9,44 @@
 #include "Form1.h"
 #include "Mp3Maker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using tunedeck::bench::seconds;
+
+namespace {
+
+constexpr int kSongs = 1000;
+constexpr double kGoal = 0.050;
+constexpr int kRuns = 3;
+
+void show(const char* what, double command, double write, const char* writeIs) {
+    const double own = command - write;
+    std::printf("%-44s %8.1f ms, %s %7.1f ms: the command's own %6.1f ms  (goal <= %.0f ms) %s\n", what,
+                command * 1000, writeIs, write * 1000, own * 1000, kGoal * 1000,
+                own <= kGoal ? "ok" : "OVER");
+}
+
+// What the copy drop and the paste at the end write: `lines` lines appended to the file and synced.
+double appendAlone(const std::string& path, const std::string& line, int lines) {
+    return seconds([&] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        for (int i = 0; i < lines; ++i)
+            if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+                std::perror("append");
+        ::fsync(fd);
+        ::close(fd);
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
@@ -33,6 +65,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < rows; ++i)
             out << song << "\r\n";
     }
+    const std::string scratch = (dir / "playlists" / "Scratch.m3u").string();
 
     tunedeck::bench::BenchPlatform platform;
     platform.folder = dir.string();
@@ -48,43 +81,66 @@ int main(int argc, char** argv) {
     if (form.songview2.count() != rows)
         return 1;
     tunedeck::ListView& list = form.songview2;
+    auto saveAlone = [&] { return seconds([&] { form.saveList(playlist, list); }); };
+    std::printf("A playlist of %d rows, arranged by \"#\"; each figure the best of %d runs\n", rows, kRuns);
 
-    const double move = seconds([&] {
-        for (int p = 10; p < 20; ++p)
-            list.setSelected(list.at(p), true);
-        list.setCurrent(list.at(10));
-        form.songview2_OLEStartDrag();
-        form.songview2_OLEDragOver(rows - 10);
-        form.songview2_OLEDragDrop(form.songview2_OLESetData(), tunedeck::Form1::kDropEffectMove);
-    });
-    const double paste = seconds([&] {
-        form.clipboard.names.assign(10, "Song");
-        form.clipboard.tags.assign(10, "");
-        form.clipboard.full = true;
-        form.clipboard.isCut = false;
-        form.focusControl = tunedeck::Pane::songview2;
-        list.clearSelection();
-        list.setSelected(list.at(5), true);
-        list.setCurrent(list.at(5));
-        form.itempaste_Click();
-    });
-    const double cut = seconds([&] {
-        list.clearSelection();
-        for (int p = 0; p < list.count(); p += 100)
-            list.setSelected(list.at(p), true);
-        form.itemcut_Click();
-    });
-    const double copy = seconds([&] {
+    double copy = 1e9, copyWrite = 1e9;
+    double paste = 1e9, pasteWrite = 1e9;
+    double cut = 1e9, cutWrite = 1e9;
+    double move = 1e9, moveWrite = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
         std::string text;
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < kSongs; ++i)
             text += "1,";
-        form.songview_OLEStartDrag();
-        form.songview2_OLEDragDrop(text, tunedeck::Form1::kDropEffectCopy);
-    });
+        copy = std::min(copy, seconds([&] {
+                            form.songview_OLEStartDrag();
+                            form.songview2_OLEDragDrop(text, tunedeck::Form1::kDropEffectCopy);
+                        }));
+        tunedeck::bench::writeAll(scratch, "");
+        copyWrite = std::min(copyWrite, appendAlone(scratch, song + "\r\n", kSongs));
 
-    std::printf("%d rows: move drop %.3f s, paste before a row %.3f s, cut of every 100th row %.3f s, "
-                "copy drop of 1000 songs %.3f s; %d message(s)\n",
-                rows, move, paste, cut, copy, platform.boxes);
+        paste = std::min(paste, seconds([&] {
+                             form.clipboard.names.assign(kSongs, "Song");
+                             form.clipboard.tags.assign(kSongs, "");
+                             form.clipboard.endings.assign(kSongs, ".mp3");
+                             form.clipboard.full = true;
+                             form.clipboard.isCut = false;
+                             form.focusControl = tunedeck::Pane::songview2;
+                             list.clearSelection();
+                             list.setSelected(list.at(5), true);
+                             list.setCurrent(list.at(5));
+                             form.itempaste_Click();
+                         }));
+        pasteWrite = std::min(pasteWrite, saveAlone());
+
+        // 1,000 rows spread over the whole list.
+        cut = std::min(cut, seconds([&] {
+                           list.clearSelection();
+                           const int step = list.count() / kSongs;
+                           for (int k = 0; k < kSongs; ++k)
+                               list.setSelected(list.at(k * step), true);
+                           form.itemcut_Click();
+                       }));
+        cutWrite = std::min(cutWrite, saveAlone());
+
+        move = std::min(move, seconds([&] {
+                            list.clearSelection();
+                            for (int p = 10; p < 20; ++p)
+                                list.setSelected(list.at(p), true);
+                            list.setCurrent(list.at(10));
+                            form.songview2_OLEStartDrag();
+                            form.songview2_OLEDragOver(list.count() - 10);
+                            form.songview2_OLEDragDrop(form.songview2_OLESetData(),
+                                                       tunedeck::Form1::kDropEffectMove);
+                        }));
+        moveWrite = std::min(moveWrite, saveAlone());
+    }
+
+    show("copy drop of 1,000 songs", copy, copyWrite, "appending their lines alone");
+    show("paste of 1,000 songs before a row", paste, pasteWrite, "its save alone");
+    show("cut of 1,000 scattered rows", cut, cutWrite, "its save alone");
+    show("move drop of 10 rows", move, moveWrite, "its save alone");
+    std::printf("%d rows at the end; %d message(s)\n", list.count(), platform.boxes);
     std::filesystem::remove_all(dir);
     return platform.boxes == 0 ? 0 : 1;
 }

@@ -31,6 +31,7 @@ constexpr int kPlaylistSongs = 10000;
 constexpr int kRenamePlaylists = 200;
 constexpr int kRenameLines = 1000;
 constexpr int kRuns = 7;
+constexpr int kSaveTurns = 31;
 constexpr int kRowWidth = 46;
 
 // A song file: a frame header, silence as a hole and an ID3v1 block at the end.
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
     bench::BareSaves bareSaves;
     double save = 1e9;
     double atomic = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
+    // One fsync varies from the next by more than the save's own work: many turns in alternation.
+    for (int i = 0; i < kSaveTurns; ++i) {
         atomic = std::min(atomic, bench::seconds([&] { writeFileAtomically(copy, bytes); }));
         bareSaves.turn(copy, copyTemp, bytes);
         save = std::min(save, bench::seconds([&] { form.saveList(playlist, form.songview2); }));
@@ -136,8 +138,7 @@ int main(int argc, char** argv) {
                 bench::readAll(playlist) == bytes ? "the same bytes" : "NOT the same bytes");
     bench::row(kRowWidth, "save the playlist unchanged (both synced)", save, bareSaves.straight, 2.0);
     bench::row(kRowWidth, "  the same against a new file renamed over", save, bareSaves.renamed, 2.0);
-    // The whole-file write flushes the folder too, which the bare loops do not: what the rows cost is the
-    // rest.
+    // The whole-file write alone, on the same bytes: what the rows cost is the rest.
     bench::row(kRowWidth, "  the same against the whole-file write alone", save, atomic, 2.0);
     fs::remove(playlist);
 

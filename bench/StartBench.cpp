@@ -515,8 +515,12 @@ int main(int argc, char** argv) {
         std::printf("  %-*s %7.1f MiB, %6.0f bytes a song  %s\n", kWidth - 2, what,
                     static_cast<double>(r.rssKb) / 1024, perSong, perSong <= 250 ? "ok" : "OVER");
     };
-    memory("100,000 songs, folder names", namesN.middle());
-    memory("100,000 songs, tags", tagsN.middle());
+    memory("100,000 songs, folder names, single walk", names1.middle());
+    memory("100,000 songs, tags, single walk", tags1.middle());
+    if (parallel) {
+        memory("100,000 songs, folder names, parallel", namesN.middle());
+        memory("100,000 songs, tags, parallel", tagsN.middle());
+    }
 
     if (!sizes.empty()) {
         std::printf("\nscaling, folder names, the program's own walk (per song beside 100,000 songs):\n");

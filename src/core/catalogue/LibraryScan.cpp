@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -174,9 +175,16 @@ int effectiveThreads(int walkThreads) {
 
 WalkTimes Catalogue::scanFolder(const std::string& category, int depth, ListView& list, TreeView& tree,
                                 ScanOptions options, int& itemnumber, const ScanHooks& hooks) const {
-    FolderWalk walk{*this, list, tree, options, itemnumber, hooks};
-    walk.run(category, depth, effectiveThreads(walkThreads));
-    return walk.times;
+    WalkTimes times;
+    {
+        FolderWalk walk{*this, list, tree, options, itemnumber, hooks};
+        walk.run(category, depth, effectiveThreads(walkThreads));
+        times = walk.times;
+    }
+    // The listings, the sort keys and the listing threads' heaps are freed now, but the allocator keeps
+    // them; hand them back, or a library holds its walk's peak for the rest of the run.
+    ::malloc_trim(0);
+    return times;
 }
 
 ScanHooks Form1::scanHooks(std::string progressPrefix) {

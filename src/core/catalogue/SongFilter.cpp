@@ -33,7 +33,7 @@ bool SongFilter::matches(const SongRow& row) const {
         return true;
     haystack_.clear();
     for (int column : columns_) {
-        appendSearchFolded(row.columnText(column), haystack_);
+        appendSearchFolded(row.columnView(column, scratch_), haystack_);
         // A word never spans two columns: the separator is in no folded word.
         haystack_ += '\n';
     }

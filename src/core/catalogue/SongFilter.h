@@ -25,6 +25,7 @@ private:
     std::vector<int> columns_;
     // The folded columns of the row last looked at, kept to spare an allocation per row.
     mutable std::string haystack_;
+    mutable std::string scratch_; // a number's column text
 };
 
 } // namespace catalogue

@@ -16,6 +16,7 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tunedeck {
 
@@ -161,8 +162,7 @@ std::string shownText(std::string_view bytes) {
 }
 
 std::string sizeColumnText(long long bytes, const std::string& separator) {
-    const auto kb = static_cast<long long>(std::round(static_cast<double>(bytes) / 1024.0));
-    return kb <= 0 ? std::string("KB") : groupDigits(kb, separator) + "KB";
+    return kilobyteText(bytes, separator);
 }
 
 SongRow* makeRow(const RowFormat& format, std::string name, std::string_view ending,
@@ -178,19 +178,28 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
         if (oldItem)
             row->clearSubItems();
         row->ending = ending;
-        // The path as the file system spells it: Song.mp3 and song.mp3 are two files, so two keys.
-        list.setKey(row, options.setKey ? std::move(file) : playlists::PlaylistPosition{itemnumber}.key());
-        row->tag = category;
+        // The tag before the key, as a library row's key is kept as its folder's path and its own name; a
+        // refused key leaves the tag as it was.
+        SharedText oldTag = std::exchange(row->tag, SharedText(category));
+        try {
+            // The path as the file system spells it: Song.mp3 and song.mp3 are two files, so two keys.
+            list.setKey(row,
+                        options.setKey ? std::move(file) : playlists::PlaylistPosition{itemnumber}.key());
+        } catch (const DuplicateKeyError&) {
+            row->tag = std::move(oldTag);
+            throw;
+        }
 
-        std::string levels[4] = {unknown, unknown, unknown, unknown};
+        std::string_view levels[4] = {unknown, unknown, unknown, unknown};
         auto splitCategory = [&] {
             // "/Jazz/Quartet/Live": one level per piece; pieces past the fourth are not used.
+            const std::string_view path(category);
             std::size_t start = 1;
-            for (int k = 0; k < 4 && start <= category.size(); ++k) {
-                std::size_t end = category.find('/', start);
-                if (end == std::string::npos)
-                    end = category.size();
-                levels[k] = category.substr(start, end - start);
+            for (int k = 0; k < 4 && start <= path.size(); ++k) {
+                std::size_t end = path.find('/', start);
+                if (end == std::string_view::npos)
+                    end = path.size();
+                levels[k] = path.substr(start, end - start);
                 start = end + 1;
             }
             if (levels[0].empty())
@@ -218,18 +227,17 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
 
         if (format.bitRate == 0)
             throw AppError(kDivisionByZero, "Division by zero");
-        const double seconds = static_cast<double>(facts.size) * 8 / 1000 / format.bitRate;
-        std::string length = durationText(seconds);
-        std::string size = sizeColumnText(facts.size, format.thousandsSeparator);
-
-        int sub = 1;
-        if (options.includeOrder)
-            row->setSubItem(sub++, playlists::PlaylistPosition{itemnumber}.orderText());
-        row->setSubItem(sub++, std::move(levels[1]));
-        row->setSubItem(sub++, std::move(levels[2]));
-        row->setSubItem(sub++, std::move(length));
-        row->setSubItem(sub++, std::move(levels[0]));
-        row->setSubItem(sub, std::move(size));
+        // The numbers stay numbers; the Length, Size and "#" texts are made from them when shown.
+        SongColumns columns;
+        columns.withOrder = options.includeOrder;
+        columns.order = playlists::PlaylistPosition{itemnumber}.number();
+        columns.artist = levels[1];
+        columns.album = levels[2];
+        columns.category = levels[0];
+        columns.size = facts.size;
+        columns.bitRate = format.bitRate;
+        columns.thousandsSeparator = format.thousandsSeparator;
+        row->setSong(std::move(columns));
         list.rowChanged(row);
         return row;
     } catch (const AppError& e) {
@@ -299,7 +307,7 @@ std::string Form1::totalTime(const ListView& list, int column) const {
     long long seconds = 0;
     for (const SongRow* row : list.rows())
         if (!row->hidden()) // a find counts only the songs it shows
-            seconds += durationSeconds(row->subItem(column));
+            seconds += row->secondsShown(column);
     return durationText(static_cast<double>(seconds));
 }
 

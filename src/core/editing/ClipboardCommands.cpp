@@ -104,8 +104,34 @@ void Form1::itempaste_Click() {
         clipboard.clear();
 }
 
+namespace {
+
+// While it lives, a list arranged by "#" takes new rows at its end and is arranged once when it goes. Each
+// new row's number follows every other's, so the order is the one that placing them one by one gives,
+// without moving and renumbering the rows after each one.
+class AppendAtEnd {
+public:
+    explicit AppendAtEnd(ListView& list) : list_(list), arrange_(editing::arrangedByOrder(list)) {
+        if (arrange_)
+            list_.setSorted(false);
+    }
+    ~AppendAtEnd() {
+        if (arrange_)
+            list_.setSorted(true);
+    }
+    AppendAtEnd(const AppendAtEnd&) = delete;
+    AppendAtEnd& operator=(const AppendAtEnd&) = delete;
+
+private:
+    ListView& list_;
+    bool arrange_;
+};
+
+} // namespace
+
 void Form1::appendToShown(const std::string& playlist, const std::vector<const SongRow*>& songs) {
     PlaylistAppender file(playlist);
+    const AppendAtEnd atEnd(songview2);
     for (const SongRow* song : songs) {
         const int before = songview2.count();
         addItem(song->fileName(), song->tag, songview2, RowOptions::playlist(), before, nullptr);

@@ -1,15 +1,27 @@
 #include "models/ListView.h"
 
+#include "util/Duration.h"
+#include "util/NumberText.h"
 #include "util/Prefetch.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
+#include <new>
+#include <ostream>
+#include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tunedeck {
 
 namespace {
+
+constexpr std::string_view kKeyPrefix = "Key";
+constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
+constexpr std::uint32_t kChunkBits = 10;
+constexpr std::uint32_t kChunkRows = 1u << kChunkBits;
 
 std::string foldCase(const std::string& text) {
     std::string out(text);
@@ -18,7 +30,7 @@ std::string foldCase(const std::string& text) {
     return out;
 }
 
-double durationSeconds(const std::string& text) {
+double durationValue(std::string_view text) {
     // h:mm:ss or m:ss; each colon shifts what came before by 60.
     double total = 0;
     double part = 0;
@@ -35,7 +47,7 @@ double durationSeconds(const std::string& text) {
     return any ? total + part : -1;
 }
 
-double digitsValue(const std::string& text) {
+double digitsValue(std::string_view text) {
     double value = 0;
     bool any = false;
     for (char c : text) {
@@ -47,9 +59,237 @@ double digitsValue(const std::string& text) {
     return any ? value : -1;
 }
 
+bool hasDigit(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The n of "Key" + n as the playlist keys spell it: no sign, no leading zero; -1 for any other text.
+int keyNumberOf(std::string_view key) {
+    if (key.size() <= kKeyPrefix.size() || key.substr(0, kKeyPrefix.size()) != kKeyPrefix)
+        return -1;
+    const std::string_view digits = key.substr(kKeyPrefix.size());
+    if (digits.size() > 1 && digits[0] == '0')
+        return -1;
+    int n = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits[0] == '-')
+        return -1;
+    return n;
+}
+
+// A playlist position's key hashes as its number, so renumbering a list makes no key texts.
+std::uint32_t numberHash(int n) {
+    auto x = static_cast<std::uint32_t>(n);
+    x ^= x >> 16;
+    x *= 0x85EBCA6Bu;
+    x ^= x >> 13;
+    x *= 0xC2B2AE35u;
+    x ^= x >> 16;
+    return x;
+}
+
+std::uint32_t hashOf(std::string_view key) {
+    if (const int n = keyNumberOf(key); n >= 0)
+        return numberHash(n);
+    const std::size_t h = std::hash<std::string_view>{}(key);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
 } // namespace
 
+void FileEnding::assign(std::string_view ending) {
+    if (ending.size() != kSize)
+        throw std::length_error("a song file's ending has four bytes");
+    std::copy(ending.begin(), ending.end(), bytes_.begin());
+}
+
+std::ostream& operator<<(std::ostream& out, const FileEnding& ending) {
+    return out << ending.view();
+}
+
+// --- SongRow ---
+
+SongRow::Extra& SongRow::extra() {
+    if (!extra_)
+        extra_ = std::make_unique<Extra>();
+    return *extra_;
+}
+
+void SongRow::appendKey(std::string& out) const {
+    switch (keyKind_) {
+    case KeyKind::None:
+        break;
+    case KeyKind::Number: {
+        out += kKeyPrefix;
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, keyNumber_).ptr;
+        out.append(digits, end);
+        break;
+    }
+    case KeyKind::Path:
+        out += *keyRoot_;
+        out += tag.view();
+        out += '/';
+        out += text;
+        out += ending.view();
+        break;
+    case KeyKind::Own:
+        out += extra_->key;
+        break;
+    }
+}
+
+std::string SongRow::key() const {
+    std::string out;
+    appendKey(out);
+    return out;
+}
+
+bool SongRow::keyEquals(std::string_view key) const {
+    switch (keyKind_) {
+    case KeyKind::None:
+        return key.empty();
+    case KeyKind::Number:
+        return keyNumberOf(key) == keyNumber_;
+    case KeyKind::Path: {
+        const std::string_view pieces[] = {*keyRoot_, tag.view(), "/", text, ending.view()};
+        for (std::string_view piece : pieces) {
+            if (key.substr(0, piece.size()) != piece)
+                return false;
+            key.remove_prefix(piece.size());
+        }
+        return key.empty();
+    }
+    case KeyKind::Own:
+        return extra_->key == key;
+    }
+    return false;
+}
+
+std::string SongRow::songCell(int i) const {
+    if (withOrder_) {
+        if (i == 1)
+            return zeroPadded(order_, 3);
+        --i;
+    }
+    switch (i) {
+    case 1:
+        return artist_;
+    case 2:
+        return album_;
+    case 3:
+        return durationText(static_cast<double>(size_) * 8 / 1000 / bitRate_);
+    case 4:
+        return category_;
+    case 5:
+        return kilobyteText(size_, separator_);
+    default:
+        return {};
+    }
+}
+
+std::string SongRow::subItem(int i) const {
+    if (i < 1 || i > kMaxSubItems)
+        throw std::out_of_range("no such sub-item");
+    switch (cells_) {
+    case Cells::None:
+        return {};
+    case Cells::Song:
+        return songCell(i);
+    case Cells::Texts:
+        return extra_->texts[static_cast<std::size_t>(i - 1)];
+    }
+    return {};
+}
+
+std::string_view SongRow::columnView(int column, std::string& scratch) const {
+    if (column == 0)
+        return text;
+    if (column < 1 || column > kMaxSubItems)
+        throw std::out_of_range("no such sub-item");
+    if (cells_ == Cells::Texts)
+        return extra_->texts[static_cast<std::size_t>(column - 1)];
+    if (cells_ == Cells::Song) {
+        const int cell = withOrder_ ? column - 1 : column;
+        if (cell == 1)
+            return artist_.view();
+        if (cell == 2)
+            return album_.view();
+        if (cell == 4)
+            return category_.view();
+    }
+    scratch = subItem(column);
+    return scratch;
+}
+
+void SongRow::setSubItem(int i, std::string value) {
+    if (i < 1 || i > kMaxSubItems)
+        throw std::out_of_range("no such sub-item");
+    if (cells_ != Cells::Texts) {
+        std::array<std::string, kMaxSubItems> texts{};
+        if (cells_ == Cells::Song)
+            for (int k = 1; k <= kMaxSubItems; ++k)
+                texts[static_cast<std::size_t>(k - 1)] = songCell(k);
+        extra().texts = std::move(texts);
+        cells_ = Cells::Texts;
+    }
+    extra_->texts[static_cast<std::size_t>(i - 1)] = std::move(value);
+}
+
+void SongRow::clearSubItems() {
+    if (extra_)
+        extra_->texts = {};
+    cells_ = Cells::None;
+}
+
+void SongRow::setSong(SongColumns columns) {
+    if (extra_)
+        extra_->texts = {};
+    withOrder_ = columns.withOrder;
+    order_ = columns.order;
+    artist_ = std::move(columns.artist);
+    album_ = std::move(columns.album);
+    category_ = std::move(columns.category);
+    size_ = columns.size;
+    bitRate_ = columns.bitRate;
+    separator_ = std::move(columns.thousandsSeparator);
+    cells_ = Cells::Song;
+}
+
+bool SongRow::setOrderNumber(int number) {
+    if (cells_ != Cells::Song || !withOrder_)
+        return false;
+    order_ = number;
+    return true;
+}
+
+long long SongRow::lengthSeconds() const {
+    if (cells_ != Cells::Song)
+        return -1;
+    return wholeSeconds(static_cast<double>(size_) * 8 / 1000 / bitRate_);
+}
+
+long long SongRow::secondsShown(int i) const {
+    if (cells_ == Cells::Song && i == (withOrder_ ? 4 : 3))
+        if (const long long seconds = lengthSeconds(); seconds >= 0)
+            return seconds;
+    return durationSeconds(subItem(i));
+}
+
+// --- ListView ---
+
+struct ListView::SortValue {
+    double number = 0;
+    std::uint32_t offset = 0; // of the collation key in the keys buffer
+    std::uint32_t size = 0;
+};
+
 ListView::ListView(std::vector<Column> columns) : columns_(std::move(columns)), collator_(foldCase) {}
+
+ListView::~ListView() {
+    for (SongRow* row : rows_)
+        row->~SongRow();
+}
 
 template <class F> void ListView::notify(F f) const {
     if (updating_ > 0)
@@ -57,19 +297,111 @@ template <class F> void ListView::notify(F f) const {
     observers_.forEach([&](ListObserver* o) { f(*o); });
 }
 
+SongRow* ListView::slotRow(std::uint32_t slot) const {
+    std::byte* place = chunks_[slot >> kChunkBits].get() + sizeof(SongRow) * (slot & (kChunkRows - 1));
+    return std::launder(reinterpret_cast<SongRow*>(place));
+}
+
+SongRow* ListView::make(std::string text) {
+    std::uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        // Not zeroed: a page of a chunk costs memory only once a row stands on it.
+        if ((slotsUsed_ & (kChunkRows - 1)) == 0)
+            chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[sizeof(SongRow) * kChunkRows]));
+        slot = slotsUsed_++;
+    }
+    std::byte* place = chunks_[slot >> kChunkBits].get() + sizeof(SongRow) * (slot & (kChunkRows - 1));
+    SongRow* row = new (place) SongRow();
+    row->text = std::move(text);
+    row->slot_ = slot;
+    return row;
+}
+
+void ListView::destroy(SongRow* row) {
+    const std::uint32_t slot = row->slot_;
+    row->~SongRow();
+    freeSlots_.push_back(slot);
+}
+
+SongRow* ListView::findHashed(std::string_view key, std::uint32_t hash) const {
+    if (index_.empty())
+        return nullptr;
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const IndexEntry& e = index_[i];
+        if (e.slot == kNoSlot)
+            return nullptr;
+        if (e.hash == hash) {
+            SongRow* row = slotRow(e.slot);
+            if (row->keyEquals(key))
+                return row;
+        }
+    }
+}
+
 SongRow* ListView::find(std::string_view key) const {
-    return index_.find(key);
+    if (key.empty())
+        return nullptr;
+    return findHashed(key, hashOf(key));
+}
+
+void ListView::growIndex(std::size_t size) {
+    std::vector<IndexEntry> old(size, IndexEntry{0, kNoSlot});
+    old.swap(index_);
+    const std::size_t mask = index_.size() - 1;
+    for (const IndexEntry& e : old) {
+        if (e.slot == kNoSlot)
+            continue;
+        std::size_t i = e.hash & mask;
+        while (index_[i].slot != kNoSlot)
+            i = (i + 1) & mask;
+        index_[i] = e;
+    }
+}
+
+void ListView::indexInsert(SongRow* row) {
+    // Full to seven eighths at most: probes stay short and the table small.
+    if ((keyed_ + 1) * 8 > index_.size() * 7)
+        growIndex(std::max<std::size_t>(16, index_.size() * 2));
+    const std::size_t mask = index_.size() - 1;
+    std::size_t i = row->keyHash_ & mask;
+    while (index_[i].slot != kNoSlot)
+        i = (i + 1) & mask;
+    index_[i] = {row->keyHash_, row->slot_};
+    ++keyed_;
+}
+
+void ListView::indexErase(const SongRow* row) {
+    const std::size_t mask = index_.size() - 1;
+    std::size_t i = row->keyHash_ & mask;
+    while (index_[i].slot != row->slot_) {
+        if (index_[i].slot == kNoSlot)
+            return;
+        i = (i + 1) & mask;
+    }
+    // Later entries of the run move back into the gap where their probe would pass it, so no lookup
+    // stops short.
+    for (std::size_t j = (i + 1) & mask; index_[j].slot != kNoSlot; j = (j + 1) & mask) {
+        const std::size_t home = index_[j].hash & mask;
+        const bool passesGap = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+        if (passesGap) {
+            index_[i] = index_[j];
+            i = j;
+        }
+    }
+    index_[i] = {0, kNoSlot};
+    --keyed_;
 }
 
 SongRow* ListView::add(std::string text) {
-    auto owned = std::make_unique<SongRow>();
-    owned->text = std::move(text);
-    SongRow* row = owned.get();
+    SongRow* row = make(std::move(text));
     if (filter_)
         row->hidden_ = !filter_(*row);
     int place = sorted_ ? sortedPlace(*row) : count();
     notify([&](ListObserver& o) { o.beginInsert(place, place); });
-    owned_.push_back(std::move(owned));
     rows_.insert(rows_.begin() + place, row);
     renumberFrom(place);
     notify([](ListObserver& o) { o.endInsert(); });
@@ -78,13 +410,10 @@ SongRow* ListView::add(std::string text) {
 
 SongRow* ListView::insert(int position, std::string text) {
     position = std::clamp(position, 0, count());
-    auto owned = std::make_unique<SongRow>();
-    owned->text = std::move(text);
-    SongRow* row = owned.get();
+    SongRow* row = make(std::move(text));
     if (filter_)
         row->hidden_ = !filter_(*row);
     notify([&](ListObserver& o) { o.beginInsert(position, position); });
-    owned_.push_back(std::move(owned));
     rows_.insert(rows_.begin() + position, row);
     renumberFrom(position);
     notify([](ListObserver& o) { o.endInsert(); });
@@ -92,8 +421,8 @@ SongRow* ListView::insert(int position, std::string text) {
 }
 
 void ListView::dropFromIndex(SongRow* row) {
-    if (!row->key_.empty())
-        index_.erase(row->key_, row);
+    if (row->keyKind_ != SongRow::KeyKind::None)
+        indexErase(row);
     if (row->selected_)
         --selectedCount_;
     if (current_ == row)
@@ -109,55 +438,57 @@ void ListView::remove(SongRow* row) {
     notify([&](ListObserver& o) { o.beginRemove(place, place); });
     dropFromIndex(row);
     rows_.erase(rows_.begin() + place);
-    auto it = std::find_if(owned_.begin(), owned_.end(), [row](const auto& p) { return p.get() == row; });
-    // Swap-and-pop: the ownership vector's order means nothing.
-    std::iter_swap(it, owned_.end() - 1);
-    owned_.pop_back();
+    destroy(row);
     renumberFrom(place);
     notify([](ListObserver& o) { o.endRemove(); });
 }
 
 void ListView::removeIf(const std::function<bool(const SongRow&)>& pick) {
     std::vector<SongRow*> kept;
-    std::unordered_set<SongRow*> gone;
+    std::vector<SongRow*> gone;
     kept.reserve(rows_.size());
     for (SongRow* row : rows_) {
         if (pick(*row))
-            gone.insert(row);
+            gone.push_back(row);
         else
             kept.push_back(row);
     }
     if (gone.empty())
         return;
-    if (removalHook_) {
-        std::vector<SongRow*> leaving;
-        leaving.reserve(gone.size());
-        for (SongRow* row : rows_)
-            if (gone.count(row) != 0)
-                leaving.push_back(row);
-        removalHook_(leaving);
-    }
+    if (removalHook_)
+        removalHook_(gone);
     // Removal of scattered rows is one refresh for the views, not one notice per row.
     notify([](ListObserver& o) { o.freeze(); });
-    for (SongRow* row : gone)
+    for (SongRow* row : gone) {
         dropFromIndex(row);
+        destroy(row);
+    }
     rows_.swap(kept);
-    std::erase_if(owned_, [&](const auto& p) { return gone.count(p.get()) != 0; });
     renumberFrom(0);
     notify([](ListObserver& o) { o.thaw(); });
 }
 
 void ListView::reserve(std::size_t rows) {
     rows_.reserve(rows);
-    owned_.reserve(rows);
-    index_.reserve(rows);
+    chunks_.reserve(rows / kChunkRows + 1);
+    std::size_t size = std::max<std::size_t>(16, index_.size());
+    while (rows * 8 > size * 7)
+        size *= 2;
+    if (size > index_.size())
+        growIndex(size);
 }
 
 void ListView::clear() {
     notify([](ListObserver& o) { o.freeze(); });
+    for (SongRow* row : rows_)
+        row->~SongRow();
     rows_.clear();
-    owned_.clear();
+    chunks_.clear();
+    freeSlots_.clear();
+    slotsUsed_ = 0;
     index_.clear();
+    keyed_ = 0;
+    keyRoots_.clear();
     shownStale_ = true;
     current_ = nullptr;
     dropHighlight_ = nullptr;
@@ -166,19 +497,86 @@ void ListView::clear() {
 }
 
 void ListView::setKey(SongRow* row, std::string key) {
-    if (key == row->key_)
+    const std::uint32_t hash = key.empty() ? 0 : hashOf(key);
+    // A Path key follows the row's name: after a rename it already reads as the new key, yet the index
+    // holds it under the old one's hash.
+    if (row->keyEquals(key) && (key.empty() || row->keyHash_ == hash))
         return;
-    if (!key.empty() && index_.find(key) != nullptr)
-        throw DuplicateKeyError();
-    if (!row->key_.empty())
-        index_.erase(row->key_, row);
-    row->key_ = std::move(key);
-    if (!row->key_.empty())
-        index_.insert(row);
+    if (!key.empty()) {
+        const SongRow* other = findHashed(key, hash);
+        if (other && other != row)
+            throw DuplicateKeyError();
+    }
+    if (row->keyKind_ != SongRow::KeyKind::None)
+        indexErase(row);
+    row->keyKind_ = SongRow::KeyKind::None;
+    row->keyHash_ = hash;
+    if (key.empty())
+        return;
+
+    // The keys the program gives are kept as what they are made of: a playlist position as its number, a
+    // library row's file as the songs folder (one string for the list) and the row's own parts.
+    using Kind = SongRow::KeyKind;
+    if (const int n = keyNumberOf(key); n >= 0) {
+        row->keyKind_ = Kind::Number;
+        row->keyNumber_ = n;
+    } else {
+        const std::size_t own = row->tag.size() + 1 + row->text.size() + FileEnding::kSize;
+        if (key.size() > own) {
+            const std::string_view root = std::string_view(key).substr(0, key.size() - own);
+            std::string_view rest = std::string_view(key).substr(root.size());
+            bool fits = true;
+            for (const std::string_view piece :
+                 {row->tag.view(), std::string_view("/"), std::string_view(row->text), row->ending.view()}) {
+                fits = fits && rest.substr(0, piece.size()) == piece;
+                rest.remove_prefix(std::min(piece.size(), rest.size()));
+            }
+            if (fits) {
+                auto it = std::find_if(keyRoots_.begin(), keyRoots_.end(),
+                                       [&](const auto& r) { return *r == root; });
+                row->keyRoot_ = it != keyRoots_.end()
+                                    ? it->get()
+                                    : keyRoots_.emplace_back(std::make_unique<std::string>(root)).get();
+                row->keyKind_ = Kind::Path;
+            }
+        }
+        if (row->keyKind_ == Kind::None) {
+            row->keyKind_ = Kind::Own;
+            row->extra().key = std::move(key);
+        }
+    }
+    indexInsert(row);
+}
+
+void ListView::setKeyNumber(SongRow* row, int number) {
+    if (number < 0) {
+        setKey(row, std::string(kKeyPrefix) + std::to_string(number));
+        return;
+    }
+    const std::uint32_t hash = numberHash(number);
+    using Kind = SongRow::KeyKind;
+    if (row->keyKind_ == Kind::Number && row->keyNumber_ == number)
+        return;
+    for (std::size_t i = index_.empty() ? 0 : hash & (index_.size() - 1); !index_.empty();
+         i = (i + 1) & (index_.size() - 1)) {
+        const IndexEntry& e = index_[i];
+        if (e.slot == kNoSlot)
+            break;
+        if (e.hash == hash && e.slot != row->slot_) {
+            const SongRow* other = slotRow(e.slot);
+            if (other->keyKind_ == Kind::Number && other->keyNumber_ == number)
+                throw DuplicateKeyError();
+        }
+    }
+    if (row->keyKind_ != Kind::None)
+        indexErase(row);
+    row->keyKind_ = Kind::Number;
+    row->keyNumber_ = number;
+    row->keyHash_ = hash;
+    indexInsert(row);
 }
 
 void ListView::rowChanged(SongRow* row) {
-    row->cacheColumn_ = -1;
     if (filter_ && applyFilter(*row)) {
         // The shown rows differ by one: the views take them afresh.
         notify([](ListObserver& o) { o.freeze(); });
@@ -296,8 +694,6 @@ void ListView::setSortOrder(int order) {
 
 void ListView::setCollator(Collator collator) {
     collator_ = std::move(collator);
-    for (auto& row : owned_)
-        row->cacheColumn_ = -1;
 }
 
 void ListView::setFilter(RowFilter keep) {
@@ -399,54 +795,55 @@ void ListView::renumberFrom(int position) {
         rows_[static_cast<std::size_t>(i)]->pos_ = i;
 }
 
-void ListView::prepareSortValue(SongRow& row) const {
-    if (row.cacheColumn_ == sortKey_)
-        return;
+ListView::SortValue ListView::sortValue(const SongRow& row, std::string& keys) const {
     // A sort column the list does not have orders every row alike, as empty text.
-    static const std::string none;
     const bool inRange = sortKey_ >= 0 && sortKey_ < static_cast<int>(columns_.size());
     const SortKind kind = inRange ? columns_[static_cast<std::size_t>(sortKey_)].sort : SortKind::Text;
-    const std::string& text = inRange ? row.columnText(sortKey_) : none;
-    row.cacheText_.clear();
-    row.cacheNumber_ = 0;
+    SortValue value;
+    const std::string text = inRange ? row.columnText(sortKey_) : std::string();
     switch (kind) {
-    case SortKind::Text:
-        row.cacheText_ = collator_(text);
-        break;
-    case SortKind::Duration:
-        row.cacheNumber_ = durationSeconds(text);
-        break;
-    case SortKind::Number:
-        row.cacheNumber_ = digitsValue(text);
+    case SortKind::Text: {
+        const std::string key = collator_(text);
+        value.offset = static_cast<std::uint32_t>(keys.size());
+        value.size = static_cast<std::uint32_t>(key.size());
+        keys += key;
         break;
     }
-    row.cacheColumn_ = sortKey_;
-}
-
-bool ListView::before(const SongRow& a, const SongRow& b) const {
-    const SongRow& x = sortOrder_ == 0 ? a : b;
-    const SongRow& y = sortOrder_ == 0 ? b : a;
-    if (x.cacheNumber_ != y.cacheNumber_)
-        return x.cacheNumber_ < y.cacheNumber_;
-    return x.cacheText_ < y.cacheText_;
+    case SortKind::Duration:
+        value.number = durationValue(text);
+        break;
+    case SortKind::Number:
+        value.number = digitsValue(text);
+        break;
+    }
+    return value;
 }
 
 int ListView::sortedPlace(const SongRow& row) const {
-    auto& r = const_cast<SongRow&>(row);
-    prepareSortValue(r);
+    std::string keys;
+    const SortValue v = sortValue(row, keys);
+    const std::string_view key(keys);
     // After the last row that does not order after it, so equal rows keep their arrival order.
-    auto it = std::upper_bound(rows_.begin(), rows_.end(), &r, [this](SongRow* value, SongRow* element) {
-        prepareSortValue(*element);
-        return before(*value, *element);
+    auto it = std::upper_bound(rows_.begin(), rows_.end(), &row, [&](const SongRow*, const SongRow* element) {
+        std::string other;
+        const SortValue e = sortValue(*element, other);
+        const bool ascending = sortOrder_ == 0;
+        const double x = ascending ? v.number : e.number;
+        const double y = ascending ? e.number : v.number;
+        if (x != y)
+            return x < y;
+        return ascending ? key < std::string_view(other) : std::string_view(other) < key;
     });
     return static_cast<int>(it - rows_.begin());
 }
 
 void ListView::sortRows() {
     notify([](ListObserver& o) { o.beginReorder(); });
-    // The sort values are copied into contiguous arrays (text keys into one buffer, their first bytes inline)
-    // so that the comparisons stay in cache instead of visiting a row per comparison. Rows are scattered in
-    // memory: touching them is the cost here, so they are fetched ahead of use.
+    // The sort values are made once a row, for this sort only, and copied into contiguous arrays (text
+    // keys into one buffer, their first bytes inline) so that the comparisons stay in cache instead of
+    // visiting a row per comparison. A shared name (an artist's, a category's) gets one collation key for
+    // all its rows; a song's numbers are taken as numbers. Rows are scattered in memory: touching them is the
+    // cost here, so they are fetched ahead of use.
     struct Entry {
         double number;
         std::uint64_t head; // the key's first 8 bytes, big-endian, zero-padded
@@ -456,24 +853,84 @@ void ListView::sortRows() {
     };
     constexpr std::size_t kAhead = 16;
     const std::size_t n = rows_.size();
+    const bool inRange = sortKey_ >= 0 && sortKey_ < static_cast<int>(columns_.size());
+    const SortKind kind = inRange ? columns_[static_cast<std::size_t>(sortKey_)].sort : SortKind::Text;
     std::vector<Entry> entries;
     entries.reserve(n);
     std::string keys;
+    std::unordered_map<const void*, SortValue> shared;
+    const std::string* lastSeparator = nullptr;
+    bool separatorHasDigit = false;
+
+    // The value a song's column gives without making its text; false where only the text tells.
+    auto songValue = [&](const SongRow& row, SortValue& value) {
+        if (row.cells_ != SongRow::Cells::Song || sortKey_ <= 0)
+            return false;
+        int cell = sortKey_;
+        if (row.withOrder_) {
+            if (cell == 1) {
+                if (kind != SortKind::Number || row.order_ < 0)
+                    return false;
+                value.number = row.order_;
+                return true;
+            }
+            --cell;
+        }
+        switch (cell) {
+        case 1:
+        case 2:
+        case 4: {
+            if (kind != SortKind::Text)
+                return false;
+            const SharedText& name = cell == 1 ? row.artist_ : cell == 2 ? row.album_ : row.category_;
+            auto [it, added] = shared.try_emplace(name.identity());
+            if (added) {
+                const std::string key = collator_(name.str());
+                it->second.offset = static_cast<std::uint32_t>(keys.size());
+                it->second.size = static_cast<std::uint32_t>(key.size());
+                keys += key;
+            }
+            value = it->second;
+            return true;
+        }
+        case 3: {
+            const long long seconds = row.lengthSeconds();
+            if (kind != SortKind::Duration || seconds < 0)
+                return false;
+            value.number = static_cast<double>(seconds);
+            return true;
+        }
+        case 5: {
+            if (kind != SortKind::Number)
+                return false;
+            if (&row.separator_.str() != lastSeparator) {
+                lastSeparator = &row.separator_.str();
+                separatorHasDigit = hasDigit(*lastSeparator);
+            }
+            if (separatorHasDigit)
+                return false;
+            const long long kb = roundedKilobytes(row.size_);
+            value.number = kb <= 0 ? -1 : static_cast<double>(kb);
+            return true;
+        }
+        default:
+            return false;
+        }
+    };
+
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n)
             prefetch(rows_[i + kAhead]);
         SongRow* row = rows_[i];
-        prepareSortValue(*row);
-        const std::string& t = row->cacheText_;
-        Entry e{row->cacheNumber_, 0, static_cast<std::uint32_t>(keys.size()),
-                static_cast<std::uint32_t>(t.size()), row};
-        for (std::size_t k = 0; k < 8 && k < t.size(); ++k)
-            e.head |= std::uint64_t(static_cast<unsigned char>(t[k])) << (56 - 8 * k);
-        if (t.size() > 8)
-            keys.append(t);
-        entries.push_back(e);
+        SortValue v;
+        if (!songValue(*row, v))
+            v = sortValue(*row, keys);
+        entries.push_back(Entry{v.number, 0, v.offset, v.size, row});
     }
     const char* base = keys.data();
+    for (Entry& e : entries)
+        for (std::size_t k = 0; k < 8 && k < e.size; ++k)
+            e.head |= std::uint64_t(static_cast<unsigned char>(base[e.offset + k])) << (56 - 8 * k);
     auto less = [base](const Entry& x, const Entry& y) {
         if (x.number != y.number)
             return x.number < y.number;

@@ -3,12 +3,13 @@
 #include "models/Signal.h"
 
 #include "models/DuplicateKeyError.h"
-#include "models/KeyIndex.h"
+#include "util/SharedText.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,47 +34,129 @@ struct SourceLines {
     std::string_view line() const { return std::string_view(bytes).substr(lineStart); }
 };
 
-// One item of a report-view list: a song. The text is the song name, the tag its category path; the key is
-// unique within its list. Sub-items count from 1 after the text.
+// A song file's ending as it stands on disk: ".mp3" in any letter case, always four bytes.
+class FileEnding {
+public:
+    static constexpr std::size_t kSize = 4;
+
+    FileEnding() = default;
+    FileEnding(std::string_view ending) { assign(ending); }
+    FileEnding(const std::string& ending) { assign(ending); }
+    FileEnding(const char* ending) { assign(ending); }
+
+    std::string_view view() const { return {bytes_.data(), kSize}; }
+    operator std::string_view() const { return view(); }
+    operator std::string() const { return std::string(view()); }
+    friend bool operator==(const FileEnding& a, std::string_view b) { return a.view() == b; }
+    friend std::string operator+(std::string_view a, const FileEnding& b) {
+        return std::string(a) += b.view();
+    }
+    friend std::ostream& operator<<(std::ostream& out, const FileEnding& ending);
+
+private:
+    void assign(std::string_view ending);
+    std::array<char, kSize> bytes_{'.', 'm', 'p', '3'};
+};
+
+// What a song's row shows besides its name, kept as it was found: the levels' names (shared among the rows
+// that have them alike), the file's size and the bit rate its length is reckoned at. The column texts are
+// made from these when asked, the same each time.
+struct SongColumns {
+    bool withOrder = false; // the playlist layout: "#" after the name
+    int order = 0;          // the number "#" shows
+    SharedText artist;
+    SharedText album;
+    SharedText category;
+    long long size = 0;
+    int bitRate = 0; // never 0
+    SharedText thousandsSeparator;
+};
+
+// One item of a report-view list: a song. The text is the song name, the tag its category path (shared
+// by the rows of a folder); the key is unique within its list. Sub-items count from 1 after the text.
 class SongRow {
 public:
     static constexpr int kMaxSubItems = 6;
 
     std::string text;
-    std::string tag;
+    SharedText tag;
     // The file's own ending, ".mp3" in whatever letter case it has on disk: a.mp3 and a.MP3 are two songs
     // of the same name.
-    std::string ending = ".mp3";
-    int icon = 1;
+    FileEnding ending;
+    std::uint8_t icon = 1;
     // Only for rows of a playlist read from its file; the library list keeps none.
     std::unique_ptr<SourceLines> source;
 
     // The file's name in its folder, as the scan read it.
     std::string fileName() const { return text + ending; }
 
-    const std::string& key() const { return key_; }
+    std::string key() const;
+    // The number of a key "Key" + n, as playlist positions are keyed; -1 for any other key.
+    int keyNumber() const { return keyKind_ == KeyKind::Number ? keyNumber_ : -1; }
     bool selected() const { return selected_; }
     // Left out of the views by the list's filter (a find); a hidden row is never selected or current.
     bool hidden() const { return hidden_; }
     // 0-based place in the list's displayed order.
     int position() const { return pos_; }
 
-    const std::string& subItem(int i) const { return sub_.at(static_cast<std::size_t>(i - 1)); }
-    void setSubItem(int i, std::string value) { sub_.at(static_cast<std::size_t>(i - 1)) = std::move(value); }
-    void clearSubItems() { sub_ = {}; }
+    // Throws std::out_of_range outside 1 to kMaxSubItems.
+    std::string subItem(int i) const;
+    // The texts stand as given from then on: a song's columns become plain texts.
+    void setSubItem(int i, std::string value);
+    void clearSubItems();
     // Column 0 is the text, column n the n-th sub-item.
-    const std::string& columnText(int column) const { return column == 0 ? text : subItem(column); }
+    std::string columnText(int column) const { return column == 0 ? text : subItem(column); }
+    // The same without a copy where the row holds the text as it stands (the name, a shared name, a plain
+    // text); a number's text is made into `scratch`.
+    std::string_view columnView(int column, std::string& scratch) const;
+
+    // The columns of a song, made into texts when asked.
+    void setSong(SongColumns columns);
+    // The number a playlist row's "#" shows. False, changing nothing, for a row that is no song of the
+    // playlist layout.
+    bool setOrderNumber(int number);
+    // The seconds sub-item i shows as a length (durationSeconds of its text), without making the text of
+    // a song's Length.
+    long long secondsShown(int i) const;
 
 private:
     friend class ListView;
-    std::string key_;
-    std::array<std::string, kMaxSubItems> sub_{};
+    enum class KeyKind : std::uint8_t {
+        None,
+        Number, // "Key" + keyNumber_
+        Path,   // *keyRoot_ + tag + "/" + text + ending: a library row's file
+        Own,    // extra_->key
+    };
+    enum class Cells : std::uint8_t { None, Song, Texts };
+    struct Extra {
+        std::string key;
+        std::array<std::string, kMaxSubItems> texts{};
+    };
+    Extra& extra();
+    std::string songCell(int i) const;
+    // The whole seconds a song's Length shows; -1 for a row whose texts stand as given.
+    long long lengthSeconds() const;
+    bool keyEquals(std::string_view key) const;
+    void appendKey(std::string& out) const;
+
+    SharedText artist_;
+    SharedText album_;
+    SharedText category_;
+    SharedText separator_;
+    std::unique_ptr<Extra> extra_;
+    const std::string* keyRoot_ = nullptr; // owned by the list
+    long long size_ = 0;
+    int bitRate_ = 0;
+    int order_ = 0;
+    int keyNumber_ = 0;
+    int pos_ = 0;
+    std::uint32_t slot_ = 0;    // the list's storage place
+    std::uint32_t keyHash_ = 0; // of the key the list's index holds it under
     bool selected_ = false;
     bool hidden_ = false;
-    int pos_ = 0;
-    int cacheColumn_ = -1; // column the sort cache below was made for
-    std::string cacheText_;
-    double cacheNumber_ = 0;
+    bool withOrder_ = false;
+    KeyKind keyKind_ = KeyKind::None;
+    Cells cells_ = Cells::None;
 };
 
 enum class Align { Left, Right, Centre };
@@ -131,6 +214,7 @@ public:
     using Collator = std::function<std::string(const std::string&)>;
 
     explicit ListView(std::vector<Column> columns);
+    ~ListView();
     ListView(const ListView&) = delete;
     ListView& operator=(const ListView&) = delete;
 
@@ -156,6 +240,8 @@ public:
 
     // Throws DuplicateKeyError, leaving the row's key as it was, when another row has the key.
     void setKey(SongRow* row, std::string key);
+    // setKey(row, "Key" + number), without making the text.
+    void setKeyNumber(SongRow* row, int number);
     // Call after changing a row's text, tag or sub-items: tells the views and keeps a sorted list in order.
     void rowChanged(SongRow* row);
 
@@ -223,21 +309,41 @@ public:
     Connection addObserver(ListObserver* observer);
 
 private:
+    // The sort value of one row: a number, or a collation key in `keys`.
+    struct SortValue;
     template <class F> void notify(F f) const;
+    SongRow* make(std::string text);
+    void destroy(SongRow* row);
     void renumberFrom(int position);
     void sortRows();
-    void prepareSortValue(SongRow& row) const;
-    bool before(const SongRow& a, const SongRow& b) const;
+    SortValue sortValue(const SongRow& row, std::string& keys) const;
     int sortedPlace(const SongRow& row) const;
     void dropFromIndex(SongRow* row);
+    SongRow* slotRow(std::uint32_t slot) const;
+    SongRow* findHashed(std::string_view key, std::uint32_t hash) const;
+    void indexInsert(SongRow* row);
+    void indexErase(const SongRow* row);
+    void growIndex(std::size_t size);
     // Hides or shows the row as the filter says; true when that changed.
     bool applyFilter(SongRow& row);
     void rebuildShown() const;
 
     std::vector<Column> columns_;
-    std::vector<std::unique_ptr<SongRow>> owned_;
+    // Rows live in chunks of storage places, a freed place taken again by the next new row.
+    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::uint32_t slotsUsed_ = 0;
     std::vector<SongRow*> rows_;
-    KeyIndex index_;
+    // The key index: open addressing over (key hash, storage place) pairs, so a lookup touches no row
+    // until the hashes match.
+    struct IndexEntry {
+        std::uint32_t hash;
+        std::uint32_t slot; // kNoSlot when free
+    };
+    std::vector<IndexEntry> index_;
+    std::size_t keyed_ = 0;
+    // The folders a Path key starts with (the songs folder), one string for all rows.
+    std::vector<std::unique_ptr<std::string>> keyRoots_;
     ListenerList<ListObserver*> observers_;
     Collator collator_;
     std::function<void(const std::vector<SongRow*>&)> removalHook_;

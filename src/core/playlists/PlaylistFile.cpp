@@ -177,12 +177,22 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     }
     const std::size_t headEnd = data.size();
     std::string resolved;
+    // Rows of one folder share their category path: its hash is made once for a run of them.
+    const void* hashedCategory = nullptr;
+    std::uint64_t categoryHash = playlists::categoryHash("");
+    auto sameSong = [&](const SongRow& row, std::uint64_t song) {
+        if (row.tag.identity() != hashedCategory) {
+            hashedCategory = row.tag.identity();
+            categoryHash = playlists::categoryHash(row.tag);
+        }
+        return playlists::songHash(categoryHash, row.text) == song;
+    };
     auto emit = [&](const SongRow& row) {
         const SourceLines* source = doc ? row.source.get() : nullptr;
         if (source) {
             playlists::appendPiece(data, source->before(), lineEnd, start);
             if (!source->line().empty()) {
-                if (playlists::songHash(row.tag, row.text) == source->song) {
+                if (sameSong(row, source->song)) {
                     playlists::appendPiece(data, source->line(), lineEnd, start);
                     return;
                 }
@@ -235,8 +245,7 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     std::size_t done = 0;
     while (done < shown.size()) {
         fetchAhead(shown, done);
-        const auto at = playlists::PlaylistPosition::fromKey(shown[done]->key());
-        if (!at || at->index != static_cast<int>(done))
+        if (shown[done]->keyNumber() != static_cast<int>(done))
             break;
         emit(*shown[done]);
         ++done;
@@ -244,9 +253,9 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
     if (done < shown.size()) {
         std::vector<const SongRow*> byPosition(rows.size(), nullptr);
         for (const SongRow* row : rows) {
-            const auto at = playlists::PlaylistPosition::fromKey(row->key());
-            if (at && at->index < list.count())
-                byPosition[static_cast<std::size_t>(at->index)] = row;
+            const int at = row->keyNumber();
+            if (at >= 0 && at < list.count())
+                byPosition[static_cast<std::size_t>(at)] = row;
         }
         for (const SongRow* row : byPosition)
             if (!row)

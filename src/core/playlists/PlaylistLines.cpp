@@ -263,10 +263,17 @@ std::string_view folderOf(std::string_view path) {
     return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
+// Only compared within one run, so the library's own string hash does.
+std::uint64_t categoryHash(std::string_view category) {
+    return std::hash<std::string_view>{}(category)*0x9E3779B97F4A7C15ull;
+}
+
+std::uint64_t songHash(std::uint64_t categoryHash, std::string_view name) {
+    return categoryHash ^ std::hash<std::string_view>{}(name);
+}
+
 std::uint64_t songHash(std::string_view category, std::string_view name) {
-    // Only compared within one run, so the library's own string hash does.
-    const std::hash<std::string_view> hash;
-    return hash(category) * 0x9E3779B97F4A7C15ull ^ hash(name);
+    return songHash(categoryHash(category), name);
 }
 
 } // namespace tunedeck::playlists

@@ -66,5 +66,8 @@ std::string_view folderOf(std::string_view path);
 
 // A hash of a song's category path and name: tells whether a row still names the song it was read as.
 std::uint64_t songHash(std::string_view category, std::string_view name);
+// The same in two steps, for rows that share a category path.
+std::uint64_t categoryHash(std::string_view category);
+std::uint64_t songHash(std::uint64_t categoryHash, std::string_view name);
 
 } // namespace tunedeck::playlists

@@ -1,6 +1,7 @@
 #include "playlists/PlaylistOrder.h"
 
 #include "models/ListView.h"
+#include "util/NumberText.h"
 
 namespace tunedeck::playlists {
 
@@ -24,17 +25,15 @@ std::string PlaylistPosition::key() const {
 }
 
 std::string PlaylistPosition::orderText() const {
-    const int shown = number();
-    std::string digits = std::to_string(shown);
-    if (digits.size() < 3 && shown >= 0)
-        digits.insert(0, 3 - digits.size(), '0');
-    return digits;
+    return zeroPadded(number(), 3);
 }
 
 void placeAt(ListView& list, SongRow* row, int number) {
     const PlaylistPosition at = PlaylistPosition::fromNumber(number);
-    list.setKey(row, at.key());
-    row->setSubItem(kOrderColumn, at.orderText());
+    list.setKeyNumber(row, at.index);
+    // A song's row keeps the number and makes the "#" text when shown.
+    if (!row->setOrderNumber(at.number()))
+        row->setSubItem(kOrderColumn, at.orderText());
     list.rowChanged(row);
 }
 

@@ -4,8 +4,12 @@
 
 namespace tunedeck {
 
+long long wholeSeconds(double seconds) {
+    return static_cast<long long>(std::nearbyint(seconds));
+}
+
 std::string durationText(double seconds) {
-    const auto total = static_cast<long long>(std::nearbyint(seconds));
+    const long long total = wholeSeconds(seconds);
     const long long hours = total / 3600;
     std::string out = std::to_string(hours > 0 ? hours : total / 60);
     auto two = [&out](long long v) {

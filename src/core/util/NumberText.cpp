@@ -1,5 +1,7 @@
 #include "util/NumberText.h"
 
+#include <cmath>
+
 namespace tunedeck {
 
 std::string groupDigits(long long value, const std::string& separator) {
@@ -15,6 +17,22 @@ std::string groupDigits(long long value, const std::string& separator) {
         out.append(digits, i, 3);
     }
     return out;
+}
+
+long long roundedKilobytes(long long bytes) {
+    return static_cast<long long>(std::round(static_cast<double>(bytes) / 1024.0));
+}
+
+std::string kilobyteText(long long bytes, const std::string& separator) {
+    const long long kb = roundedKilobytes(bytes);
+    return kb <= 0 ? std::string("KB") : groupDigits(kb, separator) + "KB";
+}
+
+std::string zeroPadded(int value, std::size_t width) {
+    std::string digits = std::to_string(value);
+    if (digits.size() < width && value >= 0)
+        digits.insert(0, width - digits.size(), '0');
+    return digits;
 }
 
 } // namespace tunedeck

@@ -60,7 +60,11 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         if (role == Qt::ToolTipRole && column != 0)
             return {};
-        return QString::fromStdString(row->columnText(column));
+        {
+            std::string scratch;
+            const std::string_view text = row->columnView(column, scratch);
+            return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        }
     case Qt::DecorationRole:
         if (column == 0)
             return Icons::picture(row->icon);

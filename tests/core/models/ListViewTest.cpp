@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 using namespace tunedeck;
 
 namespace {
@@ -96,6 +99,170 @@ TEST(ListView, SelectionFollowsChanges) {
     list.remove(list.at(0));
     EXPECT_EQ(list.selectedCount(), 1);
     EXPECT_EQ(list.at(0)->position(), 0);
+}
+
+namespace {
+
+ListView makeSongList() {
+    return ListView({{"Name", 100, Align::Left, SortKind::Text},
+                     {"Artist", 100, Align::Left, SortKind::Text},
+                     {"Album", 100, Align::Left, SortKind::Text},
+                     {"Length", 100, Align::Left, SortKind::Duration},
+                     {"Category", 100, Align::Left, SortKind::Text},
+                     {"Size", 100, Align::Right, SortKind::Number}});
+}
+
+} // namespace
+
+// Every form of key reads back as given and finds its row: a playlist position, a library row's file (with
+// and without a folder), and any other text, including ones that look almost like the first two.
+TEST(ListView, KeysOfEveryFormReadBack) {
+    struct Case {
+        const char* tag;
+        const char* name;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"", "a", "Key0"},
+        {"", "b", "Key2147483647"},
+        {"/Jazz", "c", "/music/Jazz/c.mp3"},
+        {"", "d", "/music/d.mp3"},
+        {"/Jazz", "e", "/elsewhere/Jazz/e.mp3"},
+        {"/Jazz", "f", "/music/Rock/f.mp3"},
+        {"/Jazz", "g", "/music/Jazz/g.mp3x"},
+        {"", "h", "Key07"},
+        {"", "i", "Key-1"},
+        {"", "j", "Key2147483648"},
+        {"", "k", "Key"},
+        {"", "l", "free text"},
+    };
+    ListView list = makeList();
+    for (const Case& c : cases) {
+        SongRow* row = list.add(c.name);
+        row->tag = c.tag;
+        list.setKey(row, c.key);
+    }
+    for (const Case& c : cases) {
+        const SongRow* row = list.find(c.key);
+        ASSERT_NE(row, nullptr) << c.key;
+        EXPECT_EQ(row->text, c.name);
+        EXPECT_EQ(row->key(), c.key);
+    }
+    EXPECT_EQ(list.find("Key00"), nullptr);
+    EXPECT_EQ(list.find("/music/Jazz/C.mp3"), nullptr);
+    EXPECT_EQ(list.find("Key0")->keyNumber(), 0);
+    EXPECT_EQ(list.find("Key07")->keyNumber(), -1);
+}
+
+// A library row renamed and keyed by its new file is found by the new path only; a duplicate is refused
+// whatever form either key takes.
+TEST(ListView, RenamedRowMovesInTheIndex) {
+    ListView list = makeList();
+    SongRow* a = list.add("a");
+    a->tag = "/Jazz";
+    list.setKey(a, "/music/Jazz/a.mp3");
+    SongRow* b = list.add("b");
+    b->tag = "/Jazz";
+    list.setKey(b, "/music/Jazz/b.mp3");
+    a->text = "z";
+    list.setKey(a, "/music/Jazz/z.mp3");
+    EXPECT_EQ(list.find("/music/Jazz/z.mp3"), a);
+    EXPECT_EQ(list.find("/music/Jazz/a.mp3"), nullptr);
+    EXPECT_THROW(list.setKey(b, "/music/Jazz/z.mp3"), DuplicateKeyError);
+    EXPECT_EQ(b->key(), "/music/Jazz/b.mp3");
+    list.setKeyNumber(b, 3);
+    EXPECT_THROW(list.setKey(a, "Key3"), DuplicateKeyError);
+    EXPECT_EQ(list.find("Key3"), b);
+    EXPECT_EQ(b->key(), "Key3");
+}
+
+// The key index agrees with a plain map through many keys set, changed, removed and cleared in any order.
+TEST(ListView, KeyIndexAgreesWithAMap) {
+    ListView list = makeList();
+    std::map<std::string, const SongRow*> model;
+    std::mt19937 gen(11);
+    std::vector<SongRow*> rows;
+    for (int step = 0; step < 20000; ++step) {
+        const unsigned pick = gen() % 10;
+        if (pick < 4 || rows.empty()) {
+            SongRow* row = list.add("r" + std::to_string(step));
+            row->tag = "/F" + std::to_string(gen() % 5);
+            rows.push_back(row);
+        } else if (pick < 8) {
+            SongRow* row = rows[gen() % rows.size()];
+            const unsigned form = gen() % 3;
+            const std::string key = form == 0   ? "Key" + std::to_string(gen() % 3000)
+                                    : form == 1 ? "/m" + std::string(row->tag) + "/" + row->text + ".mp3"
+                                                : "k" + std::to_string(gen() % 3000);
+            const std::string old = row->key();
+            const bool taken = model.count(key) != 0 && model[key] != row;
+            if (taken) {
+                EXPECT_THROW(list.setKey(row, key), DuplicateKeyError);
+            } else {
+                list.setKey(row, key);
+                model.erase(old);
+                model[key] = row;
+            }
+        } else {
+            const std::size_t i = gen() % rows.size();
+            model.erase(rows[i]->key());
+            list.remove(rows[i]);
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (step % 5000 == 4999) {
+            for (const auto& [key, row] : model)
+                ASSERT_EQ(list.find(key), row) << key;
+        }
+    }
+    for (int n = 0; n < 3000; ++n) {
+        const std::string key = "Key" + std::to_string(n);
+        EXPECT_EQ(list.find(key), model.count(key) ? model[key] : nullptr) << key;
+    }
+}
+
+// A song's columns, kept as numbers and shared names, show and sort exactly as the same texts given as
+// plain texts: lengths that round alike, sizes under half a kilobyte, names shared and repeated.
+TEST(ListView, SongColumnsShowAndSortAsTheirTexts) {
+    std::mt19937 gen(5);
+    const char* names[] = {"beta", "Alpha", "(unknown)", "", "alpha", "Gamma ray"};
+    const long long sizes[] = {0, 511, 512, 1024, 4000000, 4000001, 3999999, 123456789, 40000000000LL};
+    ListView songs = makeSongList();
+    ListView texts = makeSongList();
+    for (int i = 0; i < 400; ++i) {
+        SongColumns c;
+        c.artist = names[gen() % 6];
+        c.album = names[gen() % 6];
+        c.category = names[gen() % 6];
+        c.size = sizes[gen() % 9] + static_cast<long long>(gen() % 3);
+        c.bitRate = (gen() % 2) != 0 ? 112 : 128;
+        c.thousandsSeparator = (gen() % 2) != 0 ? "," : "\xE2\x80\xAF";
+        const std::string name = names[gen() % 6];
+        SongRow* song = songs.add(name);
+        song->setSong(c);
+        SongRow* plain = texts.add(name);
+        for (int k = 1; k <= SongRow::kMaxSubItems; ++k)
+            plain->setSubItem(k, song->subItem(k));
+        texts.setKey(plain, "Key" + std::to_string(i));
+        songs.setKey(song, "Key" + std::to_string(i));
+    }
+    EXPECT_EQ(songs.at(0)->subItem(6), "");
+    std::string scratch;
+    for (const SongRow* row : songs.rows())
+        for (int column = 0; column <= SongRow::kMaxSubItems; ++column)
+            EXPECT_EQ(row->columnView(column, scratch), row->columnText(column)) << column;
+    for (int column = 0; column < 6; ++column)
+        for (int order = 0; order < 2; ++order) {
+            for (ListView* list : {&songs, &texts}) {
+                list->setSorted(false);
+                list->setSortKey(column);
+                list->setSortOrder(order);
+                list->setSorted(true);
+            }
+            for (int p = 0; p < songs.count(); ++p) {
+                ASSERT_EQ(songs.at(p)->key(), texts.at(p)->key()) << column << " " << order << " " << p;
+                EXPECT_EQ(songs.at(p)->columnText(column), texts.at(p)->columnText(column));
+            }
+        }
 }
 
 // The key index finds every row through any mix of removals, key changes and growth: rows that share a run
