@@ -4,11 +4,7 @@
 // Usage: bench_UiFindBench [songs]   (default 100000, in folders of 100 three levels deep)
 
 #include "BenchSupport.h"
-#include "Form1.h"
-#include "Mp3Maker.h"
-#include "app/MainWindow.h"
-#include "app/QtWindowHost.h"
-#include "desktop/QtPlatform.h"
+#include "UiBenchSupport.h"
 #include "views/FindBar.h"
 
 #include <QApplication>
@@ -27,50 +23,24 @@ namespace {
 
 constexpr double kGoalMs = 50;
 
-// 10 x 10 x 10 folders, songs spread evenly over the deepest ones; every tenth name has an accent.
-bool makeLibrary(const fs::path& root, int songs) {
-    const int folders = 1000;
-    for (int i = 0; i < songs; ++i) {
-        const int f = i % folders;
-        const fs::path folder = root / ("Genre" + std::to_string(f / 100)) /
-                                ("Artist" + std::to_string(f / 10 % 10)) / ("Album" + std::to_string(f % 10));
-        if (i < folders)
-            fs::create_directories(folder);
-        const std::string name = (i % 10 == 0 ? "Caf\xC3\xA9 Song " : "Song ") + std::to_string(i) + ".mp3";
-        if (!tunedeck::sample::writeSilentMp3((folder / name).string(), 417))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tunedeck::bench::offscreenUnlessChosen();
     QApplication app(argc, argv);
     const int songs = argc > 1 ? std::atoi(argv[1]) : 100000;
 
-    const fs::path root = tunedeck::bench::freshFolder("tunedeck-findbench");
+    // Every tenth name has an accent, for the find's folding.
+    const fs::path root = tunedeck::bench::uiLibrary("tunedeck-findbench", songs, true);
     if (root.empty())
-        return 1;
-    std::printf("making %d songs...\n", songs);
-    if (!makeLibrary(root / "music", songs))
         return 1;
 
     QtPlatform platform;
     QtWindowHost host;
     tunedeck::Form1 form(platform, host);
-    form.settings.musicFilesDir = (root / "music").string();
-    form.settings.playlistDir = (root / "playlists").string();
-    form.initGenres();
+    tunedeck::bench::prepare(form, root);
     MainWindow window(form);
-    platform.attach(&window);
-    host.attach(&window);
-    form.panes.panesVisible = true;
-    form.panes.changed();
-    window.resize(1000, 700);
-    window.show();
+    tunedeck::bench::showWindow(window, form, platform, host);
     form.buildTree();
     form.updatePanel1();
     form.itemfind_Click();

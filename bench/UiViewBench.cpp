@@ -4,11 +4,7 @@
 // Usage: bench_UiViewBench [songs]   (default 100000, in folders of 100 three levels deep)
 
 #include "BenchSupport.h"
-#include "Form1.h"
-#include "Mp3Maker.h"
-#include "app/MainWindow.h"
-#include "app/QtWindowHost.h"
-#include "desktop/QtPlatform.h"
+#include "UiBenchSupport.h"
 #include "views/SongListView.h"
 
 #include <QApplication>
@@ -24,30 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using tunedeck::bench::prepare;
 using tunedeck::bench::residentKb;
 using tunedeck::bench::seconds;
-
-// 10 x 10 x 10 folders, songs spread evenly over the deepest ones.
-bool makeLibrary(const fs::path& root, int songs) {
-    const int folders = 1000;
-    for (int i = 0; i < songs; ++i) {
-        const int f = i % folders;
-        const fs::path folder = root / ("Genre" + std::to_string(f / 100)) /
-                                ("Artist" + std::to_string(f / 10 % 10)) / ("Album" + std::to_string(f % 10));
-        if (i < folders)
-            fs::create_directories(folder);
-        if (!tunedeck::sample::writeSilentMp3((folder / ("Song " + std::to_string(i) + ".mp3")).string(),
-                                              417))
-            return false;
-    }
-    return true;
-}
-
-void prepare(tunedeck::Form1& form, const fs::path& root) {
-    form.settings.musicFilesDir = (root / "music").string();
-    form.settings.playlistDir = (root / "playlists").string();
-    form.initGenres();
-}
 
 void refill(tunedeck::Form1& form) {
     form.songview.clear();
@@ -58,16 +33,12 @@ void refill(tunedeck::Form1& form) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tunedeck::bench::offscreenUnlessChosen();
     QApplication app(argc, argv);
     const int songs = argc > 1 ? std::atoi(argv[1]) : 100000;
 
-    const fs::path root = tunedeck::bench::freshFolder("tunedeck-uibench");
+    const fs::path root = tunedeck::bench::uiLibrary("tunedeck-uibench", songs, false);
     if (root.empty())
-        return 1;
-    std::printf("making %d songs...\n", songs);
-    if (!makeLibrary(root / "music", songs))
         return 1;
 
     QtPlatform platform;
@@ -83,12 +54,7 @@ int main(int argc, char** argv) {
     tunedeck::Form1 form(platform, host);
     prepare(form, root);
     MainWindow window(form);
-    platform.attach(&window);
-    host.attach(&window);
-    form.panes.panesVisible = true;
-    form.panes.changed();
-    window.resize(1000, 700);
-    window.show();
+    tunedeck::bench::showWindow(window, form, platform, host);
     QCoreApplication::processEvents();
     refill(form);
     const double scanShown = seconds([&] {

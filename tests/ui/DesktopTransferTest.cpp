@@ -52,14 +52,7 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_TRUE(form.Form_Load());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        tunedeck::TreeNode* mix = form.playlistview.find(dir.file("playlists/Mix.m3u"));
-        ASSERT_NE(mix, nullptr);
-        form.playlistview.select(mix);
-        if (form.songview2.listTag() != mix->key())
-            form.playlistview_NodeClick(mix);
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(uitest::loadShowing(form, window, dir.file("playlists/Mix.m3u")));
         ASSERT_EQ(form.songview2.count(), 1);
     }
 
@@ -76,18 +69,8 @@ protected:
                                               Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction) {
         QMimeData data;
         data.setData("text/uri-list", QByteArray::fromStdString(uriList));
-        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        if (!enter.isAccepted())
-            return {false, Qt::IgnoreAction};
-        QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
-        if (!move.isAccepted())
-            return {false, Qt::IgnoreAction};
-        QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        QCoreApplication::processEvents();
-        return {drop.isAccepted(), drop.dropAction()};
+        const uitest::DropAnswer answer = uitest::dragOnto(target, at, data, offered);
+        return {answer.taken, answer.action};
     }
 
     QPoint nodePoint(const std::string& key) const {

@@ -1,6 +1,7 @@
 #include "FakePlatform.h"
 #include "Mp3Maker.h"
 #include "TempDir.h"
+#include "UiFolders.h"
 #include "UiTest.h"
 #include "app/MainWindow.h"
 #include "app/MenuBinder.h"
@@ -125,13 +126,6 @@ std::vector<std::string> offered(const QMenu* menu) {
     return out;
 }
 
-// The settings file's place is fixed when the main window's model is made, so the folders come first.
-DialogPlatform& inFolder(DialogPlatform& platform, const TempDir& dir) {
-    platform.programDir = dir.str();
-    platform.configDir = dir.file("config");
-    return platform;
-}
-
 class DialogsTest : public ::testing::Test, protected uitest::WithApp {
 protected:
     DialogsTest() {
@@ -139,18 +133,13 @@ protected:
         platform.qt.attach(&window);
         music = dir.file("music");
         lists = dir.file("lists");
-        fs::create_directories(lists);
-        for (const char* song : {"Jazz/Quartet/Blue.mp3", "Jazz/Quartet/Green.mp3", "Rock/Loud.mp3"}) {
-            fs::create_directories(fs::path(music + "/" + song).parent_path());
-            tunedeck::sample::writeSilentMp3(music + "/" + song, 41700);
-        }
-        writeFile(lists + "/Party.m3u", music + "/Jazz/Quartet/Blue.mp3\r\n" + music + "/Rock/Loud.mp3\r\n");
+        uitest::partyLibrary(music, lists,
+                             {"Jazz/Quartet/Blue.mp3", "Jazz/Quartet/Green.mp3", "Rock/Loud.mp3"},
+                             {"Jazz/Quartet/Blue.mp3", "Rock/Loud.mp3"});
     }
 
     void load(bool firstStart = false) {
-        writeFile(dir.file("tunedeck.ini"),
-                  std::string("[Options]\r\n") + (firstStart ? "" : "Setup=Yes\r\n") +
-                      "Songs Directory=" + music + "\r\nPlaylist Directory=" + lists + "\r\n");
+        uitest::writeSettings(dir, music, lists, firstStart);
         ASSERT_TRUE(form.Form_Load());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         for (const char* key : {tunedeck::kGroupTag, "Level1", tunedeck::kPersonalTag})
@@ -198,7 +187,7 @@ protected:
     std::string music;
     std::string lists;
     DialogPlatform platform;
-    Form1 form{inFolder(platform, dir)};
+    Form1 form{uitest::programIn(platform, dir)};
     MainWindow window{form};
     uitest::ModelChecks checks = uitest::paneChecks(window);
 

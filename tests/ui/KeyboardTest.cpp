@@ -1,6 +1,7 @@
 #include "FakePlatform.h"
 #include "Mp3Maker.h"
 #include "TempDir.h"
+#include "UiFolders.h"
 #include "UiTest.h"
 #include "app/MainWindow.h"
 #include "app/MenuBinder.h"
@@ -71,13 +72,6 @@ public:
     }
 };
 
-// The settings file's place is fixed when the main window's model is made, so the folder comes first.
-KeyPlatform& inFolder(KeyPlatform& platform, const TempDir& dir) {
-    platform.programDir = dir.str();
-    platform.configDir = dir.file("config");
-    return platform;
-}
-
 std::string accessibleName(QObject* object) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
     return face ? face->text(QAccessible::Name).toStdString() : "(none)";
@@ -89,18 +83,14 @@ protected:
         platform.window = &window;
         music = dir.file("music");
         lists = dir.file("lists");
-        fs::create_directories(lists);
-        for (const char* song :
-             {"Jazz/Quartet/Blue.mp3", "Jazz/Quartet/Green.mp3", "Rock/Loud \xC3\x89t\xC3\xA9.mp3"}) {
-            fs::create_directories(fs::path(music + "/" + song).parent_path());
-            tunedeck::sample::writeSilentMp3(music + "/" + song, 41700);
-        }
-        writeFile(lists + "/Party.m3u", music + "/Rock/Loud \xC3\x89t\xC3\xA9.mp3\r\n");
+        uitest::partyLibrary(
+            music, lists,
+            {"Jazz/Quartet/Blue.mp3", "Jazz/Quartet/Green.mp3", "Rock/Loud \xC3\x89t\xC3\xA9.mp3"},
+            {"Rock/Loud \xC3\x89t\xC3\xA9.mp3"});
     }
 
     void load() {
-        writeFile(dir.file("tunedeck.ini"), "[Options]\r\nSetup=Yes\r\nSongs Directory=" + music +
-                                                "\r\nPlaylist Directory=" + lists + "\r\n");
+        uitest::writeSettings(dir, music, lists);
         ASSERT_TRUE(form.Form_Load());
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -131,7 +121,7 @@ protected:
     std::string music;
     std::string lists;
     KeyPlatform platform;
-    Form1 form{inFolder(platform, dir)};
+    Form1 form{uitest::programIn(platform, dir)};
     MainWindow window{form};
     uitest::ModelChecks checks = uitest::paneChecks(window);
 

@@ -2,6 +2,7 @@
 #include "Form1.h"
 #include "Mp3Maker.h"
 #include "TempDir.h"
+#include "UiFolders.h"
 #include "UiTest.h"
 #include "desktop/FontScale.h"
 #include "dialogs/AboutDialog.h"
@@ -100,14 +101,9 @@ protected:
 
         music = dir.file("music");
         lists = dir.file("lists");
-        fs::create_directories(lists);
-        for (const char* song : {"Jazz/Quartet/Blue.mp3", "Rock/Loud.mp3"}) {
-            fs::create_directories(fs::path(music + "/" + song).parent_path());
-            tunedeck::sample::writeSilentMp3(music + "/" + song, 41700);
-        }
-        writeFile(lists + "/Party.m3u", music + "/Jazz/Quartet/Blue.mp3\r\n" + music + "/Rock/Loud.mp3\r\n");
-        writeFile(dir.file("tunedeck.ini"), "[Options]\r\nSetup=Yes\r\nSongs Directory=" + music +
-                                                "\r\nPlaylist Directory=" + lists + "\r\n");
+        uitest::partyLibrary(music, lists, {"Jazz/Quartet/Blue.mp3", "Rock/Loud.mp3"},
+                             {"Jazz/Quartet/Blue.mp3", "Rock/Loud.mp3"});
+        uitest::writeSettings(dir, music, lists);
     }
     ~LargeFontTest() override { QApplication::setFont(normalFont_); }
 
@@ -125,13 +121,8 @@ protected:
     TempDir dir;
     std::string music;
     std::string lists;
-    FakePlatform platform = [this] {
-        FakePlatform p;
-        p.programDir = dir.str();
-        p.configDir = dir.file("config");
-        return p;
-    }();
-    Form1 form{platform};
+    FakePlatform platform;
+    Form1 form{uitest::programIn(platform, dir)};
 };
 
 } // namespace

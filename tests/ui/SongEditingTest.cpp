@@ -50,14 +50,7 @@ protected:
     SongEditingTest() { platform.window = &window; }
 
     void SetUp() override {
-        ASSERT_TRUE(form.Form_Load());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        tunedeck::TreeNode* mix = form.playlistview.find(dir.file("playlists/Mix.m3u"));
-        ASSERT_NE(mix, nullptr);
-        form.playlistview.select(mix);
-        if (form.songview2.listTag() != mix->key())
-            form.playlistview_NodeClick(mix);
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(uitest::loadShowing(form, window, dir.file("playlists/Mix.m3u")));
         ASSERT_EQ(form.songview2.count(), 3);
     }
 
@@ -75,23 +68,15 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, row));
     }
 
-    // Delivers a drag's enter, move and drop onto songview2 at a point; returns whether the drop was
-    // taken. The drop's handler runs once the events have been processed.
+    // A drag onto songview2 at a point; returns whether the drop was taken, noting the row highlighted
+    // under the drag and its brush.
     bool dropAt(QPoint at, const QMimeData& data, Qt::DropAction action) {
-        QWidget* target = window.songview2()->viewport();
-        QDragEnterEvent enter(at, action, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDragMoveEvent move(at, action, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
-        highlightSeen = form.songview2.dropHighlight();
-        highlightBrush =
-            window.songview2()->model()->data(window.songview2()->indexAt(at), Qt::BackgroundRole);
-        QDropEvent drop(at, action, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        QCoreApplication::processEvents();
-        return drop.isAccepted();
+        SongListView* view = window.songview2();
+        const auto over = [&] {
+            highlightSeen = form.songview2.dropHighlight();
+            highlightBrush = view->model()->data(view->indexAt(at), Qt::BackgroundRole);
+        };
+        return uitest::dragOnto(view->viewport(), at, data, action, over).taken;
     }
 
     static std::vector<std::string> names(const tunedeck::ListView& list) {

@@ -5,10 +5,14 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -78,6 +82,33 @@ private:
 template <class Window> ModelChecks paneChecks(const Window& window) {
     return ModelChecks{window.songview()->listModel(), window.playlistview()->treeModel(),
                        window.songview2()->listModel()};
+}
+
+// What a drop was answered: whether it was taken, and with which action.
+struct DropAnswer {
+    bool taken = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+// Delivers a drag's enter, move and drop of `data` onto `target` at `at`, offering `actions`; a refused
+// enter or move ends the drag there. `over` runs while the drag is over the target, before the drop. The
+// drop's handler runs once the events have been processed.
+inline DropAnswer dragOnto(QWidget* target, QPoint at, const QMimeData& data, Qt::DropActions actions,
+                           const std::function<void()>& over = {}) {
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return {};
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted())
+        return {};
+    if (over)
+        over();
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+    return {drop.isAccepted(), drop.dropAction()};
 }
 
 } // namespace uitest

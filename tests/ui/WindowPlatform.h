@@ -2,9 +2,15 @@
 
 #include "FakePlatform.h"
 #include "TempDir.h"
+#include "UiFolders.h"
 #include "app/MainWindow.h"
 
 #include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace uitest {
 
@@ -41,13 +47,22 @@ public:
 // songs directory.
 inline WindowPlatform& inFolder(WindowPlatform& platform, const tunedeck::test::TempDir& dir,
                                 const std::string& songs = {}) {
-    platform.programDir = dir.str();
-    platform.configDir = dir.file("config");
-    tunedeck::test::writeFile(
-        dir.file("tunedeck.ini"),
-        "[Options]\r\nSetup=Yes\r\nSongs Directory=" + (songs.empty() ? dir.file("none") : songs) +
-            "\r\nPlaylist Directory=" + dir.file("playlists") + "\r\n");
+    programIn(platform, dir);
+    writeSettings(dir, songs.empty() ? dir.file("none") : songs, dir.file("playlists"));
     return platform;
+}
+
+// Loads the form with its window on screen, then chooses the playlist `key` in the tree and shows it in
+// songview2. A fixture's SetUp wraps it in ASSERT_NO_FATAL_FAILURE.
+inline void loadShowing(tunedeck::Form1& form, MainWindow& window, const std::string& key) {
+    ASSERT_TRUE(form.Form_Load());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tunedeck::TreeNode* node = form.playlistview.find(key);
+    ASSERT_NE(node, nullptr);
+    form.playlistview.select(node);
+    if (form.songview2.listTag() != node->key())
+        form.playlistview_NodeClick(node);
+    QCoreApplication::processEvents();
 }
 
 } // namespace uitest
