@@ -5,7 +5,7 @@
 // Usage: bench_StartBench [--build DIR] [--library FOLDER] [--rounds N] [--million] [--no-scaling] [--xvfb]
 //   --build    the folder holding tunedeck (default: the build this program belongs to)
 //   --library  keep the libraries there and reuse them on the next run (default: a temporary folder)
-//   --rounds   runs of each figure, the best counting (default 3)
+//   --rounds   runs of each figure, each beside a run of its bare loop in turn; the medians count (default 5)
 //   --million  scaling also at 1,000,000 songs (about 4 GB of disk, a minute to make)
 //   --no-scaling  only the 100,000-song library
 //   --xvfb     under xvfb-run with the xcb platform instead of Qt's offscreen platform; times then count
@@ -50,7 +50,7 @@ constexpr int kSongsPerAlbum = 100;
 struct Options {
     std::string build;
     std::string library;
-    int rounds = 3;
+    int rounds = 5;
     bool million = false;
     bool scaling = true;
     bool xvfb = false;
@@ -200,6 +200,36 @@ struct Run {
     std::vector<Report> refreshes;
 };
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Starts of the program, each beside the bare loop run just before it.
+struct Series {
+    std::vector<Run> runs;
+    std::vector<double> bare;
+
+    std::vector<double> totals() const {
+        std::vector<double> t;
+        for (const Run& r : runs)
+            t.push_back(r.total);
+        return t;
+    }
+    double total() const { return median(totals()); }
+    double bareMedian() const { return median(bare); }
+    // The start whose total is the median (the lower one of an even count): its breakdown and its memory.
+    const Run& middle() const {
+        std::vector<std::size_t> order(runs.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return runs[a].total < runs[b].total; });
+        return runs[order[(order.size() - 1) / 2]];
+    }
+};
+
 long statusKb(pid_t pid, const char* field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     const std::string key = std::string(field) + ":";
@@ -304,15 +334,16 @@ public:
         return run;
     }
 
-    // The best of the rounds, by the total.
-    Run best(const fs::path& music, bool tags, int threads, int refreshes = 0) {
-        std::optional<Run> b;
+    // `rounds` starts, each right after a run of the bare loop (with `tags`, or none when `bare` is false),
+    // so both see the machine as it is at that moment.
+    Series series(const fs::path& music, bool tags, int threads, int refreshes = 0, bool bare = true) {
+        Series s;
         for (int i = 0; i < o_.rounds; ++i) {
-            Run r = start(music, tags, threads, refreshes);
-            if (!b || r.total < b->total)
-                b = std::move(r);
+            if (bare)
+                s.bare.push_back(tunedeck::bench::seconds([&] { bareWalk(music.string(), tags); }));
+            s.runs.push_back(start(music, tags, threads, refreshes));
         }
-        return *b;
+        return s;
     }
 
 private:
@@ -327,13 +358,6 @@ private:
     std::string program_;
     fs::path work_;
 };
-
-double bestBare(const fs::path& music, bool tags, int rounds) {
-    double best = 1e9;
-    for (int i = 0; i < rounds; ++i)
-        best = std::min(best, tunedeck::bench::seconds([&] { bareWalk(music.string(), tags); }));
-    return best;
-}
 
 constexpr int kWidth = 44;
 
@@ -390,54 +414,88 @@ int main(int argc, char** argv) {
         larger[n] = library(root, n);
 
     const unsigned hardware = std::thread::hardware_concurrency();
-    std::printf("tunedeck: %s, %s; %u hardware threads; best of %d runs each\n", program.c_str(),
+    std::printf("tunedeck: %s, %s; %u hardware threads; medians of %d starts each, every start right after "
+                "a run of its bare loop\n",
+                program.c_str(),
                 o.xvfb ? "xcb under xvfb-run, timed from main()" : "offscreen, timed from its start",
                 hardware, o.rounds);
 
-    // Warm the cache, then the bare loops of this run.
-    bareWalk(music.string(), true);
-    const double bareNames = bestBare(music, false, o.rounds + 2);
-    const double bareTags = bestBare(music, true, o.rounds + 2);
-    std::printf(
-        "bare loop over 100,000 songs: openat+fstat+close %.1f ms; the same + pread of 128 bytes %.1f ms\n",
-        bareNames * 1000, bareTags * 1000);
-
     Starter starter(o, program, work);
-    starter.start(music, false, 0, 0); // the program's own files into the cache
-    const Run none = starter.best(empty, false, 0);
+    // The songs and the program's own files into the cache.
+    bareWalk(music.string(), true);
+    starter.start(music, false, 0, 0);
+    const Series noneSeries = starter.series(empty, false, 0, 0, false);
+    const Run& none = noneSeries.middle();
+    const double emptyTotal = noneSeries.total();
     std::printf(
-        "empty songs folder: painted after %.1f ms (start-up before the walk %.1f ms), VmRSS %.1f MiB\n\n",
-        none.total * 1000, none.startup * 1000, static_cast<double>(none.rssKb) / 1024);
+        "empty songs folder: painted after %.1f ms (start-up before the walk %.1f ms), VmRSS %.1f MiB\n",
+        emptyTotal * 1000, none.startup * 1000, static_cast<double>(none.rssKb) / 1024);
 
-    const Run names1 = starter.best(music, false, 1, 1);
-    const Run tags1 = starter.best(music, true, 1);
-    const Run namesN = starter.best(music, false, 0, 1);
-    const Run tagsN = starter.best(music, true, 0);
+    const Series names1 = starter.series(music, false, 1, 1);
+    const Series tags1 = starter.series(music, true, 1);
+    const Series namesN = starter.series(music, false, 0, 1);
+    const Series tagsN = starter.series(music, true, 0);
+    std::vector<double> namesBare = names1.bare;
+    namesBare.insert(namesBare.end(), namesN.bare.begin(), namesN.bare.end());
+    std::vector<double> tagsBare = tags1.bare;
+    tagsBare.insert(tagsBare.end(), tagsN.bare.begin(), tagsN.bare.end());
+    auto spread = [](const std::vector<double>& v) {
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        return std::to_string(static_cast<int>(*lo * 1000 + 0.5)) + "-" +
+               std::to_string(static_cast<int>(*hi * 1000 + 0.5)) + " ms";
+    };
+    std::printf(
+        "bare loop over 100,000 songs (median, spread): openat+fstat+close %.1f ms (%s); the same + pread "
+        "of 128 bytes %.1f ms (%s)\n\n",
+        median(namesBare) * 1000, spread(namesBare).c_str(), median(tagsBare) * 1000,
+        spread(tagsBare).c_str());
 
     bool met = true;
     auto figure = [&](const char* what, double t, double bare, double goal) {
         tunedeck::bench::row(kWidth, what, t, bare, goal);
         met = met && t / bare <= goal;
     };
-    std::printf("end to end, 100,000 songs, less the empty start:\n");
-    figure("folder names, single walk", names1.total - none.total, bareNames, 1.2);
-    figure("tags, single walk", tags1.total - none.total, bareTags, 1.2);
-    const bool parallel = tagsN.threads > 1;
+    // Each start less the empty one, beside the bare loop run just before it: how far the ratios spread.
+    auto ratios = [&](const Series& s) {
+        double lo = 1e9, hi = 0;
+        for (std::size_t i = 0; i < s.runs.size(); ++i) {
+            const double r = (s.runs[i].total - emptyTotal) / s.bare[i];
+            lo = std::min(lo, r);
+            hi = std::max(hi, r);
+        }
+        std::vector<double> less;
+        for (const double t : s.totals())
+            less.push_back(t - emptyTotal);
+        std::printf("  %-*s program %s, bare %s, ratio %.2f-%.2f\n", kWidth - 2, "", spread(less).c_str(),
+                    spread(s.bare).c_str(), lo, hi);
+    };
+    auto startFigure = [&](const char* what, const Series& s, double goal) {
+        figure(what, s.total() - emptyTotal, s.bareMedian(), goal);
+        ratios(s);
+    };
+    std::printf("end to end, 100,000 songs, less the empty start (medians):\n");
+    startFigure("folder names, single walk", names1, 1.2);
+    startFigure("tags, single walk", tags1, 1.2);
+    const bool parallel = tagsN.middle().threads > 1;
     if (parallel) {
-        figure("tags, parallel walk (vs single-thread bare)", tagsN.total - none.total, bareTags, 0.5);
-        tunedeck::bench::row(kWidth, "folder names, parallel walk", namesN.total - none.total, bareNames,
-                             1.2);
+        startFigure("tags, parallel walk (vs single-thread bare)", tagsN, 0.5);
+        tunedeck::bench::row(kWidth, "folder names, parallel walk", namesN.total() - emptyTotal,
+                             namesN.bareMedian(), 1.2);
+        ratios(namesN);
     } else {
         std::printf("  (below 4 hardware threads the program walks on one thread: no parallel figure)\n");
     }
 
     std::printf("\nRefresh of 100,000 songs beside the start that loaded them (walk to painted list):\n");
-    auto refreshFigure = [&](const char* what, const Run& r) {
-        const Report& f = r.refreshes.front();
-        const double refresh = secondsBetween(f["scan"], f["painted"]);
-        // What the start spent from the walk's beginning to the painted list.
-        const double startWalk = r.total - r.startup;
-        figure(what, refresh, startWalk, 1.2);
+    auto refreshFigure = [&](const char* what, const Series& s) {
+        std::vector<double> refreshes, starts;
+        for (const Run& r : s.runs) {
+            const Report& f = r.refreshes.front();
+            refreshes.push_back(secondsBetween(f["scan"], f["painted"]));
+            // What the start spent from the walk's beginning to the painted list.
+            starts.push_back(r.total - r.startup);
+        }
+        figure(what, median(refreshes), median(starts), 1.2);
     };
     refreshFigure("Refresh, single walk (vs its start)", names1);
     if (parallel)
@@ -445,10 +503,10 @@ int main(int argc, char** argv) {
 
     std::printf("\nwhere the time goes (ms):\n");
     printBreakdown("empty songs folder", none);
-    printBreakdown("folder names, single walk", names1);
-    printBreakdown("tags, single walk", tags1);
-    printBreakdown("folder names, program's own walk", namesN);
-    printBreakdown("tags, program's own walk", tagsN);
+    printBreakdown("folder names, single walk", names1.middle());
+    printBreakdown("tags, single walk", tags1.middle());
+    printBreakdown("folder names, program's own walk", namesN.middle());
+    printBreakdown("tags, program's own walk", tagsN.middle());
 
     std::printf(
         "\nresident memory after loading (VmRSS; the goal is 250 bytes a song beyond the empty program):\n");
@@ -457,24 +515,25 @@ int main(int argc, char** argv) {
         std::printf("  %-*s %7.1f MiB, %6.0f bytes a song  %s\n", kWidth - 2, what,
                     static_cast<double>(r.rssKb) / 1024, perSong, perSong <= 250 ? "ok" : "OVER");
     };
-    memory("100,000 songs, folder names, single walk", names1);
-    memory("100,000 songs, tags, single walk", tags1);
+    memory("100,000 songs, folder names, single walk", names1.middle());
+    memory("100,000 songs, tags, single walk", tags1.middle());
     if (parallel) {
-        memory("100,000 songs, folder names, parallel", namesN);
-        memory("100,000 songs, tags, parallel", tagsN);
+        memory("100,000 songs, folder names, parallel", namesN.middle());
+        memory("100,000 songs, tags, parallel", tagsN.middle());
     }
 
     if (!sizes.empty()) {
         std::printf("\nscaling, folder names, the program's own walk (per song beside 100,000 songs):\n");
-        const double base = (namesN.total - none.total) / 100000;
+        const double base = (namesN.total() - emptyTotal) / 100000;
         std::printf("  %-*s %9.1f ms  %6.2f us a song\n", kWidth - 2, "100,000 songs",
-                    (namesN.total - none.total) * 1000, base * 1e6);
+                    (namesN.total() - emptyTotal) * 1000, base * 1e6);
         for (int n : sizes) {
-            const Run r = starter.best(larger[n], false, 0);
-            const double per = (r.total - none.total) / n;
+            const Series scaled = starter.series(larger[n], false, 0, 0, false);
+            const Run& r = scaled.middle();
+            const double per = (scaled.total() - emptyTotal) / n;
             const std::string what = std::to_string(n / 1000) + ",000 songs";
             std::printf("  %-*s %9.1f ms  %6.2f us a song  ratio %5.2f  (goal <= 1.2) %s\n", kWidth - 2,
-                        what.c_str(), (r.total - none.total) * 1000, per * 1e6, per / base,
+                        what.c_str(), (scaled.total() - emptyTotal) * 1000, per * 1e6, per / base,
                         per / base <= 1.2 ? "ok" : "OVER");
             met = met && per / base <= 1.2;
             memory(what.c_str(), r);

@@ -111,7 +111,14 @@ FolderListing listFolder(int fd, TagRead wantTag, const NameOrder& names) {
     }
     // The listing owns the descriptor from here on.
     const int dirfd = fd;
-    std::vector<std::string> files;
+    // The songs' names lie in one buffer until their order is known; each then becomes its song's own
+    // string once, the one its row keeps.
+    struct Span {
+        std::size_t from;
+        std::size_t length;
+    };
+    std::string bytes;
+    std::vector<Span> spans;
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
         if (passedOver(name))
@@ -122,12 +129,19 @@ FolderListing listFolder(int fd, TagRead wantTag, const NameOrder& names) {
             continue;
         }
         const std::size_t length = std::strlen(name);
-        if (kind == Kind::File && endsWithNoCase(std::string_view(name, length), ".mp3"))
-            listing.songs.push_back({std::string(name, length), {}});
+        if (kind == Kind::File && endsWithNoCase(std::string_view(name, length), ".mp3")) {
+            spans.push_back({bytes.size(), length});
+            bytes.append(name, length);
+        }
     }
 
-    sortByName(listing.songs, names,
-               [](const ListedSong& s) { return std::string_view(s.name).substr(0, s.name.size() - 4); });
+    std::vector<std::string_view> songNames;
+    songNames.reserve(spans.size());
+    for (const Span& span : spans)
+        songNames.push_back(std::string_view(bytes).substr(span.from, span.length - 4));
+    listing.songs.reserve(spans.size());
+    for (const std::size_t i : names.order(songNames))
+        listing.songs.push_back({bytes.substr(spans[i].from, spans[i].length), {}});
     sortByName(listing.folders, names, [](const ListedFolder& f) { return std::string_view(f.name); });
 
     for (ListedSong& song : listing.songs)

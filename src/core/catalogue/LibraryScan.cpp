@@ -88,14 +88,17 @@ struct FolderWalk {
         for (catalogue::ListedSong& song : listing.songs) {
             if (stopped)
                 return;
-            const std::size_t length = song.name.size();
-            // The row keeps the name's own ending, so a.mp3 and a.MP3 stay two songs.
-            const std::string_view ending = std::string_view(song.name).substr(length - 4);
             if (song.facts.found) {
-                std::string songName = song.name.substr(0, length - 4);
-                std::string file = catalogue.songFileName(songName, category, ending);
+                // The row keeps the name's own ending, so a.mp3 and a.MP3 stay two songs; the listing's
+                // string, less the ending, becomes the row's name.
+                const std::size_t length = song.name.size();
+                char endingBytes[4];
+                song.name.copy(endingBytes, sizeof endingBytes, length - 4);
+                const std::string_view ending(endingBytes, sizeof endingBytes);
+                song.name.resize(length - 4);
+                std::string file = catalogue.songFileName(song.name, category, ending);
                 try {
-                    catalogue::makeRow(hooks.rowFormat(), std::move(songName), ending, category, list,
+                    catalogue::makeRow(hooks.rowFormat(), std::move(song.name), ending, category, list,
                                        options.rows, itemnumber, nullptr, std::move(file), song.facts);
                 } catch (const AppError& e) {
                     hooks.rowFailed(e);

@@ -17,9 +17,12 @@ constexpr unsigned char kDigitRun = 0x40; // plus the number of significant digi
 constexpr std::size_t kLongestRun = 30;
 constexpr unsigned char kFirstLetter = 0x61;
 
-// 0 for a character that is not plain, otherwise its byte in the key; digits are told apart by the caller.
-constexpr std::array<unsigned char, 128> makeWeights() {
-    std::array<unsigned char, 128> w{};
+// Marks a digit in the table of weights: digits make runs, told apart by their value.
+constexpr unsigned char kDigit = 0xFF;
+
+// 0 for a byte that is not plain, kDigit for a digit, otherwise its byte in the key.
+constexpr std::array<unsigned char, 256> makeWeights() {
+    std::array<unsigned char, 256> w{};
     w[' '] = kBlank;
     for (std::size_t i = 0; i < kPunctuation.size(); ++i)
         w[static_cast<unsigned char>(kPunctuation[i])] = static_cast<unsigned char>(kFirstPunctuation + i);
@@ -27,10 +30,12 @@ constexpr std::array<unsigned char, 128> makeWeights() {
         w[static_cast<std::size_t>(c)] = static_cast<unsigned char>(kFirstLetter + (c - 'a'));
         w[static_cast<std::size_t>(c - 'a' + 'A')] = static_cast<unsigned char>(kFirstLetter + (c - 'a'));
     }
+    for (int c = '0'; c <= '9'; ++c)
+        w[static_cast<std::size_t>(c)] = kDigit;
     return w;
 }
 
-constexpr std::array<unsigned char, 128> kWeights = makeWeights();
+constexpr std::array<unsigned char, 256> kWeights = makeWeights();
 
 // Names whose order tells whether the platform orders plain names as plainNameKey does.
 std::vector<std::string> probes() {
@@ -78,59 +83,107 @@ bool platformAgrees(const NameKey& platformKey) {
 
 } // namespace
 
-bool plainNameKey(std::string_view name, std::string& key) {
-    key.clear();
-    for (std::size_t i = 0; i < name.size();) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c >= '0' && c <= '9') {
-            // A digit run orders by its value: first by its number of digits, leading zeros aside.
-            std::size_t end = i;
-            while (end < name.size() && name[end] >= '0' && name[end] <= '9')
-                ++end;
-            std::size_t first = i;
-            while (first < end && name[first] == '0')
-                ++first;
-            if (end - first > kLongestRun)
-                return false;
-            key += static_cast<char>(kDigitRun + (end - first));
-            key.append(name.substr(first, end - first));
-            i = end;
+namespace {
+
+// Writes the plain key of `name` at `out`, which has room for twice its length: a key is never longer, as a
+// one-digit run takes two bytes and every other byte at most one. The key's end, or null for a name that
+// is not plain.
+char* writePlainKey(std::string_view name, char* out) {
+    const char* p = name.data();
+    const char* const end = p + name.size();
+    while (p < end) {
+        const unsigned char weight = kWeights[static_cast<unsigned char>(*p)];
+        if (weight == 0)
+            return nullptr;
+        if (weight != kDigit) {
+            *out++ = static_cast<char>(weight);
+            ++p;
             continue;
         }
-        if (c >= 128 || kWeights[c] == 0)
-            return false;
-        key += static_cast<char>(kWeights[c]);
-        ++i;
+        // A digit run orders by its value: first by its number of digits, leading zeros aside.
+        while (p < end && *p == '0')
+            ++p;
+        const char* const first = p;
+        while (p < end && kWeights[static_cast<unsigned char>(*p)] == kDigit)
+            ++p;
+        const auto digits = static_cast<std::size_t>(p - first);
+        if (digits > kLongestRun)
+            return nullptr;
+        *out++ = static_cast<char>(kDigitRun + digits);
+        out = std::copy(first, p, out);
     }
-    return true;
+    return out;
+}
+
+// The first eight bytes of a key as one number that orders as they do, zeros standing past its end.
+std::uint64_t headOf(std::string_view key) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0U);
+    return head;
+}
+
+} // namespace
+
+bool plainNameKey(std::string_view name, std::string& key) {
+    key.resize(2 * name.size());
+    char* const end = writePlainKey(name, key.data());
+    key.resize(end ? static_cast<std::size_t>(end - key.data()) : 0);
+    return end != nullptr;
 }
 
 NameOrder::NameOrder(NameKey platformKey)
     : platformKey_(std::move(platformKey)), plain_(platformAgrees(platformKey_)) {}
 
 std::vector<std::size_t> NameOrder::order(const std::vector<std::string_view>& names) const {
+    // Every key lies in one buffer, so a folder's keys cost one allocation, not one a name; most
+    // comparisons are settled by the first eight bytes, held as a number.
     struct Keyed {
-        std::string key;
+        std::uint64_t head;
+        std::size_t from;
+        std::size_t length;
         std::size_t index;
     };
+    std::size_t bytes = 0;
+    for (const std::string_view name : names)
+        bytes += name.size();
+    std::string keys;
     std::vector<Keyed> keyed(names.size());
     bool plain = plain_;
-    for (std::size_t i = 0; i < names.size() && plain; ++i) {
-        keyed[i].index = i;
-        plain = plainNameKey(names[i], keyed[i].key);
+    if (plain) {
+        keys.resize(2 * bytes);
+        char* out = keys.data();
+        for (std::size_t i = 0; i < names.size() && plain; ++i) {
+            char* const end = writePlainKey(names[i], out);
+            plain = end != nullptr;
+            if (plain) {
+                keyed[i] = {0, static_cast<std::size_t>(out - keys.data()),
+                            static_cast<std::size_t>(end - out), i};
+                out = end;
+            }
+        }
     }
     if (!plain) {
         // One key space for the whole folder: ours and the platform's do not compare with each other.
+        keys.clear();
         std::string text;
         for (std::size_t i = 0; i < names.size(); ++i) {
             text.assign(names[i]);
+            const std::size_t from = keys.size();
             // Without a collation, the bytes order.
-            keyed[i] = {platformKey_ ? platformKey_(text) : text, i};
+            keys += platformKey_ ? platformKey_(text) : text;
+            keyed[i] = {0, from, keys.size() - from, i};
         }
     }
+    const std::string_view all(keys);
+    const auto key = [&](const Keyed& k) { return all.substr(k.from, k.length); };
+    for (Keyed& k : keyed)
+        k.head = headOf(key(k));
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (const int c = key(a).compare(key(b)); c != 0)
+            return c < 0;
         return names[a.index] < names[b.index] || (names[a.index] == names[b.index] && a.index < b.index);
     });
     std::vector<std::size_t> order;

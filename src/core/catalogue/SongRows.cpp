@@ -85,7 +85,7 @@ void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts) {
         if (facts.tagWanted && st.st_size >= kTagSize) {
             char block[kTagSize];
             if (readTagBlock(fd, st.st_size, block))
-                facts.hasTag = parseTag(std::string_view(block, kTagSize), facts.tag);
+                facts.hasTag = parseTagLevels(std::string_view(block, kTagSize), facts.tag);
             else
                 facts.tagError = errno;
         }

@@ -14,7 +14,8 @@ class SongRow;
 
 namespace catalogue {
 
-// What one open of a song file tells: whether it opens as a regular file, its size and, when asked, its tag.
+// What one open of a song file tells: whether it opens as a regular file, its size and, when asked, what its
+// row takes from its tag (artist, album, genre).
 struct SongFacts {
     bool found = false;
     long long size = 0;

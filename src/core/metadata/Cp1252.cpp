@@ -1,5 +1,6 @@
 #include "metadata/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -124,6 +125,9 @@ bool isUtf8(std::string_view bytes) {
 }
 
 std::string legacyTextToUtf8(std::string_view bytes, bool filled) {
+    // Most tags are plain ASCII, the same bytes in either reading.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+        return std::string(bytes);
     bool multiByte = false;
     std::size_t pos = 0;
     std::size_t end = bytes.size();

@@ -161,6 +161,15 @@ bool parseTag(std::string_view block, TagInfo& tag) {
     return true;
 }
 
+bool parseTagLevels(std::string_view block, TagInfo& tag) {
+    if (block.size() != kBlockSize || !isMarker(block))
+        return false;
+    tag.artist = readChars(block, kArtist, kAlbum - 1);
+    tag.album = readChars(block, kAlbum, kYear - 1);
+    tag.genre = static_cast<unsigned char>(block[kGenre]);
+    return true;
+}
+
 void writeTag(const std::string& filename, const TagInfo& tag) {
     // What the block cannot hold fails before the file is touched.
     std::string block;

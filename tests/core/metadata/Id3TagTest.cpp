@@ -98,6 +98,12 @@ TEST_P(TagPresence, ReadsTheLast128Bytes) {
     test::writeFile(path, GetParam().content);
     TagInfo tag{"keep", "keep", "keep", "keep", "keep", 99, 9};
     EXPECT_EQ(readTag(path, tag), GetParam().hasTag);
+    const std::string& content = GetParam().content;
+    TagInfo levels;
+    if (content.size() >= 128) {
+        EXPECT_EQ(parseTagLevels(std::string_view(content).substr(content.size() - 128), levels),
+                  GetParam().hasTag);
+    }
     if (!GetParam().hasTag) {
         EXPECT_EQ(fields(tag), fields(TagInfo{"keep", "keep", "keep", "keep", "keep", 99, 9}));
     }
@@ -134,6 +140,15 @@ TEST_P(TagFields, CutsTheBlock) {
     TagInfo tag;
     ASSERT_TRUE(readTag(path, tag));
     EXPECT_EQ(fields(tag), fields(GetParam().expected));
+}
+
+// A folder walk reads only the fields a row shows, and reads them exactly as the whole tag is read.
+TEST_P(TagFields, RowFieldsReadAsTheWholeTag) {
+    TagInfo levels;
+    ASSERT_TRUE(parseTagLevels(GetParam().block, levels));
+    const TagInfo& expected = GetParam().expected;
+    EXPECT_EQ(std::tie(levels.artist, levels.album, levels.genre),
+              std::tie(expected.artist, expected.album, expected.genre));
 }
 
 sample::Mp3Tag zeroPadded(const std::string& title, int track, int genre) {
