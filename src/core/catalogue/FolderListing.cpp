@@ -87,30 +87,27 @@ bool isFileEntry(int dirfd, const dirent* entry) {
     return kindOf(dirfd, entry) == Kind::File;
 }
 
-int openFolder(int dirfd, const char* path, FolderId& id, bool& passed) {
+Fd openFolder(int dirfd, const char* path, FolderId& id, bool& passed) {
     passed = false;
-    const int fd = ::openat(dirfd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
+    Fd fd(::openat(dirfd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid())
+        return fd;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || isKernelView(fd)) {
+    if (::fstat(fd.get(), &st) != 0 || isKernelView(fd.get())) {
         passed = true;
-        ::close(fd);
-        return -1;
+        return Fd();
     }
     id = {st.st_dev, st.st_ino};
     return fd;
 }
 
-FolderListing listFolder(int fd, TagRead wantTag, const NameOrder& names) {
+FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names) {
     FolderListing listing;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
+    DIR* dir = ::fdopendir(fd.get());
+    if (!dir)
         return listing;
-    }
     // The listing owns the descriptor from here on.
-    const int dirfd = fd;
+    const int dirfd = fd.release();
     // The songs' names lie in one buffer until their order is known; each then becomes its song's own
     // string once, the one its row keeps.
     struct Span {
@@ -148,12 +145,10 @@ FolderListing listFolder(int fd, TagRead wantTag, const NameOrder& names) {
         probeSong(dirfd, song.name.c_str(), wantTag, song.facts);
     for (ListedFolder& folder : listing.folders) {
         bool passed = false;
-        const int sub = openFolder(dirfd, folder.name.c_str(), folder.id, passed);
-        folder.state = sub >= 0 ? ListedFolder::State::Open
-                       : passed ? ListedFolder::State::Passed
-                                : ListedFolder::State::Unopened;
-        if (sub >= 0)
-            ::close(sub);
+        const Fd sub = openFolder(dirfd, folder.name.c_str(), folder.id, passed);
+        folder.state = sub.valid() ? ListedFolder::State::Open
+                       : passed    ? ListedFolder::State::Passed
+                                   : ListedFolder::State::Unopened;
     }
     ::closedir(dir);
     return listing;

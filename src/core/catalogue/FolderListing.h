@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Fd.h"
+
 #include "catalogue/NameOrder.h"
 #include "catalogue/SongRows.h"
 
@@ -48,9 +50,9 @@ bool isFileEntry(int dirfd, const dirent* entry);
 
 // The handle of a folder to list, or none when it cannot be opened; `id` tells which folder it is.
 // `passed` is set for a folder the walk does not enter (the kernel's own file systems).
-int openFolder(int dirfd, const char* path, FolderId& id, bool& passed);
+Fd openFolder(int dirfd, const char* path, FolderId& id, bool& passed);
 
 // Lists the folder the handle stands for (taking the handle over), opening every song as `wantTag` says.
-FolderListing listFolder(int fd, TagRead wantTag, const NameOrder& names);
+FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names);
 
 } // namespace tunedeck::catalogue

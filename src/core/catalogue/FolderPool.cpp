@@ -37,20 +37,17 @@ FolderPool::~FolderPool() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
-        for (Work& w : work_)
-            if (w.fd >= 0)
-                ::close(w.fd);
         work_.clear();
     }
     workChanged_.notify_all();
     threads_.clear(); // joins
 }
 
-void FolderPool::start(int fd, std::string path, FolderId id, TagRead tag) {
+void FolderPool::start(Fd fd, std::string path, FolderId id, TagRead tag) {
     {
         const std::lock_guard lock(mutex_);
         claimed_.insert(id);
-        work_.push_back({fd, std::move(path), id, tag, {}});
+        work_.push_back({std::move(fd), std::move(path), id, tag, {}});
     }
     workChanged_.notify_one();
 }
@@ -72,13 +69,13 @@ void FolderPool::run() {
             work = std::move(work_.back());
             work_.pop_back();
         }
-        int fd = work.fd;
-        if (fd < 0) {
+        Fd fd = std::move(work.fd);
+        if (!fd.valid()) {
             FolderId id;
             bool passed = false;
             fd = openFolder(AT_FDCWD, work.path.c_str(), id, passed);
         }
-        FolderListing listing = fd >= 0 ? listFolder(fd, work.tag, names_) : FolderListing{};
+        FolderListing listing = fd.valid() ? listFolder(std::move(fd), work.tag, names_) : FolderListing{};
         {
             const std::lock_guard lock(mutex_);
             if (stopping_)
@@ -89,7 +86,7 @@ void FolderPool::run() {
                     continue;
                 std::vector<std::uint32_t> place = work.place;
                 place.push_back(static_cast<std::uint32_t>(i));
-                work_.push_back({-1, work.path + "/" + sub.name, sub.id, subTag_, std::move(place)});
+                work_.push_back({Fd(), work.path + "/" + sub.name, sub.id, subTag_, std::move(place)});
                 std::push_heap(work_.begin(), work_.end(),
                                [](const Work& a, const Work& b) { return later(a.place, b.place); });
             }

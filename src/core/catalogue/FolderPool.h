@@ -28,14 +28,14 @@ public:
     FolderPool& operator=(const FolderPool&) = delete;
 
     // The first folder of the walk, from its open handle (taken over), at `path`.
-    void start(int fd, std::string path, FolderId id, TagRead tag);
+    void start(Fd fd, std::string path, FolderId id, TagRead tag);
     // The listing of a folder met in a listing. Until it is ready `whileWaiting` runs now and then; when it
     // returns false the wait is given up and the listing is empty.
     FolderListing take(FolderId id, const std::function<bool()>& whileWaiting);
 
 private:
     struct Work {
-        int fd = -1; // -1: open `path`
+        Fd fd; // none: open `path`
         std::string path;
         FolderId id;
         TagRead tag = TagRead::None;

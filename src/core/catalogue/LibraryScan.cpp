@@ -78,9 +78,9 @@ struct FolderWalk {
         }
         FolderId id;
         bool passed = false;
-        const int fd = catalogue::openFolder(
-            AT_FDCWD, (catalogue.settings().musicFilesDir + category).c_str(), id, passed);
-        return fd >= 0 ? catalogue::listFolder(fd, subTag, *names) : FolderListing{};
+        Fd fd = catalogue::openFolder(AT_FDCWD, (catalogue.settings().musicFilesDir + category).c_str(), id,
+                                      passed);
+        return fd.valid() ? catalogue::listFolder(std::move(fd), subTag, *names) : FolderListing{};
     }
 
     void walk(FolderListing listing, const std::string& category, int depth) {
@@ -148,18 +148,18 @@ struct FolderWalk {
         subTag = catalogue::wantsTag(useTag, "/");
         FolderId id;
         bool passed = false;
-        if (const int fd = catalogue::openFolder(AT_FDCWD, path.c_str(), id, passed); fd >= 0) {
+        if (Fd fd = catalogue::openFolder(AT_FDCWD, path.c_str(), id, passed); fd.valid()) {
             visited.insert(id);
             names.emplace(hooks.nameKey);
             const auto tag = catalogue::wantsTag(useTag, category);
             if (threads > 1) {
                 catalogue::FolderPool folders(threads, subTag, *names);
                 pool = &folders;
-                folders.start(fd, path, id, tag);
+                folders.start(std::move(fd), path, id, tag);
                 walk(folders.take(id, [this] { return showProgress(); }), category, depth);
                 pool = nullptr;
             } else {
-                walk(catalogue::listFolder(fd, tag, *names), category, depth);
+                walk(catalogue::listFolder(std::move(fd), tag, *names), category, depth);
             }
         }
         times.walked = std::chrono::steady_clock::now();
