@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +155,51 @@ inline std::string id3v2Tag(const std::vector<std::pair<std::string, std::string
     const std::size_t padding = 1024;
     return std::string("ID3\x03\x00\x00", 6) + syncsafe(static_cast<std::uint32_t>(frames.size() + padding)) +
            frames + std::string(padding, '\0');
+}
+
+// What a walk does at the least: each folder listed from its handle, each song opened relative to it and,
+// with `tags`, its last 128 bytes read; with `newer`, a song without an ID3v1 tag is read once more at its
+// start. Returns the songs found (with `tags`, those with a tag).
+inline int bareWalk(const std::string& path, bool tags, bool newer = false) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    DIR* dir = ::fdopendir(fd);
+    std::vector<std::string> folders;
+    int found = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.')
+            continue;
+        if (e->d_type == DT_DIR) {
+            folders.emplace_back(e->d_name);
+            continue;
+        }
+        const std::size_t len = std::strlen(e->d_name);
+        if (len < 4 || std::strcmp(e->d_name + len - 4, ".mp3") != 0)
+            continue;
+        const int song = ::openat(fd, e->d_name, O_RDONLY | O_CLOEXEC);
+        if (song < 0)
+            continue;
+        struct stat st {};
+        ::fstat(song, &st);
+        if (tags) {
+            char block[128];
+            if (::pread(song, block, 128, st.st_size - 128) == 128 && block[0] == 'T') {
+                ++found;
+            } else if (newer) {
+                char start[4096];
+                if (::pread(song, start, sizeof start, 0) > 10 && start[0] == 'I')
+                    ++found;
+            }
+        } else {
+            ++found;
+        }
+        ::close(song);
+    }
+    ::closedir(dir);
+    for (const std::string& f : folders)
+        found += bareWalk(path + "/" + f, tags, newer);
+    return found;
 }
 
 } // namespace tunedeck::bench

@@ -95,50 +95,6 @@ std::vector<std::string> makeLibrary(const std::string& music, bool halfNewer = 
     return songs;
 }
 
-// What the scan does at the least: each folder listed from its handle, each song opened relative to it;
-// with `newer`, a song without an ID3v1 tag is read once more at its start.
-int bareWalk(const std::string& path, bool tags, bool newer = false) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    DIR* dir = ::fdopendir(fd);
-    std::vector<std::string> folders;
-    int found = 0;
-    while (const dirent* e = ::readdir(dir)) {
-        if (e->d_name[0] == '.')
-            continue;
-        if (e->d_type == DT_DIR) {
-            folders.emplace_back(e->d_name);
-            continue;
-        }
-        const std::size_t len = std::strlen(e->d_name);
-        if (len < 4 || std::strcmp(e->d_name + len - 4, ".mp3") != 0)
-            continue;
-        const int song = ::openat(fd, e->d_name, O_RDONLY | O_CLOEXEC);
-        if (song < 0)
-            continue;
-        struct stat st {};
-        ::fstat(song, &st);
-        if (tags) {
-            char block[128];
-            if (::pread(song, block, 128, st.st_size - 128) == 128 && block[0] == 'T') {
-                ++found;
-            } else if (newer) {
-                char start[4096];
-                if (::pread(song, start, sizeof start, 0) > 10 && start[0] == 'I')
-                    ++found;
-            }
-        } else {
-            ++found;
-        }
-        ::close(song);
-    }
-    ::closedir(dir);
-    for (const std::string& f : folders)
-        found += bareWalk(path + "/" + f, tags, newer);
-    return found;
-}
-
 // Sorting a column's values alone: their sort values made once each, then ordered. `fromRows` reads the
 // texts where the list holds them, inside the timing (one visit of each row, which no sort of the rows can
 // avoid); otherwise they are copied out beforehand into one array.
@@ -241,21 +197,22 @@ int main(int argc, char** argv) {
     };
     const long rssBefore = bench::residentKb();
     // Warm the cache, then time the two sides in turn, so that both meet the same machine.
-    bareWalk(music, true);
-    bareWalk(newerMusic, true, true);
+    bench::bareWalk(music, true);
+    bench::bareWalk(newerMusic, true, true);
     double bareNames = 1e9, bareTags = 1e9, scanNames = 1e9, scanTags = 1e9;
     double bareNewer = 1e9, bareNewerOneRead = 1e9, scanNewer = 1e9;
     for (int i = 0; i < kScanRuns; ++i) {
-        bareNames = std::min(bareNames, bench::seconds([&] { bareWalk(music, false); }));
+        bareNames = std::min(bareNames, bench::seconds([&] { bench::bareWalk(music, false); }));
         form.settings.useTag = false;
         scanNames = std::min(scanNames, scan());
-        bareTags = std::min(bareTags, bench::seconds([&] { bareWalk(music, true); }));
+        bareTags = std::min(bareTags, bench::seconds([&] { bench::bareWalk(music, true); }));
         form.settings.useTag = true;
         scanTags = std::min(scanTags, scan());
         // Half the songs without an ID3v1 tag: the scan reads their start once more.
         form.settings.musicFilesDir = newerMusic;
-        bareNewer = std::min(bareNewer, bench::seconds([&] { bareWalk(newerMusic, true, true); }));
-        bareNewerOneRead = std::min(bareNewerOneRead, bench::seconds([&] { bareWalk(newerMusic, true); }));
+        bareNewer = std::min(bareNewer, bench::seconds([&] { bench::bareWalk(newerMusic, true, true); }));
+        bareNewerOneRead =
+            std::min(bareNewerOneRead, bench::seconds([&] { bench::bareWalk(newerMusic, true); }));
         scanNewer = std::min(scanNewer, scan());
         form.settings.musicFilesDir = music;
     }

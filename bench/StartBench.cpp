@@ -126,45 +126,6 @@ fs::path library(const fs::path& root, int songs) {
     return music;
 }
 
-// The least a walk does: each folder listed from its handle, each song opened relative to it and, with
-// `tags`, its last 128 bytes read.
-int bareWalk(const std::string& path, bool tags) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    DIR* dir = ::fdopendir(fd);
-    std::vector<std::string> folders;
-    int found = 0;
-    while (const dirent* e = ::readdir(dir)) {
-        if (e->d_name[0] == '.')
-            continue;
-        if (e->d_type == DT_DIR) {
-            folders.emplace_back(e->d_name);
-            continue;
-        }
-        const std::size_t len = std::strlen(e->d_name);
-        if (len < 4 || std::strcmp(e->d_name + len - 4, ".mp3") != 0)
-            continue;
-        const int song = ::openat(fd, e->d_name, O_RDONLY | O_CLOEXEC);
-        if (song < 0)
-            continue;
-        struct stat st {};
-        ::fstat(song, &st);
-        if (tags) {
-            char block[128];
-            if (::pread(song, block, sizeof block, st.st_size - 128) == 128)
-                ++found;
-        } else {
-            ++found;
-        }
-        ::close(song);
-    }
-    ::closedir(dir);
-    for (const std::string& f : folders)
-        found += bareWalk(path + "/" + f, tags);
-    return found;
-}
-
 // One report line of the program: name=value pairs after the first word.
 struct Report {
     std::string what;
@@ -340,7 +301,8 @@ public:
         Series s;
         for (int i = 0; i < o_.rounds; ++i) {
             if (bare)
-                s.bare.push_back(tunedeck::bench::seconds([&] { bareWalk(music.string(), tags); }));
+                s.bare.push_back(
+                    tunedeck::bench::seconds([&] { tunedeck::bench::bareWalk(music.string(), tags); }));
             s.runs.push_back(start(music, tags, threads, refreshes));
         }
         return s;
@@ -422,7 +384,7 @@ int main(int argc, char** argv) {
 
     Starter starter(o, program, work);
     // The songs and the program's own files into the cache.
-    bareWalk(music.string(), true);
+    tunedeck::bench::bareWalk(music.string(), true);
     starter.start(music, false, 0, 0);
     const Series noneSeries = starter.series(empty, false, 0, 0, false);
     const Run& none = noneSeries.middle();
