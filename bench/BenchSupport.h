@@ -202,4 +202,11 @@ inline int bareWalk(const std::string& path, bool tags, bool newer = false) {
     return found;
 }
 
+// The middle of a set of timings (the mean of the two middle ones for an even count; 0 for none).
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 } // namespace tunedeck::bench

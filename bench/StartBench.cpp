@@ -161,12 +161,6 @@ struct Run {
     std::vector<Report> refreshes;
 };
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // Starts of the program, each beside the bare loop run just before it.
 struct Series {
     std::vector<Run> runs;
@@ -178,8 +172,8 @@ struct Series {
             t.push_back(r.total);
         return t;
     }
-    double total() const { return median(totals()); }
-    double bareMedian() const { return median(bare); }
+    double total() const { return tunedeck::bench::median(totals()); }
+    double bareMedian() const { return tunedeck::bench::median(bare); }
     // The start whose total is the median (the lower one of an even count): its breakdown and its memory.
     const Run& middle() const {
         std::vector<std::size_t> order(runs.size());
@@ -409,8 +403,8 @@ int main(int argc, char** argv) {
     std::printf(
         "bare loop over 100,000 songs (median, spread): openat+fstat+close %.1f ms (%s); the same + pread "
         "of 128 bytes %.1f ms (%s)\n\n",
-        median(namesBare) * 1000, spread(namesBare).c_str(), median(tagsBare) * 1000,
-        spread(tagsBare).c_str());
+        tunedeck::bench::median(namesBare) * 1000, spread(namesBare).c_str(),
+        tunedeck::bench::median(tagsBare) * 1000, spread(tagsBare).c_str());
 
     bool met = true;
     auto figure = [&](const char* what, double t, double bare, double goal) {
@@ -457,7 +451,7 @@ int main(int argc, char** argv) {
             // What the start spent from the walk's beginning to the painted list.
             starts.push_back(r.total - r.startup);
         }
-        figure(what, median(refreshes), median(starts), 1.2);
+        figure(what, tunedeck::bench::median(refreshes), tunedeck::bench::median(starts), 1.2);
     };
     refreshFigure("Refresh, single walk (vs its start)", names1);
     if (parallel)

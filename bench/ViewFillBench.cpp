@@ -180,12 +180,6 @@ Round withWindow(const Options& o, const fs::path& root) {
     return r;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -245,8 +239,8 @@ int main(int argc, char** argv) {
             ta.push_back(r.*field);
         for (const Round& r : b)
             tb.push_back(r.*field);
-        const double ma = median(ta);
-        const double mb = median(tb);
+        const double ma = tunedeck::bench::median(ta);
+        const double mb = tunedeck::bench::median(tb);
         const double ratio = (mb - ma) / ma;
         met = met && ratio <= 0.5;
         std::printf("%s\n", what);
@@ -262,7 +256,7 @@ int main(int argc, char** argv) {
     for (const Round& r : b)
         after.push_back(r.after);
     std::printf("  of (b), showing the panes and drawing the rows after the scan: median %.4f s\n",
-                median(after));
+                tunedeck::bench::median(after));
     report("Refresh over the loaded library (itemrefresh_Click):", &Round::refresh);
 
     if (removeAtEnd)
