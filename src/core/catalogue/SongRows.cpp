@@ -165,12 +165,40 @@ std::string sizeColumnText(long long bytes, const std::string& separator) {
     return kilobyteText(bytes, separator);
 }
 
+namespace {
+
+// The rows of a walk come folder by folder, so a row's folder, artist, album and separator are most often
+// the last row's too: taking the text the last row took again skips the shared pool's lock and lookup.
+class RecentText {
+public:
+    SharedText take(std::string_view text) {
+        if (last_.empty() || last_.view() != text)
+            last_ = SharedText(text);
+        return last_;
+    }
+
+private:
+    SharedText last_;
+};
+
+struct RecentTexts {
+    RecentText tag, artist, album, category, separator;
+};
+
+RecentTexts& recentTexts() {
+    thread_local RecentTexts texts;
+    return texts;
+}
+
+} // namespace
+
 SongRow* makeRow(const RowFormat& format, std::string name, std::string_view ending,
                  const std::string& category, ListView& list, RowOptions options, int itemnumber,
                  SongRow* oldItem, std::string file, const SongFacts& facts) {
     if (!facts.found)
         return nullptr;
     static const std::string unknown = "(unknown)";
+    RecentTexts& recent = recentTexts();
     SongRow* row = nullptr;
     int number = 0;
     try {
@@ -180,7 +208,7 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
         row->ending = ending;
         // The tag before the key, as a library row's key is kept as its folder's path and its own name; a
         // refused key leaves the tag as it was.
-        SharedText oldTag = std::exchange(row->tag, SharedText(category));
+        SharedText oldTag = std::exchange(row->tag, recent.tag.take(category));
         try {
             // The path as the file system spells it: Song.mp3 and song.mp3 are two files, so two keys.
             list.setKey(row,
@@ -231,12 +259,12 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
         SongColumns columns;
         columns.withOrder = options.includeOrder;
         columns.order = playlists::PlaylistPosition{itemnumber}.number();
-        columns.artist = levels[1];
-        columns.album = levels[2];
-        columns.category = levels[0];
+        columns.artist = recent.artist.take(levels[1]);
+        columns.album = recent.album.take(levels[2]);
+        columns.category = recent.category.take(levels[0]);
         columns.size = facts.size;
         columns.bitRate = format.bitRate;
-        columns.thousandsSeparator = format.thousandsSeparator;
+        columns.thousandsSeparator = recent.separator.take(format.thousandsSeparator);
         row->setSong(std::move(columns));
         list.rowChanged(row);
         return row;
