@@ -175,16 +175,9 @@ int effectiveThreads(int walkThreads) {
 
 WalkTimes Catalogue::scanFolder(const std::string& category, int depth, ListView& list, TreeView& tree,
                                 ScanOptions options, int& itemnumber, const ScanHooks& hooks) const {
-    WalkTimes times;
-    {
-        FolderWalk walk{*this, list, tree, options, itemnumber, hooks};
-        walk.run(category, depth, effectiveThreads(walkThreads));
-        times = walk.times;
-    }
-    // The listings, the sort keys and the listing threads' heaps are freed now, but the allocator keeps
-    // them; hand them back, or a library holds its walk's peak for the rest of the run.
-    ::malloc_trim(0);
-    return times;
+    FolderWalk walk{*this, list, tree, options, itemnumber, hooks};
+    walk.run(category, depth, effectiveThreads(walkThreads));
+    return walk.times;
 }
 
 ScanHooks Form1::scanHooks(std::string progressPrefix) {
@@ -232,6 +225,9 @@ void Form1::buildTree() {
     // Panel 1 holds "Loading..." or "Refreshing..." as the caller set it; the walk adds its count.
     lastWalk = catalogue.scanFolder("", 0, songview, playlistview, {RowOptions::library(), true}, counter,
                                     scanHooks(StatusBar1.panelText(1)));
+    // The library walk's listings, sort keys and listing threads' heaps are freed now, but the allocator
+    // keeps them; hand them back, or the program holds the walk's peak for the rest of the run.
+    ::malloc_trim(0);
 
     listPlaylists(settings.playlistDir + "/");
 }
@@ -279,7 +275,10 @@ void Form1::itemrefresh_Click() {
     StatusBar1.setPanelText(2, "");
     platform.setBusy(true);
     platform.doEvents();
+    // The library comes back about as large as it was: room for it at once, not grown row by row.
+    const auto rowsBefore = static_cast<std::size_t>(songview.count());
     songview.clear();
+    songview.reserve(rowsBefore);
     songview2.clear();
     playlistview.clear();
     currentNode = nullptr;
