@@ -17,7 +17,12 @@ namespace tunedeck::catalogue {
 struct FolderId {
     dev_t device = 0;
     ino_t inode = 0;
-    auto operator<=>(const FolderId&) const = default;
+    friend bool operator==(const FolderId& a, const FolderId& b) {
+        return a.device == b.device && a.inode == b.inode;
+    }
+    friend bool operator<(const FolderId& a, const FolderId& b) {
+        return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+    }
 };
 
 // One song file of a listed folder: its name as the folder spells it and what opening it told.
