@@ -1,7 +1,8 @@
 // Times the shared-text pool on rows whose tags differ song by song: each row takes an artist (of 997), an
 // album (of 4,999) and a genre (of 44), one step per song, and keeps them until all rows are dropped at
 // once. Rounds start from an empty pool, so each text is new the first time and found in the pool after.
-// Usage: bench_SharedTextBench [rows] [rounds]   (default 100000 rows, 9 rounds; 1 and several threads)
+// Usage: bench_SharedTextBench [rows] [rounds] [threads]   (default 100000 rows, 9 rounds, on 1, 2 and 6
+// threads)
 
 #include "BenchSupport.h"
 #include "metadata/Genres.h"
@@ -73,7 +74,10 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
     const std::vector<std::string> texts = rowTexts(rows);
     const double interns = static_cast<double>(texts.size());
-    for (int threads : {1, 2, 6}) {
+    std::vector<int> counts = {1, 2, 6};
+    if (argc > 3)
+        counts = {std::max(1, std::atoi(argv[3]))};
+    for (int threads : counts) {
         std::vector<double> make, drop;
         for (int r = 0; r < rounds; ++r) {
             const Times t = round(texts, threads);
