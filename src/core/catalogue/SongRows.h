@@ -49,12 +49,13 @@ struct RowFormat {
     std::string thousandsSeparator;
 };
 
-// The work of addItem once the file has been probed: `name` and `ending` make the file's name, `file` is its
-// full path and, in songview, the row's key. A row that cannot be finished stays as far as it got, and
-// AppError carries the legacy failure number and its message.
+// The work of addItem once the file has been probed: `name` and `ending` make the file's name, and `root`
+// (the songs folder), the category, "/" and the name its full path, in songview the row's key. A row
+// that cannot be finished stays as far as it got, and AppError carries the legacy failure number and its
+// message.
 SongRow* makeRow(const RowFormat& format, std::string name, std::string_view ending,
                  const std::string& category, ListView& list, RowOptions options, int itemnumber,
-                 SongRow* oldItem, std::string file, const SongFacts& facts);
+                 SongRow* oldItem, std::string_view root, const SongFacts& facts);
 
 // The ending a song keeps from the file name it was given: the last four bytes as they stand when they are
 // ".mp3" in any letter case, otherwise ".mp3" (a name with another ending is looked up as the MP3 file).
