@@ -74,6 +74,17 @@ void readId3v2Levels(int fd, long long size, SongFacts& facts) {
 void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts) {
     facts = SongFacts{};
     facts.tagWanted = wantTag != TagRead::None;
+    if (!facts.tagWanted) {
+        // Nothing to read: asking whether a regular file could be opened for reading spares making and
+        // dropping a handle, and a pipe named like a song is never opened at all.
+        struct stat st {};
+        if (::fstatat(dirfd, name, &st, 0) == 0 && S_ISREG(st.st_mode) &&
+            ::faccessat(dirfd, name, R_OK, 0) == 0) {
+            facts.found = true;
+            facts.size = st.st_size;
+        }
+        return;
+    }
     const Fd file(::openat(dirfd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file.valid())
         return;

@@ -31,8 +31,9 @@ struct SongFacts {
 // at the start of a file that has no ID3v1 tag.
 enum class TagRead { None, Id3v1, Id3v1OrId3v2 };
 
-// Opens `name` relative to the folder handle `dirfd` (AT_FDCWD for a full path) without blocking, so a
-// pipe or device named like a song cannot hang the walk, and reads the tag from the same handle.
+// Whether `name`, relative to the folder handle `dirfd` (AT_FDCWD for a full path), is a regular file that
+// can be opened for reading, and its size. To read a tag it opens the file without blocking, so a pipe or
+// device named like a song cannot hang the walk, and reads the tag from the same handle.
 void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts);
 
 // Whether a row's levels come from a tag: always with tags preferred, and for songs lying directly in the
