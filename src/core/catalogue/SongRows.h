@@ -18,11 +18,11 @@ namespace catalogue {
 // row takes from its tag (artist, album, genre).
 struct SongFacts {
     bool found = false;
-    long long size = 0;
     bool tagWanted = false;
-    int tagError = 0; // errno of a failed read of the last 128 bytes, or of an ID3v2 tag
     bool hasTag = false;
-    TagInfo tag;
+    int tagError = 0; // errno of a failed read of the last 128 bytes, or of an ID3v2 tag
+    long long size = 0;
+    TagLevels tag;
     // A genre name from an ID3v2 tag that is not in the genre table, standing as the category.
     std::string tagCategory;
 };
