@@ -52,7 +52,7 @@ SongRow* Catalogue::addSong(const std::string& entry, const std::string& categor
     catalogue::SongFacts facts;
     catalogue::probeSong(AT_FDCWD, file.c_str(), catalogue::wantsTag(settings_.useTag, category), facts);
     return catalogue::makeRow(format, std::move(name), ending, category, list, options, itemnumber, oldItem,
-                              std::move(file), facts);
+                              settings_.musicFilesDir, facts);
 }
 
 } // namespace tunedeck

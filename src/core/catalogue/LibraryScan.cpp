@@ -96,10 +96,10 @@ struct FolderWalk {
                 song.name.copy(endingBytes, sizeof endingBytes, length - 4);
                 const std::string_view ending(endingBytes, sizeof endingBytes);
                 song.name.resize(length - 4);
-                std::string file = catalogue.songFileName(song.name, category, ending);
                 try {
                     catalogue::makeRow(hooks.rowFormat(), std::move(song.name), ending, category, list,
-                                       options.rows, itemnumber, nullptr, std::move(file), song.facts);
+                                       options.rows, itemnumber, nullptr, catalogue.settings().musicFilesDir,
+                                       song.facts);
                 } catch (const AppError& e) {
                     hooks.rowFailed(e);
                 }
@@ -140,6 +140,8 @@ struct FolderWalk {
 
     void runBatch(const std::string& category, int depth, int threads) {
         ListView::Batch update(list);
+        // Each file is walked once, so a walk into an empty list makes no key twice.
+        ListView::FreshKeys fresh(list);
         // Filling in walk order and arranging once costs one sort instead of a placement per row.
         const bool wasSorted = list.sorted();
         list.setSorted(false);

@@ -74,6 +74,17 @@ void readId3v2Levels(int fd, long long size, SongFacts& facts) {
 void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts) {
     facts = SongFacts{};
     facts.tagWanted = wantTag != TagRead::None;
+    if (!facts.tagWanted) {
+        // Nothing to read: asking whether a regular file could be opened for reading spares making and
+        // dropping a handle, and a pipe named like a song is never opened at all.
+        struct stat st {};
+        if (::fstatat(dirfd, name, &st, 0) == 0 && S_ISREG(st.st_mode) &&
+            ::faccessat(dirfd, name, R_OK, 0) == 0) {
+            facts.found = true;
+            facts.size = st.st_size;
+        }
+        return;
+    }
     const Fd file(::openat(dirfd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file.valid())
         return;
@@ -194,7 +205,7 @@ RecentTexts& recentTexts() {
 
 SongRow* makeRow(const RowFormat& format, std::string name, std::string_view ending,
                  const std::string& category, ListView& list, RowOptions options, int itemnumber,
-                 SongRow* oldItem, std::string file, const SongFacts& facts) {
+                 SongRow* oldItem, std::string_view root, const SongFacts& facts) {
     if (!facts.found)
         return nullptr;
     static const std::string unknown = "(unknown)";
@@ -202,6 +213,11 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
     SongRow* row = nullptr;
     int number = 0;
     try {
+        // A row made again keeps its name; should the file's name differ, the key is the file's.
+        const bool named = !oldItem || oldItem->text == name;
+        std::string file;
+        if (!named && options.setKey)
+            file.append(root).append(category).append("/").append(name).append(ending);
         row = oldItem ? oldItem : list.add(std::move(name));
         if (oldItem)
             row->clearSubItems();
@@ -211,8 +227,12 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
         SharedText oldTag = std::exchange(row->tag, recent.tag.take(category));
         try {
             // The path as the file system spells it: Song.mp3 and song.mp3 are two files, so two keys.
-            list.setKey(row,
-                        options.setKey ? std::move(file) : playlists::PlaylistPosition{itemnumber}.key());
+            if (!options.setKey)
+                list.setKey(row, playlists::PlaylistPosition{itemnumber}.key());
+            else if (named)
+                list.setPathKey(row, root);
+            else
+                list.setKey(row, std::move(file));
         } catch (const DuplicateKeyError&) {
             row->tag = std::move(oldTag);
             throw;

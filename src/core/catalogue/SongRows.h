@@ -18,11 +18,11 @@ namespace catalogue {
 // row takes from its tag (artist, album, genre).
 struct SongFacts {
     bool found = false;
-    long long size = 0;
     bool tagWanted = false;
-    int tagError = 0; // errno of a failed read of the last 128 bytes, or of an ID3v2 tag
     bool hasTag = false;
-    TagInfo tag;
+    int tagError = 0; // errno of a failed read of the last 128 bytes, or of an ID3v2 tag
+    long long size = 0;
+    TagLevels tag;
     // A genre name from an ID3v2 tag that is not in the genre table, standing as the category.
     std::string tagCategory;
 };
@@ -31,8 +31,9 @@ struct SongFacts {
 // at the start of a file that has no ID3v1 tag.
 enum class TagRead { None, Id3v1, Id3v1OrId3v2 };
 
-// Opens `name` relative to the folder handle `dirfd` (AT_FDCWD for a full path) without blocking, so a
-// pipe or device named like a song cannot hang the walk, and reads the tag from the same handle.
+// Whether `name`, relative to the folder handle `dirfd` (AT_FDCWD for a full path), is a regular file that
+// can be opened for reading, and its size. To read a tag it opens the file without blocking, so a pipe or
+// device named like a song cannot hang the walk, and reads the tag from the same handle.
 void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts);
 
 // Whether a row's levels come from a tag: always with tags preferred, and for songs lying directly in the
@@ -49,12 +50,13 @@ struct RowFormat {
     std::string thousandsSeparator;
 };
 
-// The work of addItem once the file has been probed: `name` and `ending` make the file's name, `file` is its
-// full path and, in songview, the row's key. A row that cannot be finished stays as far as it got, and
-// AppError carries the legacy failure number and its message.
+// The work of addItem once the file has been probed: `name` and `ending` make the file's name, and `root`
+// (the songs folder), the category, "/" and the name its full path, in songview the row's key. A row
+// that cannot be finished stays as far as it got, and AppError carries the legacy failure number and its
+// message.
 SongRow* makeRow(const RowFormat& format, std::string name, std::string_view ending,
                  const std::string& category, ListView& list, RowOptions options, int itemnumber,
-                 SongRow* oldItem, std::string file, const SongFacts& facts);
+                 SongRow* oldItem, std::string_view root, const SongFacts& facts);
 
 // The ending a song keeps from the file name it was given: the last four bytes as they stand when they are
 // ".mp3" in any letter case, otherwise ".mp3" (a name with another ending is looked up as the MP3 file).

@@ -161,7 +161,7 @@ bool parseTag(std::string_view block, TagInfo& tag) {
     return true;
 }
 
-bool parseTagLevels(std::string_view block, TagInfo& tag) {
+bool parseTagLevels(std::string_view block, TagLevels& tag) {
     if (block.size() != kBlockSize || !isMarker(block))
         return false;
     tag.artist = readChars(block, kArtist, kAlbum - 1);

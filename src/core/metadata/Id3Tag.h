@@ -26,8 +26,15 @@ bool readTag(const std::string& filename, TagInfo& tag);
 
 // The same for a file's last 128 bytes already read, so a folder walk can read them from its own handle.
 bool parseTag(std::string_view block, TagInfo& tag);
-// The same, filling only what a song's row takes from the tag: artist, album and genre.
-bool parseTagLevels(std::string_view block, TagInfo& tag);
+// What a song's row takes from its tag.
+struct TagLevels {
+    std::string artist;
+    std::string album;
+    int genre = 0;
+};
+
+// The same, filling only what a song's row takes from the tag.
+bool parseTagLevels(std::string_view block, TagLevels& tag);
 
 // Writes the tag over an existing tag or removal mark, or appends it, and syncs the file. On failure (a
 // genre or track outside 0..255 or a character Windows-1252 cannot hold among them, found before the file

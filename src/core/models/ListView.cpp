@@ -5,9 +5,13 @@
 #include "util/Prefetch.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <ostream>
 #include <stdexcept>
@@ -22,6 +26,7 @@ constexpr std::string_view kKeyPrefix = "Key";
 constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
 constexpr std::uint32_t kChunkBits = 10;
 constexpr std::uint32_t kChunkRows = 1u << kChunkBits;
+static_assert(sizeof(void*) != 8 || sizeof(SongRow) <= 112, "a row grew: the library holds one a song");
 
 std::string foldCase(const std::string& text) {
     std::string out(text);
@@ -88,11 +93,138 @@ std::uint32_t numberHash(int n) {
     return x;
 }
 
+// A key's hash made from its pieces as well as from the whole text: the same for any cut of the same
+// bytes, so a library row's key hashes from its folder's part, kept, and its own name.
+class KeyHash {
+public:
+    void add(std::string_view piece) {
+        const char* p = piece.data();
+        std::size_t n = piece.size();
+        length_ += n;
+        while (held_ != 0 && n > 0) {
+            hold(*p++);
+            --n;
+        }
+        for (; n >= 8; p += 8, n -= 8)
+            mix(load(p));
+        while (n > 0) {
+            hold(*p++);
+            --n;
+        }
+    }
+
+    std::uint32_t value() const {
+        std::uint64_t h = h_;
+        if (held_ != 0)
+            h = step(h, pending_);
+        h ^= length_;
+        // The last mix spreads every byte over the low bits the index takes.
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ULL;
+        h ^= h >> 33;
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    }
+
+private:
+    static std::uint64_t load(const char* p) {
+        std::uint64_t word = 0;
+        for (int i = 7; i >= 0; --i)
+            word = word << 8 | static_cast<unsigned char>(p[i]);
+        return word;
+    }
+    static std::uint64_t step(std::uint64_t h, std::uint64_t word) {
+        h ^= word * 0x87C37B91114253D5ULL;
+        h = (h << 31) | (h >> 33);
+        return h * 0x4CF5AD432745937FULL;
+    }
+    void mix(std::uint64_t word) { h_ = step(h_, word); }
+    void hold(char c) {
+        pending_ |= std::uint64_t(static_cast<unsigned char>(c)) << (8 * held_);
+        if (++held_ == 8) {
+            mix(pending_);
+            pending_ = 0;
+            held_ = 0;
+        }
+    }
+
+    std::uint64_t h_ = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t pending_ = 0;
+    std::uint64_t length_ = 0;
+    unsigned held_ = 0;
+};
+
 std::uint32_t hashOf(std::string_view key) {
     if (const int n = keyNumberOf(key); n >= 0)
         return numberHash(n);
-    const std::size_t h = std::hash<std::string_view>{}(key);
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
+    KeyHash h;
+    h.add(key);
+    return h.value();
+}
+
+// Values that many rows hold alike and that are few in a run of the program (the songs folder, the bit
+// rate and separator a song's columns are made with), numbered for good, so that a row holds a small
+// number instead of a pointer or a text. Read on any thread without a lock; only adding takes it. Lives
+// in zeroed static storage and is never destroyed: rows in static storage outlive main.
+template <class T, class Hash> class Numbered {
+public:
+    static constexpr int kCapacity = 1 << 16;
+
+    // The number of the value, added when new; -1 once the table is full.
+    int numberOf(const T& value) {
+        std::lock_guard lock(mutex_);
+        if (!numbers_)
+            numbers_ = new std::unordered_map<T, int, Hash>;
+        if (auto it = numbers_->find(value); it != numbers_->end())
+            return it->second;
+        if (size_ == kCapacity)
+            return -1;
+        items_[static_cast<std::size_t>(size_)].store(new T(value), std::memory_order_release);
+        numbers_->emplace(value, size_);
+        return size_++;
+    }
+    const T& at(int number) const {
+        return *items_[static_cast<std::size_t>(number)].load(std::memory_order_acquire);
+    }
+
+private:
+    std::mutex mutex_;
+    int size_ = 0;
+    std::unordered_map<T, int, Hash>* numbers_ = nullptr;
+    std::array<std::atomic<const T*>, kCapacity> items_{};
+};
+
+struct SongNumbers {
+    int bitRate = 0;
+    SharedText separator;
+    bool operator==(const SongNumbers& other) const {
+        return bitRate == other.bitRate && separator == other.separator;
+    }
+};
+
+struct SongNumbersHash {
+    std::size_t operator()(const SongNumbers& n) const {
+        return std::hash<const void*>{}(n.separator.identity()) ^ static_cast<std::size_t>(n.bitRate);
+    }
+};
+
+constinit Numbered<std::string, std::hash<std::string>> keyRoots;
+constinit Numbered<SongNumbers, SongNumbersHash> songNumbers;
+
+// The rows of a walk come with the same numbers one after another: the last pair found is asked first.
+std::uint16_t numbersOf(int bitRate, SharedText separator) {
+    thread_local SongNumbers last;
+    thread_local int lastNumber = -1;
+    if (lastNumber < 0 || last.bitRate != bitRate || last.separator != separator) {
+        SongNumbers numbers{bitRate, std::move(separator)};
+        const int number = songNumbers.numberOf(numbers);
+        if (number < 0)
+            throw std::length_error("too many bit rates and separators in one run");
+        last = std::move(numbers);
+        lastNumber = number;
+    }
+    return static_cast<std::uint16_t>(lastNumber);
 }
 
 } // namespace
@@ -115,8 +247,20 @@ SongRow::Extra& SongRow::extra() {
     return *extra_;
 }
 
+const std::string& SongRow::keyRoot() const {
+    return keyRoots.at(keyNumber_);
+}
+
+int SongRow::bitRate() const {
+    return songNumbers.at(numbers_).bitRate;
+}
+
+const SharedText& SongRow::separator() const {
+    return songNumbers.at(numbers_).separator;
+}
+
 void SongRow::appendKey(std::string& out) const {
-    switch (keyKind_) {
+    switch (keyKind()) {
     case KeyKind::None:
         break;
     case KeyKind::Number: {
@@ -127,7 +271,7 @@ void SongRow::appendKey(std::string& out) const {
         break;
     }
     case KeyKind::Path:
-        out += *keyRoot_;
+        out += keyRoot();
         out += tag.view();
         out += '/';
         out += text;
@@ -146,13 +290,13 @@ std::string SongRow::key() const {
 }
 
 bool SongRow::keyEquals(std::string_view key) const {
-    switch (keyKind_) {
+    switch (keyKind()) {
     case KeyKind::None:
         return key.empty();
     case KeyKind::Number:
         return keyNumberOf(key) == keyNumber_;
     case KeyKind::Path: {
-        const std::string_view pieces[] = {*keyRoot_, tag.view(), "/", text, ending.view()};
+        const std::string_view pieces[] = {keyRoot(), tag.view(), "/", text, ending.view()};
         for (std::string_view piece : pieces) {
             if (key.substr(0, piece.size()) != piece)
                 return false;
@@ -178,11 +322,11 @@ std::string SongRow::songCell(int i) const {
     case 2:
         return album_;
     case 3:
-        return durationText(static_cast<double>(size_) * 8 / 1000 / bitRate_);
+        return durationText(static_cast<double>(size_) * 8 / 1000 / bitRate());
     case 4:
         return category_;
     case 5:
-        return kilobyteText(size_, separator_);
+        return kilobyteText(size_, separator());
     default:
         return {};
     }
@@ -191,7 +335,7 @@ std::string SongRow::songCell(int i) const {
 std::string SongRow::subItem(int i) const {
     if (i < 1 || i > kMaxSubItems)
         throw std::out_of_range("no such sub-item");
-    switch (cells_) {
+    switch (cells()) {
     case Cells::None:
         return {};
     case Cells::Song:
@@ -207,9 +351,9 @@ std::string_view SongRow::columnView(int column, std::string& scratch) const {
         return text;
     if (column < 1 || column > kMaxSubItems)
         throw std::out_of_range("no such sub-item");
-    if (cells_ == Cells::Texts)
+    if (cells() == Cells::Texts)
         return extra_->texts[static_cast<std::size_t>(column - 1)];
-    if (cells_ == Cells::Song) {
+    if (cells() == Cells::Song) {
         const int cell = withOrder_ ? column - 1 : column;
         if (cell == 1)
             return artist_.view();
@@ -225,13 +369,13 @@ std::string_view SongRow::columnView(int column, std::string& scratch) const {
 void SongRow::setSubItem(int i, std::string value) {
     if (i < 1 || i > kMaxSubItems)
         throw std::out_of_range("no such sub-item");
-    if (cells_ != Cells::Texts) {
+    if (cells() != Cells::Texts) {
         std::array<std::string, kMaxSubItems> texts{};
-        if (cells_ == Cells::Song)
+        if (cells() == Cells::Song)
             for (int k = 1; k <= kMaxSubItems; ++k)
                 texts[static_cast<std::size_t>(k - 1)] = songCell(k);
         extra().texts = std::move(texts);
-        cells_ = Cells::Texts;
+        setCells(Cells::Texts);
     }
     extra_->texts[static_cast<std::size_t>(i - 1)] = std::move(value);
 }
@@ -239,7 +383,7 @@ void SongRow::setSubItem(int i, std::string value) {
 void SongRow::clearSubItems() {
     if (extra_)
         extra_->texts = {};
-    cells_ = Cells::None;
+    setCells(Cells::None);
 }
 
 void SongRow::setSong(SongColumns columns) {
@@ -251,26 +395,25 @@ void SongRow::setSong(SongColumns columns) {
     album_ = std::move(columns.album);
     category_ = std::move(columns.category);
     size_ = columns.size;
-    bitRate_ = columns.bitRate;
-    separator_ = std::move(columns.thousandsSeparator);
-    cells_ = Cells::Song;
+    numbers_ = numbersOf(columns.bitRate, std::move(columns.thousandsSeparator));
+    setCells(Cells::Song);
 }
 
 bool SongRow::setOrderNumber(int number) {
-    if (cells_ != Cells::Song || !withOrder_)
+    if (cells() != Cells::Song || !withOrder_)
         return false;
     order_ = number;
     return true;
 }
 
 long long SongRow::lengthSeconds() const {
-    if (cells_ != Cells::Song)
+    if (cells() != Cells::Song)
         return -1;
-    return wholeSeconds(static_cast<double>(size_) * 8 / 1000 / bitRate_);
+    return wholeSeconds(static_cast<double>(size_) * 8 / 1000 / bitRate());
 }
 
 long long SongRow::secondsShown(int i) const {
-    if (cells_ == Cells::Song && i == (withOrder_ ? 4 : 3))
+    if (cells() == Cells::Song && i == (withOrder_ ? 4 : 3))
         if (const long long seconds = lengthSeconds(); seconds >= 0)
             return seconds;
     return durationSeconds(subItem(i));
@@ -282,6 +425,12 @@ struct ListView::SortValue {
     double number = 0;
     std::uint32_t offset = 0; // of the collation key in the keys buffer
     std::uint32_t size = 0;
+};
+
+struct ListView::KeyPrefix {
+    int root = -1;
+    SharedText tag;
+    KeyHash hash;
 };
 
 ListView::ListView(std::vector<Column> columns) : columns_(std::move(columns)), collator_(foldCase) {}
@@ -302,6 +451,18 @@ SongRow* ListView::slotRow(std::uint32_t slot) const {
     return std::launder(reinterpret_cast<SongRow*>(place));
 }
 
+std::uint32_t ListView::slotOf(const SongRow* row) const {
+    if (row == lastMade_)
+        return lastSlot_;
+    // The chunk whose storage holds the row: the last one starting at or before it.
+    const auto* place = reinterpret_cast<const std::byte*>(row);
+    auto it = std::upper_bound(chunkPlaces_.begin(), chunkPlaces_.end(), place,
+                               [](const std::byte* p, const ChunkPlace& c) { return p < c.start; });
+    --it;
+    const auto offset = static_cast<std::size_t>(place - it->start) / sizeof(SongRow);
+    return it->chunk << kChunkBits | static_cast<std::uint32_t>(offset);
+}
+
 SongRow* ListView::make(std::string text) {
     std::uint32_t slot;
     if (!freeSlots_.empty()) {
@@ -309,24 +470,33 @@ SongRow* ListView::make(std::string text) {
         freeSlots_.pop_back();
     } else {
         // Not zeroed: a page of a chunk costs memory only once a row stands on it.
-        if ((slotsUsed_ & (kChunkRows - 1)) == 0)
+        if ((slotsUsed_ & (kChunkRows - 1)) == 0) {
             chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[sizeof(SongRow) * kChunkRows]));
+            const ChunkPlace place{chunks_.back().get(), static_cast<std::uint32_t>(chunks_.size() - 1)};
+            chunkPlaces_.insert(
+                std::upper_bound(chunkPlaces_.begin(), chunkPlaces_.end(), place,
+                                 [](const ChunkPlace& a, const ChunkPlace& b) { return a.start < b.start; }),
+                place);
+        }
         slot = slotsUsed_++;
     }
-    std::byte* place = chunks_[slot >> kChunkBits].get() + sizeof(SongRow) * (slot & (kChunkRows - 1));
-    SongRow* row = new (place) SongRow();
+    SongRow* row = new (slotRow(slot)) SongRow();
     row->text = std::move(text);
-    row->slot_ = slot;
+    lastMade_ = row;
+    lastSlot_ = slot;
     return row;
 }
 
 void ListView::destroy(SongRow* row) {
-    const std::uint32_t slot = row->slot_;
+    const std::uint32_t slot = slotOf(row);
+    if (row == lastMade_)
+        lastMade_ = nullptr;
     row->~SongRow();
     freeSlots_.push_back(slot);
 }
 
 SongRow* ListView::findHashed(std::string_view key, std::uint32_t hash) const {
+    settleKeys();
     if (index_.empty())
         return nullptr;
     const std::size_t mask = index_.size() - 1;
@@ -348,7 +518,7 @@ SongRow* ListView::find(std::string_view key) const {
     return findHashed(key, hashOf(key));
 }
 
-void ListView::growIndex(std::size_t size) {
+void ListView::growIndex(std::size_t size) const {
     std::vector<IndexEntry> old(size, IndexEntry{0, kNoSlot});
     old.swap(index_);
     const std::size_t mask = index_.size() - 1;
@@ -362,22 +532,59 @@ void ListView::growIndex(std::size_t size) {
     }
 }
 
-void ListView::indexInsert(SongRow* row) {
+void ListView::makeRoomFor(std::size_t keys) const {
     // Full to seven eighths at most: probes stay short and the table small.
-    if ((keyed_ + 1) * 8 > index_.size() * 7)
-        growIndex(std::max<std::size_t>(16, index_.size() * 2));
+    std::size_t size = std::max<std::size_t>(16, index_.size());
+    while (keys * 8 > size * 7)
+        size *= 2;
+    if (size > index_.size())
+        growIndex(size);
+}
+
+void ListView::placeEntry(IndexEntry entry) const {
     const std::size_t mask = index_.size() - 1;
-    std::size_t i = row->keyHash_ & mask;
+    std::size_t i = entry.hash & mask;
     while (index_[i].slot != kNoSlot)
         i = (i + 1) & mask;
-    index_[i] = {row->keyHash_, row->slot_};
+    index_[i] = entry;
     ++keyed_;
 }
 
+void ListView::indexInsert(SongRow* row) {
+    settleKeys();
+    makeRoomFor(keyed_ + 1);
+    placeEntry({row->keyHash_, slotOf(row)});
+}
+
+void ListView::settleKeys() const {
+    if (freshEntries_.empty())
+        return;
+    std::vector<IndexEntry> fresh;
+    fresh.swap(freshEntries_);
+    makeRoomFor(keyed_ + fresh.size());
+    // In the order of their places in the index, so that placing them walks the index once from end to
+    // end instead of visiting a page of it at random for every key.
+    const std::size_t mask = index_.size() - 1;
+    const int bits = std::countr_zero(index_.size());
+    const int shift = std::max(0, bits - 12);
+    std::vector<std::uint32_t> starts((mask >> shift) + 2, 0);
+    for (const IndexEntry& e : fresh)
+        ++starts[((e.hash & mask) >> shift) + 1];
+    for (std::size_t k = 1; k < starts.size(); ++k)
+        starts[k] += starts[k - 1];
+    std::vector<IndexEntry> ordered(fresh.size());
+    for (const IndexEntry& e : fresh)
+        ordered[starts[(e.hash & mask) >> shift]++] = e;
+    for (const IndexEntry& e : ordered)
+        placeEntry(e);
+}
+
 void ListView::indexErase(const SongRow* row) {
+    settleKeys();
+    const std::uint32_t slot = slotOf(row);
     const std::size_t mask = index_.size() - 1;
     std::size_t i = row->keyHash_ & mask;
-    while (index_[i].slot != row->slot_) {
+    while (index_[i].slot != slot) {
         if (index_[i].slot == kNoSlot)
             return;
         i = (i + 1) & mask;
@@ -421,7 +628,7 @@ SongRow* ListView::insert(int position, std::string text) {
 }
 
 void ListView::dropFromIndex(SongRow* row) {
-    if (row->keyKind_ != SongRow::KeyKind::None)
+    if (row->keyKind() != SongRow::KeyKind::None)
         indexErase(row);
     if (row->selected_)
         --selectedCount_;
@@ -471,11 +678,8 @@ void ListView::removeIf(const std::function<bool(const SongRow&)>& pick) {
 void ListView::reserve(std::size_t rows) {
     rows_.reserve(rows);
     chunks_.reserve(rows / kChunkRows + 1);
-    std::size_t size = std::max<std::size_t>(16, index_.size());
-    while (rows * 8 > size * 7)
-        size *= 2;
-    if (size > index_.size())
-        growIndex(size);
+    chunkPlaces_.reserve(rows / kChunkRows + 1);
+    makeRoomFor(rows);
 }
 
 void ListView::clear() {
@@ -484,11 +688,13 @@ void ListView::clear() {
         row->~SongRow();
     rows_.clear();
     chunks_.clear();
+    chunkPlaces_.clear();
     freeSlots_.clear();
     slotsUsed_ = 0;
+    lastMade_ = nullptr;
     index_.clear();
     keyed_ = 0;
-    keyRoots_.clear();
+    freshEntries_.clear();
     shownStale_ = true;
     current_ = nullptr;
     dropHighlight_ = nullptr;
@@ -507,18 +713,18 @@ void ListView::setKey(SongRow* row, std::string key) {
         if (other && other != row)
             throw DuplicateKeyError();
     }
-    if (row->keyKind_ != SongRow::KeyKind::None)
+    if (row->keyKind() != SongRow::KeyKind::None)
         indexErase(row);
-    row->keyKind_ = SongRow::KeyKind::None;
+    row->setKeyKind(SongRow::KeyKind::None);
     row->keyHash_ = hash;
     if (key.empty())
         return;
 
     // The keys the program gives are kept as what they are made of: a playlist position as its number, a
-    // library row's file as the songs folder (one string for the list) and the row's own parts.
+    // library row's file as the songs folder (numbered, one string for all rows) and the row's own parts.
     using Kind = SongRow::KeyKind;
     if (const int n = keyNumberOf(key); n >= 0) {
-        row->keyKind_ = Kind::Number;
+        row->setKeyKind(Kind::Number);
         row->keyNumber_ = n;
     } else {
         const std::size_t own = row->tag.size() + 1 + row->text.size() + FileEnding::kSize;
@@ -531,21 +737,83 @@ void ListView::setKey(SongRow* row, std::string key) {
                 fits = fits && rest.substr(0, piece.size()) == piece;
                 rest.remove_prefix(std::min(piece.size(), rest.size()));
             }
-            if (fits) {
-                auto it = std::find_if(keyRoots_.begin(), keyRoots_.end(),
-                                       [&](const auto& r) { return *r == root; });
-                row->keyRoot_ = it != keyRoots_.end()
-                                    ? it->get()
-                                    : keyRoots_.emplace_back(std::make_unique<std::string>(root)).get();
-                row->keyKind_ = Kind::Path;
+            if (const int number = fits ? rootNumber(root) : -1; number >= 0) {
+                row->keyNumber_ = number;
+                row->setKeyKind(Kind::Path);
             }
         }
-        if (row->keyKind_ == Kind::None) {
-            row->keyKind_ = Kind::Own;
+        if (row->keyKind() == Kind::None) {
+            row->setKeyKind(Kind::Own);
             row->extra().key = std::move(key);
         }
     }
     indexInsert(row);
+}
+
+int ListView::rootNumber(std::string_view root) {
+    if (lastRoot_ < 0 || keyRoots.at(lastRoot_) != root)
+        lastRoot_ = keyRoots.numberOf(std::string(root));
+    return lastRoot_;
+}
+
+void ListView::setPathKey(SongRow* row, std::string_view root) {
+    const int number = rootNumber(root);
+    if (number < 0) {
+        setKey(row,
+               std::string(root).append(row->tag.view()).append("/").append(row->text).append(row->ending));
+        return;
+    }
+    // The folder's part of the hash is the same for all its rows: made once a folder.
+    if (!prefix_)
+        prefix_ = std::make_unique<KeyPrefix>();
+    if (number != prefix_->root || row->tag != prefix_->tag) {
+        prefix_->root = number;
+        prefix_->tag = row->tag;
+        prefix_->hash = KeyHash();
+        prefix_->hash.add(root);
+        prefix_->hash.add(row->tag.view());
+        prefix_->hash.add("/");
+    }
+    KeyHash h = prefix_->hash;
+    h.add(row->text);
+    h.add(row->ending.view());
+    const std::uint32_t hash = h.value();
+
+    using Kind = SongRow::KeyKind;
+    if (row->keyKind() == Kind::Path && row->keyNumber_ == number && row->keyHash_ == hash)
+        return;
+    if (freshKeys_ > 0 && row->keyKind() == Kind::None) {
+        // A fresh fill's keys are new: no lookup now, the index takes them all at the end.
+        row->setKeyKind(Kind::Path);
+        row->keyNumber_ = number;
+        row->keyHash_ = hash;
+        freshEntries_.push_back({hash, slotOf(row)});
+        return;
+    }
+    std::string whole;
+    whole.reserve(root.size() + row->tag.size() + 1 + row->text.size() + FileEnding::kSize);
+    whole.append(root).append(row->tag.view()).append("/").append(row->text).append(row->ending.view());
+    const SongRow* other = findHashed(whole, hash);
+    if (other && other != row)
+        throw DuplicateKeyError();
+    if (row->keyKind() != Kind::None)
+        indexErase(row);
+    if (row->keyKind() == Kind::Own)
+        row->extra_->key.clear();
+    row->setKeyKind(Kind::Path);
+    row->keyNumber_ = number;
+    row->keyHash_ = hash;
+    indexInsert(row);
+}
+
+void ListView::beginFreshKeys() {
+    if (freshKeys_ > 0 || empty())
+        ++freshKeys_;
+}
+
+void ListView::endFreshKeys() {
+    if (freshKeys_ > 0 && --freshKeys_ == 0)
+        settleKeys();
 }
 
 void ListView::setKeyNumber(SongRow* row, int number) {
@@ -553,24 +821,26 @@ void ListView::setKeyNumber(SongRow* row, int number) {
         setKey(row, std::string(kKeyPrefix) + std::to_string(number));
         return;
     }
+    settleKeys();
     const std::uint32_t hash = numberHash(number);
     using Kind = SongRow::KeyKind;
-    if (row->keyKind_ == Kind::Number && row->keyNumber_ == number)
+    if (row->keyKind() == Kind::Number && row->keyNumber_ == number)
         return;
+    const std::uint32_t slot = slotOf(row);
     for (std::size_t i = index_.empty() ? 0 : hash & (index_.size() - 1); !index_.empty();
          i = (i + 1) & (index_.size() - 1)) {
         const IndexEntry& e = index_[i];
         if (e.slot == kNoSlot)
             break;
-        if (e.hash == hash && e.slot != row->slot_) {
+        if (e.hash == hash && e.slot != slot) {
             const SongRow* other = slotRow(e.slot);
-            if (other->keyKind_ == Kind::Number && other->keyNumber_ == number)
+            if (other->keyKind() == Kind::Number && other->keyNumber_ == number)
                 throw DuplicateKeyError();
         }
     }
-    if (row->keyKind_ != Kind::None)
+    if (row->keyKind() != Kind::None)
         indexErase(row);
-    row->keyKind_ = Kind::Number;
+    row->setKeyKind(Kind::Number);
     row->keyNumber_ = number;
     row->keyHash_ = hash;
     indexInsert(row);
@@ -859,12 +1129,12 @@ void ListView::sortRows() {
     entries.reserve(n);
     std::string keys;
     std::unordered_map<const void*, SortValue> shared;
-    const std::string* lastSeparator = nullptr;
+    int lastNumbers = -1;
     bool separatorHasDigit = false;
 
     // The value a song's column gives without making its text; false where only the text tells.
     auto songValue = [&](const SongRow& row, SortValue& value) {
-        if (row.cells_ != SongRow::Cells::Song || sortKey_ <= 0)
+        if (row.cells() != SongRow::Cells::Song || sortKey_ <= 0)
             return false;
         int cell = sortKey_;
         if (row.withOrder_) {
@@ -903,9 +1173,9 @@ void ListView::sortRows() {
         case 5: {
             if (kind != SortKind::Number)
                 return false;
-            if (&row.separator_.str() != lastSeparator) {
-                lastSeparator = &row.separator_.str();
-                separatorHasDigit = hasDigit(*lastSeparator);
+            if (row.numbers_ != lastNumbers) {
+                lastNumbers = row.numbers_;
+                separatorHasDigit = hasDigit(row.separator().view());
             }
             if (separatorHasDigit)
                 return false;

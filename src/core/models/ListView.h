@@ -80,19 +80,19 @@ public:
 
     std::string text;
     SharedText tag;
+    // Only for rows of a playlist read from its file; the library list keeps none.
+    std::unique_ptr<SourceLines> source;
     // The file's own ending, ".mp3" in whatever letter case it has on disk: a.mp3 and a.MP3 are two songs
     // of the same name.
     FileEnding ending;
     std::uint8_t icon = 1;
-    // Only for rows of a playlist read from its file; the library list keeps none.
-    std::unique_ptr<SourceLines> source;
 
     // The file's name in its folder, as the scan read it.
     std::string fileName() const { return text + ending; }
 
     std::string key() const;
     // The number of a key "Key" + n, as playlist positions are keyed; -1 for any other key.
-    int keyNumber() const { return keyKind_ == KeyKind::Number ? keyNumber_ : -1; }
+    int keyNumber() const { return keyKind() == KeyKind::Number ? keyNumber_ : -1; }
     bool selected() const { return selected_; }
     // Left out of the views by the list's filter (a find); a hidden row is never selected or current.
     bool hidden() const { return hidden_; }
@@ -124,7 +124,7 @@ private:
     enum class KeyKind : std::uint8_t {
         None,
         Number, // "Key" + keyNumber_
-        Path,   // *keyRoot_ + tag + "/" + text + ending: a library row's file
+        Path,   // the list's root number keyNumber_, then tag + "/" + text + ending: a library row's file
         Own,    // extra_->key
     };
     enum class Cells : std::uint8_t { None, Song, Texts };
@@ -138,25 +138,31 @@ private:
     long long lengthSeconds() const;
     bool keyEquals(std::string_view key) const;
     void appendKey(std::string& out) const;
+    const std::string& keyRoot() const;
+    int bitRate() const;
+    const SharedText& separator() const;
 
+    KeyKind keyKind() const { return static_cast<KeyKind>(keyKind_); }
+    void setKeyKind(KeyKind kind) { keyKind_ = static_cast<std::uint8_t>(kind) & 3U; }
+    Cells cells() const { return static_cast<Cells>(cells_); }
+    void setCells(Cells cells) { cells_ = static_cast<std::uint8_t>(cells) & 3U; }
+
+    // Laid out so that a row takes 112 bytes: the library holds one for every song.
+    bool selected_ : 1 = false;
+    bool hidden_ : 1 = false;
+    bool withOrder_ : 1 = false;
+    std::uint8_t keyKind_ : 2 = 0;
+    std::uint8_t cells_ : 2 = 0;
+    std::uint16_t numbers_ = 0; // the bit rate and separator a song's columns are made with, by number
     SharedText artist_;
     SharedText album_;
     SharedText category_;
-    SharedText separator_;
     std::unique_ptr<Extra> extra_;
-    const std::string* keyRoot_ = nullptr; // owned by the list
     long long size_ = 0;
-    int bitRate_ = 0;
     int order_ = 0;
-    int keyNumber_ = 0;
+    int keyNumber_ = 0; // a Number key's number; a Path key's root among the list's roots
     int pos_ = 0;
-    std::uint32_t slot_ = 0;    // the list's storage place
     std::uint32_t keyHash_ = 0; // of the key the list's index holds it under
-    bool selected_ = false;
-    bool hidden_ = false;
-    bool withOrder_ = false;
-    KeyKind keyKind_ = KeyKind::None;
-    Cells cells_ = Cells::None;
 };
 
 enum class Align { Left, Right, Centre };
@@ -240,6 +246,23 @@ public:
 
     // Throws DuplicateKeyError, leaving the row's key as it was, when another row has the key.
     void setKey(SongRow* row, std::string key);
+    // setKey(row, root + tag + "/" + text + ending), a library row's file, without making the text: the
+    // key stays the row's parts and follows them.
+    void setPathKey(SongRow* row, std::string_view root);
+    // While a walk fills an empty list with the keys of files, each made once, the index takes the walk's
+    // path keys at the end, in one ordered pass, instead of one scattered visit a row; they are not
+    // checked against each other. A lookup meanwhile takes them in first. A list that holds rows when the
+    // fill begins checks every key as usual.
+    class FreshKeys {
+    public:
+        explicit FreshKeys(ListView& list) : list_(list) { list_.beginFreshKeys(); }
+        ~FreshKeys() { list_.endFreshKeys(); }
+        FreshKeys(const FreshKeys&) = delete;
+        FreshKeys& operator=(const FreshKeys&) = delete;
+
+    private:
+        ListView& list_;
+    };
     // setKey(row, "Key" + number), without making the text.
     void setKeyNumber(SongRow* row, int number);
     // Call after changing a row's text, tag or sub-items: tells the views and keeps a sorted list in order.
@@ -320,30 +343,49 @@ private:
     int sortedPlace(const SongRow& row) const;
     void dropFromIndex(SongRow* row);
     SongRow* slotRow(std::uint32_t slot) const;
+    std::uint32_t slotOf(const SongRow* row) const;
     SongRow* findHashed(std::string_view key, std::uint32_t hash) const;
     void indexInsert(SongRow* row);
     void indexErase(const SongRow* row);
-    void growIndex(std::size_t size);
+    struct IndexEntry;
+    void growIndex(std::size_t size) const;
+    void makeRoomFor(std::size_t keys) const;
+    void placeEntry(IndexEntry entry) const;
+    void settleKeys() const;
+    int rootNumber(std::string_view root);
+    void beginFreshKeys();
+    void endFreshKeys();
     // Hides or shows the row as the filter says; true when that changed.
     bool applyFilter(SongRow& row);
     void rebuildShown() const;
 
     std::vector<Column> columns_;
-    // Rows live in chunks of storage places, a freed place taken again by the next new row.
+    // Rows live in chunks of storage places, a freed place taken again by the next new row. A row finds
+    // its place from its address among the chunks' (in address order), so it need not hold it.
     std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    struct ChunkPlace {
+        const std::byte* start;
+        std::uint32_t chunk;
+    };
+    std::vector<ChunkPlace> chunkPlaces_;
     std::vector<std::uint32_t> freeSlots_;
     std::uint32_t slotsUsed_ = 0;
+    const SongRow* lastMade_ = nullptr;
+    std::uint32_t lastSlot_ = 0;
     std::vector<SongRow*> rows_;
     // The key index: open addressing over (key hash, storage place) pairs, so a lookup touches no row
-    // until the hashes match.
+    // until the hashes match. Keys of a fresh fill wait in freshEntries_ until a lookup or its end.
     struct IndexEntry {
         std::uint32_t hash;
         std::uint32_t slot; // kNoSlot when free
     };
-    std::vector<IndexEntry> index_;
-    std::size_t keyed_ = 0;
-    // The folders a Path key starts with (the songs folder), one string for all rows.
-    std::vector<std::unique_ptr<std::string>> keyRoots_;
+    mutable std::vector<IndexEntry> index_;
+    mutable std::size_t keyed_ = 0;
+    mutable std::vector<IndexEntry> freshEntries_;
+    int freshKeys_ = 0;
+    int lastRoot_ = -1; // the songs folder's number last asked for
+    struct KeyPrefix;
+    std::unique_ptr<KeyPrefix> prefix_; // the hash of the last folder's part of a path key
     ListenerList<ListObserver*> observers_;
     Collator collator_;
     std::function<void(const std::vector<SongRow*>&)> removalHook_;

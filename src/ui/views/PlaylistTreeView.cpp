@@ -4,6 +4,7 @@
 
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -107,8 +108,14 @@ PlaylistTreeView::PlaylistTreeView(tunedeck::TreeView& tree, QWidget* parent)
 void PlaylistTreeView::applySelection() {
     if (syncing_ || changing_ > 0)
         return;
-    QScopedValueRollback guard(syncing_, true);
     const QModelIndex at = model_->indexOf(model_->tree().selectedItem());
+    // Every node a walk adds comes here: most find the view as the core has it already.
+    QItemSelectionModel* chosen = selectionModel();
+    if (at.isValid()
+            ? chosen->currentIndex() == at && chosen->isSelected(at) && chosen->selectedIndexes().size() == 1
+            : !chosen->currentIndex().isValid() && !chosen->hasSelection())
+        return;
+    QScopedValueRollback guard(syncing_, true);
     if (at.isValid())
         selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
     else
@@ -118,8 +125,11 @@ void PlaylistTreeView::applySelection() {
 void PlaylistTreeView::applyExpanded(TreeNode* node) {
     if (syncing_ || !node || !node->hasChildren())
         return;
+    const QModelIndex at = model_->indexOf(node);
+    if (isExpanded(at) == node->expanded())
+        return;
     QScopedValueRollback guard(syncing_, true);
-    setExpanded(model_->indexOf(node), node->expanded());
+    setExpanded(at, node->expanded());
 }
 
 void PlaylistTreeView::applyAllExpanded(const QModelIndex& parent) {

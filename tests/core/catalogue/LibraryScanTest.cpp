@@ -229,6 +229,32 @@ TEST_F(LibraryScan, UnlistableFolderCountsAsEmpty) {
     EXPECT_EQ(status, 0);
 }
 
+// A song that cannot be opened for reading makes no row, whether its row would come from folder names or
+// from its tag (checked as an unprivileged user, since root reads every file).
+TEST_F(LibraryScan, UnreadableSongMakesNoRow) {
+    song("Rock/a.mp3");
+    song("Rock/b.mp3");
+    song("c.mp3");
+    song("d.mp3");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
+    for (const char* locked : {"/Rock/b.mp3", "/d.mp3"})
+        ASSERT_EQ(::chmod((form.settings.musicFilesDir + locked).c_str(), 0200), 0);
+    const int status = inChild([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return false;
+        bool right = true;
+        for (const bool useTag : {false, true}) {
+            form.settings.useTag = useTag;
+            form.itemrefresh_Click();
+            right = right && texts(form.songview) == std::vector<std::string>{"c", "a"};
+        }
+        return right && platform.boxes.empty();
+    });
+    EXPECT_EQ(status, 0);
+}
+
 // Refresh empties the lists and the tree and builds them again from the directories as they are now.
 TEST_F(LibraryScan, RefreshRebuildsFromTheCurrentDirectories) {
     song("old.mp3");

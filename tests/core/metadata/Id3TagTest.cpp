@@ -99,7 +99,7 @@ TEST_P(TagPresence, ReadsTheLast128Bytes) {
     TagInfo tag{"keep", "keep", "keep", "keep", "keep", 99, 9};
     EXPECT_EQ(readTag(path, tag), GetParam().hasTag);
     const std::string& content = GetParam().content;
-    TagInfo levels;
+    TagLevels levels;
     if (content.size() >= 128) {
         EXPECT_EQ(parseTagLevels(std::string_view(content).substr(content.size() - 128), levels),
                   GetParam().hasTag);
@@ -144,7 +144,7 @@ TEST_P(TagFields, CutsTheBlock) {
 
 // A folder walk reads only the fields a row shows, and reads them exactly as the whole tag is read.
 TEST_P(TagFields, RowFieldsReadAsTheWholeTag) {
-    TagInfo levels;
+    TagLevels levels;
     ASSERT_TRUE(parseTagLevels(GetParam().block, levels));
     const TagInfo& expected = GetParam().expected;
     EXPECT_EQ(std::tie(levels.artist, levels.album, levels.genre),

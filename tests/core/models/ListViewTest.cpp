@@ -190,16 +190,20 @@ TEST(ListView, KeyIndexAgreesWithAMap) {
             rows.push_back(row);
         } else if (pick < 8) {
             SongRow* row = rows[gen() % rows.size()];
-            const unsigned form = gen() % 3;
+            // The last form is the same path as the second, given as the row's parts.
+            const unsigned form = gen() % 4;
             const std::string key = form == 0   ? "Key" + std::to_string(gen() % 3000)
-                                    : form == 1 ? "/m" + std::string(row->tag) + "/" + row->text + ".mp3"
-                                                : "k" + std::to_string(gen() % 3000);
+                                    : form == 2 ? "k" + std::to_string(gen() % 3000)
+                                                : "/m" + std::string(row->tag) + "/" + row->text + ".mp3";
+            const auto set = [&] { form == 3 ? list.setPathKey(row, "/m") : list.setKey(row, key); };
             const std::string old = row->key();
             const bool taken = model.count(key) != 0 && model[key] != row;
             if (taken) {
-                EXPECT_THROW(list.setKey(row, key), DuplicateKeyError);
+                EXPECT_THROW(set(), DuplicateKeyError);
+                EXPECT_EQ(row->key(), old);
             } else {
-                list.setKey(row, key);
+                set();
+                EXPECT_EQ(row->key(), key);
                 model.erase(old);
                 model[key] = row;
             }
@@ -294,4 +298,37 @@ TEST(ListView, FindsEveryKeyThroughRemovalsAndRenames) {
     EXPECT_EQ(list.find("/music/song5.mp3"), nullptr);
     list.clear();
     EXPECT_EQ(list.find(expected.front().first), nullptr);
+}
+
+// A path key given as its parts is found by the whole path however the bytes fall among the parts, and a
+// fresh fill's keys, taken into the index at its end, are found as if each had been checked in.
+TEST(ListView, PathKeysFromPartsAreFoundByTheWholePath) {
+    ListView list = makeList();
+    std::vector<std::pair<std::string, SongRow*>> made;
+    {
+        const ListView::FreshKeys fresh(list);
+        for (int i = 0; i < 2500; ++i) {
+            const std::string root = std::string("/music").substr(0, static_cast<std::size_t>(i % 7));
+            SongRow* row = list.add(std::string(static_cast<std::size_t>(i % 23), 'n') + std::to_string(i));
+            row->tag = std::string(static_cast<std::size_t>(i % 11), 'f') + "/F" + std::to_string(i / 100);
+            row->ending = i % 2 ? ".MP3" : ".mp3";
+            list.setPathKey(row, root);
+            made.emplace_back(root + row->tag.str() + "/" + row->text + row->ending, row);
+            // A lookup halfway takes in what the fill has made so far.
+            if (i == 1200) {
+                ASSERT_EQ(list.find(made.front().first), made.front().second);
+            }
+        }
+    }
+    for (const auto& [key, row] : made) {
+        ASSERT_EQ(list.find(key), row) << key;
+        EXPECT_EQ(row->key(), key);
+    }
+    // The list holds rows now: a second fill checks its keys.
+    SongRow* again = list.add(made[7].second->text);
+    again->tag = made[7].second->tag;
+    again->ending = made[7].second->ending;
+    const ListView::FreshKeys fresh(list);
+    EXPECT_THROW(list.setPathKey(again, ""), DuplicateKeyError);
+    EXPECT_EQ(again->key(), "");
 }
