@@ -1,14 +1,125 @@
 #include "util/SharedText.h"
 
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <ostream>
-#include <unordered_map>
+#include <vector>
 
 namespace tunedeck {
 
+namespace {
+
+__extension__ typedef unsigned __int128 Wide; // one mul instruction on the 64-bit targets we build for
+
+std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
+    const Wide product = static_cast<Wide>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+std::uint64_t load64(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+std::uint32_t load32(const char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// A word at a time, each folded through a full 64x64 product so that the low bits, which pick a slot, hang
+// on every byte. The length is in the seed, so the overlapping loads of a short tail stay one-to-one.
+std::uint64_t hashText(std::string_view text) {
+    constexpr std::uint64_t k0 = 0x9e3779b97f4a7c15;
+    constexpr std::uint64_t k1 = 0xd6e8feb86659fd93;
+    const char* p = text.data();
+    std::size_t n = text.size();
+    std::uint64_t h = fold(n ^ k0, k1);
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8)
+            h = fold(h ^ load64(p), k1);
+        h = fold(h ^ load64(p + n - 8), k0); // the last 8 bytes, overlapping the word before
+    } else if (n >= 4) {
+        h = fold(h ^ (std::uint64_t{load32(p)} << 32 | load32(p + n - 4)), k0);
+    } else if (n > 0) {
+        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+        h = fold(h ^ (byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1)), k0);
+    }
+    return h;
+}
+
+} // namespace
+
 struct SharedText::Pool {
-    std::mutex mutex;
-    std::unordered_map<std::string_view, Node*> nodes; // keys view the nodes' own texts
+    // Open addressing with linear probing; a slot keeps its node's whole hash, so a probe touches a node only
+    // on a likely match and growing never reads the texts. Removing shifts the run after the slot back,
+    // leaving no markers that lengthen later probes.
+    class Table {
+    public:
+        struct Slot {
+            std::uint64_t hash = 0;
+            Node* node = nullptr;
+        };
+
+        // The slot of the node `same` picks, or the first free one where it would go.
+        template <class Same> std::size_t find(std::uint64_t hash, Same same) const {
+            std::size_t i = hash & mask_;
+            while (slots_[i].node && !(slots_[i].hash == hash && same(slots_[i].node)))
+                i = (i + 1) & mask_;
+            return i;
+        }
+        Node* at(std::size_t i) const { return slots_[i].node; }
+
+        // `i` is the free slot find gave for `hash`.
+        void insert(std::size_t i, std::uint64_t hash, Node* node) {
+            slots_[i] = {hash, node};
+            // Kept at most half full, so probes stay short.
+            if (++count_ * 2 > slots_.size())
+                grow();
+        }
+
+        void erase(std::size_t i) {
+            for (std::size_t j = (i + 1) & mask_; slots_[j].node; j = (j + 1) & mask_)
+                // A slot moves back into the gap unless its probe starts after the gap.
+                if (((j - (slots_[j].hash & mask_)) & mask_) >= ((j - i) & mask_)) {
+                    slots_[i] = slots_[j];
+                    i = j;
+                }
+            slots_[i] = {};
+            --count_;
+        }
+
+    private:
+        void grow() {
+            std::vector<Slot> old(slots_.size() * 2);
+            old.swap(slots_);
+            mask_ = slots_.size() - 1;
+            for (const Slot& slot : old)
+                if (slot.node) {
+                    std::size_t i = slot.hash & mask_;
+                    while (slots_[i].node)
+                        i = (i + 1) & mask_;
+                    slots_[i] = slot;
+                }
+        }
+
+        std::vector<Slot> slots_ = std::vector<Slot>(16);
+        std::size_t mask_ = 15;
+        std::size_t count_ = 0;
+    };
+
+    // Threads of a parallel walk make texts at once: each part has its own lock, chosen by the hash's top
+    // bits, which the slots within a part do not use.
+    static constexpr int kPartBits = 4;
+    struct alignas(64) Part {
+        std::mutex mutex;
+        Table table;
+    };
+    Part parts[1 << kPartBits];
+
+    Part& part(std::uint64_t hash) { return parts[hash >> (64 - kPartBits)]; }
 };
 
 SharedText::Pool& SharedText::pool() {
@@ -23,29 +134,34 @@ SharedText::Pool& SharedText::pool() {
 SharedText::Node* SharedText::intern(std::string_view text) {
     if (text.empty())
         return nullptr;
-    Pool& p = pool();
-    std::lock_guard lock(p.mutex);
-    if (auto it = p.nodes.find(text); it != p.nodes.end()) {
-        Node* node = it->second;
+    const std::uint64_t hash = hashText(text);
+    Pool::Part& part = pool().part(hash);
+    std::lock_guard lock(part.mutex);
+    std::size_t i = part.table.find(hash, [&](const Node* n) { return n->text == text; });
+    if (Node* node = part.table.at(i)) {
         std::size_t refs = node->refs.load(std::memory_order_relaxed);
         while (refs != 0)
             if (node->refs.compare_exchange_weak(refs, refs + 1, std::memory_order_relaxed))
                 return node;
-        p.nodes.erase(it); // on its way out: its dropper frees it
+        part.table.erase(i); // on its way out: its dropper frees it
+        i = part.table.find(hash, [](const Node*) { return false; });
     }
     auto* node = new Node{std::string(text), {1}};
-    p.nodes.emplace(node->text, node);
+    part.table.insert(i, hash, node);
     return node;
 }
 
 void SharedText::release(Node* node) {
     if (node->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    Pool& p = pool();
+    const std::uint64_t hash = hashText(node->text);
+    Pool::Part& part = pool().part(hash);
     {
-        std::lock_guard lock(p.mutex);
-        if (auto it = p.nodes.find(node->text); it != p.nodes.end() && it->second == node)
-            p.nodes.erase(it);
+        std::lock_guard lock(part.mutex);
+        // Not found when a new node for the text took its place while this one was on its way out.
+        const std::size_t i = part.table.find(hash, [&](const Node* n) { return n == node; });
+        if (part.table.at(i))
+            part.table.erase(i);
     }
     delete node;
 }
