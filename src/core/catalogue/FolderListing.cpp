@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <memory>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -25,8 +26,8 @@ bool passedOver(const char* name) {
 // Regular files and folders, following symbolic links; d_type saves the stat for plain entries.
 enum class Kind { File, Folder, Other };
 
-Kind kindOf(int dirfd, const dirent* entry) {
-    switch (entry->d_type) {
+Kind kindOf(int dirfd, const char* name, unsigned char type) {
+    switch (type) {
     case DT_DIR:
         return Kind::Folder;
     case DT_REG:
@@ -35,12 +36,31 @@ Kind kindOf(int dirfd, const dirent* entry) {
     case DT_UNKNOWN: {
         struct stat st {};
         // A broken or looping link counts as a file: it then makes no row.
-        if (::fstatat(dirfd, entry->d_name, &st, 0) != 0)
+        if (::fstatat(dirfd, name, &st, 0) != 0)
             return Kind::File;
         return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::File;
     }
     default:
         return Kind::Other;
+    }
+}
+
+// Calls `take(name, type)` for every entry of the folder, read straight from the handle (which stays
+// open): no directory stream to make and drop for every folder of a walk.
+template <class Take> void forEachEntry(int dirfd, Take take) {
+    thread_local std::unique_ptr<char[]> buffer;
+    constexpr std::size_t kBuffer = 32 * 1024;
+    if (!buffer)
+        buffer = std::make_unique<char[]>(kBuffer);
+    for (;;) {
+        const ssize_t got = ::getdents64(dirfd, buffer.get(), kBuffer);
+        if (got <= 0)
+            return;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
+            take(entry->d_name, entry->d_type);
+            at += entry->d_reclen;
+        }
     }
 }
 
@@ -84,7 +104,7 @@ template <class T, class Name> void sortByName(std::vector<T>& items, const Name
 } // namespace
 
 bool isFileEntry(int dirfd, const dirent* entry) {
-    return kindOf(dirfd, entry) == Kind::File;
+    return kindOf(dirfd, entry->d_name, entry->d_type) == Kind::File;
 }
 
 Fd openFolder(int dirfd, const char* path, FolderId& id, bool& passed) {
@@ -101,13 +121,9 @@ Fd openFolder(int dirfd, const char* path, FolderId& id, bool& passed) {
     return fd;
 }
 
-FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names) {
+FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names, Subfolders subfolders) {
     FolderListing listing;
-    DIR* dir = ::fdopendir(fd.get());
-    if (!dir)
-        return listing;
-    // The listing owns the descriptor from here on.
-    const int dirfd = fd.release();
+    const int dirfd = fd.get();
     // The songs' names lie in one buffer until their order is known; each then becomes its song's own
     // string once, the one its row keeps.
     struct Span {
@@ -116,21 +132,20 @@ FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names) {
     };
     std::string bytes;
     std::vector<Span> spans;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
+    forEachEntry(dirfd, [&](const char* name, unsigned char type) {
         if (passedOver(name))
-            continue;
-        const Kind kind = kindOf(dirfd, entry);
+            return;
+        const Kind kind = kindOf(dirfd, name, type);
         if (kind == Kind::Folder) {
             listing.folders.push_back({name, ListedFolder::State::Passed, {}});
-            continue;
+            return;
         }
         const std::size_t length = std::strlen(name);
         if (kind == Kind::File && endsWithNoCase(std::string_view(name, length), ".mp3")) {
             spans.push_back({bytes.size(), length});
             bytes.append(name, length);
         }
-    }
+    });
 
     std::vector<std::string_view> songNames;
     songNames.reserve(spans.size());
@@ -143,6 +158,12 @@ FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names) {
 
     for (ListedSong& song : listing.songs)
         probeSong(dirfd, song.name.c_str(), wantTag, song.facts);
+    if (subfolders == Subfolders::Later && !listing.folders.empty()) {
+        for (ListedFolder& folder : listing.folders)
+            folder.state = ListedFolder::State::Unchecked;
+        listing.folder = std::move(fd);
+        return listing;
+    }
     for (ListedFolder& folder : listing.folders) {
         bool passed = false;
         const Fd sub = openFolder(dirfd, folder.name.c_str(), folder.id, passed);
@@ -150,8 +171,16 @@ FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names) {
                        : passed    ? ListedFolder::State::Passed
                                    : ListedFolder::State::Unopened;
     }
-    ::closedir(dir);
     return listing;
+}
+
+Fd openSubfolder(const FolderListing& listing, ListedFolder& folder) {
+    bool passed = false;
+    Fd sub = openFolder(listing.folder.get(), folder.name.c_str(), folder.id, passed);
+    folder.state = sub.valid() ? ListedFolder::State::Open
+                   : passed    ? ListedFolder::State::Passed
+                               : ListedFolder::State::Unopened;
+    return sub;
 }
 
 } // namespace tunedeck::catalogue

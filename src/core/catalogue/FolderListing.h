@@ -33,9 +33,9 @@ struct ListedSong {
 
 // One sub-folder of a listed folder. Open: it opened, and `id` says which folder it is. Unopened: it could
 // not be opened (no access), so it lists as empty. Passed: a view of the kernel's, or one that cannot be
-// told apart from others: it is passed over.
+// told apart from others: it is passed over. Unchecked: not opened yet (see openSubfolder).
 struct ListedFolder {
-    enum class State { Open, Unopened, Passed };
+    enum class State { Open, Unopened, Passed, Unchecked };
     std::string name;
     State state = State::Passed;
     FolderId id;
@@ -48,6 +48,8 @@ struct ListedFolder {
 struct FolderListing {
     std::vector<ListedSong> songs;
     std::vector<ListedFolder> folders;
+    // The folder's own handle, kept when its sub-folders are left unchecked.
+    Fd folder;
 };
 
 // True when the directory entry is a regular file, following a symbolic link (a broken one counts too).
@@ -58,6 +60,13 @@ bool isFileEntry(int dirfd, const dirent* entry);
 Fd openFolder(int dirfd, const char* path, FolderId& id, bool& passed);
 
 // Lists the folder the handle stands for (taking the handle over), opening every song as `wantTag` says.
-FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names);
+// With `Subfolders::Later` the sub-folders are left unchecked and the listing keeps the handle, so a walk
+// that enters them one after another opens each once, by its own name, with openSubfolder.
+enum class Subfolders { Now, Later };
+FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names,
+                         Subfolders subfolders = Subfolders::Now);
+
+// Opens an unchecked sub-folder of the listing, setting its state and id; its handle when it is Open.
+Fd openSubfolder(const FolderListing& listing, ListedFolder& folder);
 
 } // namespace tunedeck::catalogue

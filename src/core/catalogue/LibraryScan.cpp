@@ -69,18 +69,14 @@ struct FolderWalk {
         showProgress();
     }
 
-    FolderListing listingOf(const ListedFolder& sub, const std::string& category) {
+    FolderListing listingOf(const ListedFolder& sub, Fd folder) {
         if (pool) {
             const auto asked = std::chrono::steady_clock::now();
             FolderListing listing = pool->take(sub.id, [this] { return showProgress(); });
             times.waited += std::chrono::steady_clock::now() - asked;
             return listing;
         }
-        FolderId id;
-        bool passed = false;
-        Fd fd = catalogue::openFolder(AT_FDCWD, (catalogue.settings().musicFilesDir + category).c_str(), id,
-                                      passed);
-        return fd.valid() ? catalogue::listFolder(std::move(fd), subTag, *names) : FolderListing{};
+        return catalogue::listFolder(std::move(folder), subTag, *names, catalogue::Subfolders::Later);
     }
 
     void walk(FolderListing listing, const std::string& category, int depth) {
@@ -111,9 +107,13 @@ struct FolderWalk {
         listing.songs = {};
         times.rows += std::chrono::steady_clock::now() - rowsBegun;
 
-        for (const ListedFolder& sub : listing.folders) {
+        for (ListedFolder& sub : listing.folders) {
             if (stopped)
                 return;
+            // A walk without threads opens each sub-folder once, from its parent's handle, as it comes to it.
+            Fd folder;
+            if (sub.state == ListedFolder::State::Unchecked)
+                folder = catalogue::openSubfolder(listing, sub);
             if (sub.state == ListedFolder::State::Passed)
                 continue;
             if (sub.state == ListedFolder::State::Open && !visited.insert(sub.id).second)
@@ -127,7 +127,7 @@ struct FolderWalk {
             }
             // A folder that cannot be opened has its node and lists as empty.
             if (sub.state == ListedFolder::State::Open)
-                walk(listingOf(sub, subCategory), subCategory, depth + 1);
+                walk(listingOf(sub, std::move(folder)), subCategory, depth + 1);
         }
     }
 
@@ -161,7 +161,8 @@ struct FolderWalk {
                 walk(folders.take(id, [this] { return showProgress(); }), category, depth);
                 pool = nullptr;
             } else {
-                walk(catalogue::listFolder(std::move(fd), tag, *names), category, depth);
+                walk(catalogue::listFolder(std::move(fd), tag, *names, catalogue::Subfolders::Later),
+                     category, depth);
             }
         }
         times.walked = std::chrono::steady_clock::now();
