@@ -14,6 +14,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -201,6 +202,18 @@ RecentTexts& recentTexts() {
     return texts;
 }
 
+// The genre names of the table, each shared once taken: rows whose tags name genres take them from here,
+// not from the shared pool, however the genres change from song to song.
+SharedText genreText(const std::vector<std::string>& genres, std::size_t genre) {
+    thread_local std::vector<SharedText> texts;
+    if (texts.size() != genres.size())
+        texts.assign(genres.size(), SharedText());
+    SharedText& text = texts[genre];
+    if (text.view() != genres[genre])
+        text = SharedText(genres[genre]);
+    return text;
+}
+
 } // namespace
 
 SongRow* makeRow(const RowFormat& format, std::string name, std::string_view ending,
@@ -239,6 +252,7 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
         }
 
         std::string_view levels[4] = {unknown, unknown, unknown, unknown};
+        std::optional<std::size_t> genre;
         auto splitCategory = [&] {
             // "/Jazz/Quartet/Live": one level per piece; pieces past the fourth are not used.
             const std::string_view path(category);
@@ -263,7 +277,7 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
                     levels[2] = facts.tag.album;
                 // Numbers without a name (255 is the usual "none") leave the category unknown.
                 if (facts.tag.genre >= 0 && static_cast<std::size_t>(facts.tag.genre) < format.genres.size())
-                    levels[0] = format.genres[static_cast<std::size_t>(facts.tag.genre)];
+                    genre = static_cast<std::size_t>(facts.tag.genre);
                 else if (!facts.tagCategory.empty())
                     levels[0] = facts.tagCategory;
             } else if (!category.empty()) {
@@ -281,7 +295,7 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
         columns.order = playlists::PlaylistPosition{itemnumber}.number();
         columns.artist = recent.artist.take(levels[1]);
         columns.album = recent.album.take(levels[2]);
-        columns.category = recent.category.take(levels[0]);
+        columns.category = genre ? genreText(format.genres, *genre) : recent.category.take(levels[0]);
         columns.size = facts.size;
         columns.bitRate = format.bitRate;
         columns.thousandsSeparator = recent.separator.take(format.thousandsSeparator);
