@@ -81,9 +81,20 @@ struct FolderWalk {
 
     void walk(FolderListing listing, const std::string& category, int depth) {
         const auto rowsBegun = std::chrono::steady_clock::now();
-        for (catalogue::ListedSong& song : listing.songs) {
+        // A tag's names are looked up in the shared pool some songs ahead: first where they lie, then
+        // what lies there.
+        const auto ahead = [&](std::size_t at, SharedText::Stage stage) {
+            if (at < listing.songs.size() && listing.songs[at].facts.hasTag) {
+                SharedText::prefetch(listing.songs[at].facts.tag.artist, stage);
+                SharedText::prefetch(listing.songs[at].facts.tag.album, stage);
+            }
+        };
+        for (std::size_t i = 0; i < listing.songs.size(); ++i) {
             if (stopped)
                 return;
+            ahead(i + 6, SharedText::Stage::Slot);
+            ahead(i + 3, SharedText::Stage::Text);
+            catalogue::ListedSong& song = listing.songs[i];
             if (song.facts.found) {
                 // The row keeps the name's own ending, so a.mp3 and a.MP3 stay two songs; the listing's
                 // string, less the ending, becomes the row's name.

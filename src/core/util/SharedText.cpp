@@ -71,6 +71,7 @@ struct SharedText::Pool {
             return i;
         }
         Node* at(std::size_t i) const { return slots_[i].node; }
+        const Slot& home(std::uint64_t hash) const { return slots_[hash & mask_]; }
 
         // `i` is the free slot find gave for `hash`.
         void insert(std::size_t i, std::uint64_t hash, Node* node) {
@@ -149,6 +150,19 @@ SharedText::Node* SharedText::intern(std::string_view text) {
     auto* node = new Node{std::string(text), {1}};
     part.table.insert(i, hash, node);
     return node;
+}
+
+void SharedText::prefetch(std::string_view text, Stage stage) {
+    if (text.empty())
+        return;
+    const std::uint64_t hash = hashText(text);
+    Pool::Part& part = pool().part(hash);
+    std::lock_guard lock(part.mutex);
+    const Pool::Table::Slot& home = part.table.home(hash);
+    if (stage == Stage::Slot)
+        __builtin_prefetch(&home);
+    else if (home.node && home.hash == hash)
+        __builtin_prefetch(home.node);
 }
 
 void SharedText::release(Node* node) {

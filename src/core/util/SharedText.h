@@ -40,6 +40,11 @@ public:
     std::size_t size() const { return str().size(); }
     // The same for every holder of an equal text.
     const void* identity() const { return node_; }
+    // Fetches the memory where the pool looks the text up into the cache ahead of making it, so that
+    // making a run of texts one after another need not wait on memory for each in turn.
+    // Asked first for the slot and then again, once its memory has come, for the text itself.
+    enum class Stage { Slot, Text };
+    static void prefetch(std::string_view text, Stage stage);
 
     friend bool operator==(const SharedText& a, const SharedText& b) { return a.node_ == b.node_; }
     friend bool operator==(const SharedText& a, std::string_view b) { return a.view() == b; }
