@@ -101,6 +101,16 @@ template <class T, class Name> void sortByName(std::vector<T>& items, const Name
     items = std::move(sorted);
 }
 
+// Opens a sub-folder of the folder `dirfd` stands for, setting its state and id.
+Fd openListed(int dirfd, ListedFolder& folder) {
+    bool passed = false;
+    Fd sub = openFolder(dirfd, folder.name.c_str(), folder.id, passed);
+    folder.state = sub.valid() ? ListedFolder::State::Open
+                   : passed    ? ListedFolder::State::Passed
+                               : ListedFolder::State::Unopened;
+    return sub;
+}
+
 } // namespace
 
 bool isFileEntry(int dirfd, const dirent* entry) {
@@ -164,23 +174,13 @@ FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names, Subfold
         listing.folder = std::move(fd);
         return listing;
     }
-    for (ListedFolder& folder : listing.folders) {
-        bool passed = false;
-        const Fd sub = openFolder(dirfd, folder.name.c_str(), folder.id, passed);
-        folder.state = sub.valid() ? ListedFolder::State::Open
-                       : passed    ? ListedFolder::State::Passed
-                                   : ListedFolder::State::Unopened;
-    }
+    for (ListedFolder& folder : listing.folders)
+        openListed(dirfd, folder);
     return listing;
 }
 
 Fd openSubfolder(const FolderListing& listing, ListedFolder& folder) {
-    bool passed = false;
-    Fd sub = openFolder(listing.folder.get(), folder.name.c_str(), folder.id, passed);
-    folder.state = sub.valid() ? ListedFolder::State::Open
-                   : passed    ? ListedFolder::State::Passed
-                               : ListedFolder::State::Unopened;
-    return sub;
+    return openListed(listing.folder.get(), folder);
 }
 
 } // namespace tunedeck::catalogue
