@@ -550,10 +550,10 @@ void ListView::placeEntry(IndexEntry entry) const {
     ++keyed_;
 }
 
-void ListView::indexInsert(SongRow* row) {
+void ListView::indexInsert(const SongRow* row, std::uint32_t slot) {
     settleKeys();
     makeRoomFor(keyed_ + 1);
-    placeEntry({row->keyHash_, slotOf(row)});
+    placeEntry({row->keyHash_, slot});
 }
 
 void ListView::settleKeys() const {
@@ -579,9 +579,8 @@ void ListView::settleKeys() const {
         placeEntry(e);
 }
 
-void ListView::indexErase(const SongRow* row) {
+void ListView::indexErase(const SongRow* row, std::uint32_t slot) {
     settleKeys();
-    const std::uint32_t slot = slotOf(row);
     const std::size_t mask = index_.size() - 1;
     std::size_t i = row->keyHash_ & mask;
     while (index_[i].slot != slot) {
@@ -629,7 +628,7 @@ SongRow* ListView::insert(int position, std::string text) {
 
 void ListView::dropFromIndex(SongRow* row) {
     if (row->keyKind() != SongRow::KeyKind::None)
-        indexErase(row);
+        indexErase(row, slotOf(row));
     if (row->selected_)
         --selectedCount_;
     if (current_ == row)
@@ -714,7 +713,7 @@ void ListView::setKey(SongRow* row, std::string key) {
             throw DuplicateKeyError();
     }
     if (row->keyKind() != SongRow::KeyKind::None)
-        indexErase(row);
+        indexErase(row, slotOf(row));
     row->setKeyKind(SongRow::KeyKind::None);
     row->keyHash_ = hash;
     if (key.empty())
@@ -747,7 +746,7 @@ void ListView::setKey(SongRow* row, std::string key) {
             row->extra().key = std::move(key);
         }
     }
-    indexInsert(row);
+    indexInsert(row, slotOf(row));
 }
 
 int ListView::rootNumber(std::string_view root) {
@@ -797,13 +796,13 @@ void ListView::setPathKey(SongRow* row, std::string_view root) {
     if (other && other != row)
         throw DuplicateKeyError();
     if (row->keyKind() != Kind::None)
-        indexErase(row);
+        indexErase(row, slotOf(row));
     if (row->keyKind() == Kind::Own)
         row->extra_->key.clear();
     row->setKeyKind(Kind::Path);
     row->keyNumber_ = number;
     row->keyHash_ = hash;
-    indexInsert(row);
+    indexInsert(row, slotOf(row));
 }
 
 void ListView::beginFreshKeys() {
@@ -839,11 +838,11 @@ void ListView::setKeyNumber(SongRow* row, int number) {
         }
     }
     if (row->keyKind() != Kind::None)
-        indexErase(row);
+        indexErase(row, slot);
     row->setKeyKind(Kind::Number);
     row->keyNumber_ = number;
     row->keyHash_ = hash;
-    indexInsert(row);
+    indexInsert(row, slot);
 }
 
 void ListView::rowChanged(SongRow* row) {

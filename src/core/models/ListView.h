@@ -345,8 +345,8 @@ private:
     SongRow* slotRow(std::uint32_t slot) const;
     std::uint32_t slotOf(const SongRow* row) const;
     SongRow* findHashed(std::string_view key, std::uint32_t hash) const;
-    void indexInsert(SongRow* row);
-    void indexErase(const SongRow* row);
+    void indexInsert(const SongRow* row, std::uint32_t slot);
+    void indexErase(const SongRow* row, std::uint32_t slot);
     struct IndexEntry;
     void growIndex(std::size_t size) const;
     void makeRoomFor(std::size_t keys) const;
