@@ -3,6 +3,7 @@
 #include "util/Duration.h"
 #include "util/NumberText.h"
 #include "util/Prefetch.h"
+#include "util/TextHash.h"
 
 #include <algorithm>
 #include <array>
@@ -93,74 +94,18 @@ std::uint32_t numberHash(int n) {
     return x;
 }
 
-// A key's hash made from its pieces as well as from the whole text: the same for any cut of the same
-// bytes, so a library row's key hashes from its folder's part, kept, and its own name.
-class KeyHash {
-public:
-    void add(std::string_view piece) {
-        const char* p = piece.data();
-        std::size_t n = piece.size();
-        length_ += n;
-        while (held_ != 0 && n > 0) {
-            hold(*p++);
-            --n;
-        }
-        for (; n >= 8; p += 8, n -= 8)
-            mix(load(p));
-        while (n > 0) {
-            hold(*p++);
-            --n;
-        }
-    }
-
-    std::uint32_t value() const {
-        std::uint64_t h = h_;
-        if (held_ != 0)
-            h = step(h, pending_);
-        h ^= length_;
-        // The last mix spreads every byte over the low bits the index takes.
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDULL;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ULL;
-        h ^= h >> 33;
-        return static_cast<std::uint32_t>(h ^ (h >> 32));
-    }
-
-private:
-    static std::uint64_t load(const char* p) {
-        std::uint64_t word = 0;
-        for (int i = 7; i >= 0; --i)
-            word = word << 8 | static_cast<unsigned char>(p[i]);
-        return word;
-    }
-    static std::uint64_t step(std::uint64_t h, std::uint64_t word) {
-        h ^= word * 0x87C37B91114253D5ULL;
-        h = (h << 31) | (h >> 33);
-        return h * 0x4CF5AD432745937FULL;
-    }
-    void mix(std::uint64_t word) { h_ = step(h_, word); }
-    void hold(char c) {
-        pending_ |= std::uint64_t(static_cast<unsigned char>(c)) << (8 * held_);
-        if (++held_ == 8) {
-            mix(pending_);
-            pending_ = 0;
-            held_ = 0;
-        }
-    }
-
-    std::uint64_t h_ = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t pending_ = 0;
-    std::uint64_t length_ = 0;
-    unsigned held_ = 0;
-};
+// The index takes 32 bits of a key's hash.
+std::uint32_t indexHash(const TextHash& h) {
+    const std::uint64_t v = h.value();
+    return static_cast<std::uint32_t>(v ^ (v >> 32));
+}
 
 std::uint32_t hashOf(std::string_view key) {
     if (const int n = keyNumberOf(key); n >= 0)
         return numberHash(n);
-    KeyHash h;
+    TextHash h;
     h.add(key);
-    return h.value();
+    return indexHash(h);
 }
 
 // Values that many rows hold alike and that are few in a run of the program (the songs folder, the bit
@@ -430,7 +375,7 @@ struct ListView::SortValue {
 struct ListView::KeyPrefix {
     int root = -1;
     SharedText tag;
-    KeyHash hash;
+    TextHash hash;
 };
 
 ListView::ListView(std::vector<Column> columns) : columns_(std::move(columns)), collator_(foldCase) {}
@@ -756,53 +701,34 @@ int ListView::rootNumber(std::string_view root) {
 }
 
 void ListView::setPathKey(SongRow* row, std::string_view root) {
+    using Kind = SongRow::KeyKind;
     const int number = rootNumber(root);
-    if (number < 0) {
-        setKey(row,
-               std::string(root).append(row->tag.view()).append("/").append(row->text).append(row->ending));
+    if (freshKeys_ == 0 || number < 0 || row->keyKind() != Kind::None) {
+        std::string whole;
+        whole.reserve(root.size() + row->tag.size() + 1 + row->text.size() + FileEnding::kSize);
+        whole.append(root).append(row->tag.view()).append("/").append(row->text).append(row->ending.view());
+        setKey(row, std::move(whole));
         return;
     }
-    // The folder's part of the hash is the same for all its rows: made once a folder.
+    // A fresh fill's keys are new: no lookup now, the index takes them all at the end. The folder's part
+    // of the hash is the same for all its rows: made once a folder.
     if (!prefix_)
         prefix_ = std::make_unique<KeyPrefix>();
     if (number != prefix_->root || row->tag != prefix_->tag) {
         prefix_->root = number;
         prefix_->tag = row->tag;
-        prefix_->hash = KeyHash();
+        prefix_->hash = TextHash();
         prefix_->hash.add(root);
         prefix_->hash.add(row->tag.view());
         prefix_->hash.add("/");
     }
-    KeyHash h = prefix_->hash;
+    TextHash h = prefix_->hash;
     h.add(row->text);
     h.add(row->ending.view());
-    const std::uint32_t hash = h.value();
-
-    using Kind = SongRow::KeyKind;
-    if (row->keyKind() == Kind::Path && row->keyNumber_ == number && row->keyHash_ == hash)
-        return;
-    if (freshKeys_ > 0 && row->keyKind() == Kind::None) {
-        // A fresh fill's keys are new: no lookup now, the index takes them all at the end.
-        row->setKeyKind(Kind::Path);
-        row->keyNumber_ = number;
-        row->keyHash_ = hash;
-        freshEntries_.push_back({hash, slotOf(row)});
-        return;
-    }
-    std::string whole;
-    whole.reserve(root.size() + row->tag.size() + 1 + row->text.size() + FileEnding::kSize);
-    whole.append(root).append(row->tag.view()).append("/").append(row->text).append(row->ending.view());
-    const SongRow* other = findHashed(whole, hash);
-    if (other && other != row)
-        throw DuplicateKeyError();
-    if (row->keyKind() != Kind::None)
-        indexErase(row, slotOf(row));
-    if (row->keyKind() == Kind::Own)
-        row->extra_->key.clear();
     row->setKeyKind(Kind::Path);
     row->keyNumber_ = number;
-    row->keyHash_ = hash;
-    indexInsert(row, slotOf(row));
+    row->keyHash_ = indexHash(h);
+    freshEntries_.push_back({row->keyHash_, slotOf(row)});
 }
 
 void ListView::beginFreshKeys() {

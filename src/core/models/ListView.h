@@ -246,8 +246,8 @@ public:
 
     // Throws DuplicateKeyError, leaving the row's key as it was, when another row has the key.
     void setKey(SongRow* row, std::string key);
-    // setKey(row, root + tag + "/" + text + ending), a library row's file, without making the text: the
-    // key stays the row's parts and follows them.
+    // setKey(row, root + tag + "/" + text + ending), a library row's file: the key stays the row's parts
+    // and follows them. In a fresh fill (FreshKeys) the text is never made.
     void setPathKey(SongRow* row, std::string_view root);
     // While a walk fills an empty list with the keys of files, each made once, the index takes the walk's
     // path keys at the end, in one ordered pass, instead of one scattered visit a row; they are not

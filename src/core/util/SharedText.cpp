@@ -1,56 +1,13 @@
 #include "util/SharedText.h"
 
+#include "util/TextHash.h"
+
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <ostream>
 #include <vector>
 
 namespace tunedeck {
-
-namespace {
-
-__extension__ typedef unsigned __int128 Wide; // one mul instruction on the 64-bit targets we build for
-
-std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
-    const Wide product = static_cast<Wide>(a) * b;
-    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
-}
-
-std::uint64_t load64(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-std::uint32_t load32(const char* p) {
-    std::uint32_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// A word at a time, each folded through a full 64x64 product so that the low bits, which pick a slot, hang
-// on every byte. The length is in the seed, so the overlapping loads of a short tail stay one-to-one.
-std::uint64_t hashText(std::string_view text) {
-    constexpr std::uint64_t k0 = 0x9e3779b97f4a7c15;
-    constexpr std::uint64_t k1 = 0xd6e8feb86659fd93;
-    const char* p = text.data();
-    std::size_t n = text.size();
-    std::uint64_t h = fold(n ^ k0, k1);
-    if (n >= 8) {
-        for (; n > 8; p += 8, n -= 8)
-            h = fold(h ^ load64(p), k1);
-        h = fold(h ^ load64(p + n - 8), k0); // the last 8 bytes, overlapping the word before
-    } else if (n >= 4) {
-        h = fold(h ^ (std::uint64_t{load32(p)} << 32 | load32(p + n - 4)), k0);
-    } else if (n > 0) {
-        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
-        h = fold(h ^ (byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1)), k0);
-    }
-    return h;
-}
-
-} // namespace
 
 struct SharedText::Pool {
     // Open addressing with linear probing; a slot keeps its node's whole hash, so a probe touches a node only
@@ -135,7 +92,7 @@ SharedText::Pool& SharedText::pool() {
 SharedText::Node* SharedText::intern(std::string_view text) {
     if (text.empty())
         return nullptr;
-    const std::uint64_t hash = hashText(text);
+    const std::uint64_t hash = TextHash::of(text);
     Pool::Part& part = pool().part(hash);
     std::lock_guard lock(part.mutex);
     std::size_t i = part.table.find(hash, [&](const Node* n) { return n->text == text; });
@@ -155,7 +112,7 @@ SharedText::Node* SharedText::intern(std::string_view text) {
 void SharedText::prefetch(std::string_view text, Stage stage) {
     if (text.empty())
         return;
-    const std::uint64_t hash = hashText(text);
+    const std::uint64_t hash = TextHash::of(text);
     Pool::Part& part = pool().part(hash);
     std::lock_guard lock(part.mutex);
     const Pool::Table::Slot& home = part.table.home(hash);
@@ -168,7 +125,7 @@ void SharedText::prefetch(std::string_view text, Stage stage) {
 void SharedText::release(Node* node) {
     if (node->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    const std::uint64_t hash = hashText(node->text);
+    const std::uint64_t hash = TextHash::of(node->text);
     Pool::Part& part = pool().part(hash);
     {
         std::lock_guard lock(part.mutex);
