@@ -226,11 +226,6 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
     SongRow* row = nullptr;
     int number = 0;
     try {
-        // A row made again keeps its name; should the file's name differ, the key is the file's.
-        const bool named = !oldItem || oldItem->text == name;
-        std::string file;
-        if (!named && options.setKey)
-            file.append(root).append(category).append("/").append(name).append(ending);
         row = oldItem ? oldItem : list.add(std::move(name));
         if (oldItem)
             row->clearSubItems();
@@ -240,12 +235,10 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
         SharedText oldTag = std::exchange(row->tag, recent.tag.take(category));
         try {
             // The path as the file system spells it: Song.mp3 and song.mp3 are two files, so two keys.
-            if (!options.setKey)
-                list.setKey(row, playlists::PlaylistPosition{itemnumber}.key());
-            else if (named)
+            if (options.setKey)
                 list.setPathKey(row, root);
             else
-                list.setKey(row, std::move(file));
+                list.setKey(row, playlists::PlaylistPosition{itemnumber}.key());
         } catch (const DuplicateKeyError&) {
             row->tag = std::move(oldTag);
             throw;

@@ -53,7 +53,7 @@ struct RowFormat {
 // The work of addItem once the file has been probed: `name` and `ending` make the file's name, and `root`
 // (the songs folder), the category, "/" and the name its full path, in songview the row's key. A row
 // that cannot be finished stays as far as it got, and AppError carries the legacy failure number and its
-// message.
+// message. A row made again (`oldItem`) is made from its own file, so it keeps its name.
 SongRow* makeRow(const RowFormat& format, std::string name, std::string_view ending,
                  const std::string& category, ListView& list, RowOptions options, int itemnumber,
                  SongRow* oldItem, std::string_view root, const SongFacts& facts);
