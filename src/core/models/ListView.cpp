@@ -414,9 +414,11 @@ SongRow* ListView::make(std::string text) {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     } else {
-        // Not zeroed: a page of a chunk costs memory only once a row stands on it.
+        // Not zeroed: a chunk is a thousand rows, each made in place.
         if ((slotsUsed_ & (kChunkRows - 1)) == 0) {
             chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[sizeof(SongRow) * kChunkRows]));
+            // Rows fill a chunk in turn: its pages are mapped in one call, not one fault a page.
+            populate(chunks_.back().get(), sizeof(SongRow) * kChunkRows);
             const ChunkPlace place{chunks_.back().get(), static_cast<std::uint32_t>(chunks_.size() - 1)};
             chunkPlaces_.insert(
                 std::upper_bound(chunkPlaces_.begin(), chunkPlaces_.end(), place,
