@@ -92,6 +92,49 @@ TEST_F(TreeModelTest, FollowsInsertRemoveAndReset) {
     EXPECT_TRUE(check.faults().empty()) << check.faults().front();
 }
 
+// In a batch the nodes added under shown nodes reach the model as one insert a parent, when the event loop
+// runs or anything else changes, and at the batch's end; meanwhile the model is the tree as it was, plus
+// what it has been told. A node added under a held node comes with it.
+TEST_F(TreeModelTest, BatchHandsNewNodesOverInBunches) {
+    uitest::ModelCheck check(&model);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    {
+        TreeView::Batch batch(tree);
+        TreeNode* live = tree.add(albums, "", "Live", TreePicture::ItemNode);
+        tree.nodeChanged(live);
+        tree.add(albums, "", "Studio", TreePicture::ItemNode);
+        tree.add(live, "", "Encore", TreePicture::ItemNode);
+        tree.add(categories, "", "Pop", TreePicture::ItemNode);
+        EXPECT_EQ(shape(model), "Groups(Albums Categories(Jazz Rock)) Personal Playlists");
+        EXPECT_FALSE(model.indexOf(live).isValid());
+        EXPECT_EQ(inserted.count(), 0);
+        EXPECT_EQ(changed.count(), 0);
+
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shape(model),
+                  "Groups(Albums(Live(Encore) Studio) Categories(Jazz Rock Pop)) Personal Playlists");
+        EXPECT_EQ(inserted.count(), 2);
+
+        // Choosing a held node first hands it over, so the view can show it chosen.
+        TreeNode* party = tree.add(custom, "/p/Party.m3u", "Party", TreePicture::ItemNode);
+        tree.select(party);
+        EXPECT_EQ(model.indexOf(tree.selectedItem()), model.index(0, 0, model.index(1, 0)));
+        tree.add(categories, "", "Soul", TreePicture::ItemNode);
+        tree.remove(jazz);
+        EXPECT_EQ(shape(model),
+                  "Groups(Albums(Live(Encore) Studio) Categories(Rock Pop Soul)) Personal Playlists(Party)");
+        tree.add(albums, "", "Demo", TreePicture::ItemNode);
+    }
+    EXPECT_EQ(shape(model),
+              "Groups(Albums(Live(Encore) Studio Demo) Categories(Rock Pop Soul)) Personal Playlists(Party)");
+    EXPECT_EQ(inserted.count(), 5);
+    // Out of a batch, each add is told at once.
+    tree.add(albums, "", "Bootleg", TreePicture::ItemNode);
+    EXPECT_EQ(model.rowCount(model.indexOf(albums)), 4);
+    EXPECT_TRUE(check.faults().empty()) << check.faults().front();
+}
+
 // A node shows its expanded picture while its Expanded flag is set and its own picture otherwise; a node
 // without an expanded picture keeps its own.
 TEST_F(TreeModelTest, PictureFollowsTheExpandedFlag) {

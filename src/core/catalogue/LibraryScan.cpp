@@ -151,6 +151,10 @@ struct FolderWalk {
 
     void runBatch(const std::string& category, int depth, int threads) {
         ListView::Batch update(list);
+        // A node a folder: the views take them in bunches.
+        std::optional<TreeView::Batch> nodes;
+        if (options.makeNodes)
+            nodes.emplace(tree);
         // Each file is walked once, so a walk into an empty list makes no key twice.
         ListView::FreshKeys fresh(list);
         // Filling in walk order and arranging once costs one sort instead of a placement per row.

@@ -132,4 +132,14 @@ Connection TreeView::addObserver(TreeObserver* observer) {
     return observers_.add(observer);
 }
 
+TreeView::Batch::Batch(TreeView& tree) : tree_(tree) {
+    if (tree_.batches_++ == 0)
+        tree_.notify([](TreeObserver& o) { o.beginBatch(); });
+}
+
+TreeView::Batch::~Batch() {
+    if (--tree_.batches_ == 0)
+        tree_.notify([](TreeObserver& o) { o.endBatch(); });
+}
+
 } // namespace tunedeck

@@ -47,6 +47,9 @@ public:
     virtual void endRemove() {}
     virtual void beginReset() {}
     virtual void endReset() {}
+    // Around a run of many adds (a walk of the songs folder): a view may take the new nodes in bunches.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
     virtual void nodeChanged(TreeNode* /*node*/) {}
     virtual void expandedChanged(TreeNode* /*node*/) {}
     virtual void selectionChanged() {}
@@ -83,6 +86,18 @@ public:
     // The observer hears every change until the returned connection goes.
     Connection addObserver(TreeObserver* observer);
 
+    // For its life the tree's observers know that many nodes are coming (see TreeObserver::beginBatch).
+    class Batch {
+    public:
+        explicit Batch(TreeView& tree);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        TreeView& tree_;
+    };
+
 private:
     template <class F> void notify(F f) const;
     std::vector<std::unique_ptr<TreeNode>>& siblingsOf(TreeNode* node);
@@ -94,6 +109,7 @@ private:
     ListenerList<TreeObserver*> observers_;
     TreeNode* selected_ = nullptr;
     std::size_t unkeyed_ = 0;
+    int batches_ = 0;
 };
 
 } // namespace tunedeck

@@ -3,6 +3,10 @@
 #include "models/TreeView.h"
 
 #include <QAbstractItemModel>
+#include <QTimer>
+
+#include <utility>
+#include <vector>
 
 // A Qt item model over the core group tree. Each index points at its TreeNode; the core tree is the
 // truth for nodes, their order, the Expanded flags and the selected node.
@@ -37,11 +41,25 @@ private:
     void endRemove() override;
     void beginReset() override;
     void endReset() override;
+    void beginBatch() override;
+    void endBatch() override;
     void nodeChanged(tunedeck::TreeNode* node) override;
     void expandedChanged(tunedeck::TreeNode* node) override;
     void selectionChanged() override;
     void ensureVisible(tunedeck::TreeNode* node) override;
 
+    // In a batch, nodes added under a shown node are held back from the view and handed to it in one
+    // insert a parent when the event loop next runs or anything else changes: every insert costs the
+    // view a round of signals, and a walk adds a node a folder.
+    bool hidden(const tunedeck::TreeNode* node) const;
+    const int* heldCount(const tunedeck::TreeNode* parent) const;
+    void showHeld();
+
     tunedeck::TreeView& tree_;
     tunedeck::Connection observing_;
+    bool batch_ = false;
+    bool holding_ = false; // the insert under way is held
+    // Parents with nodes held back, and how many of their children the view has.
+    std::vector<std::pair<const tunedeck::TreeNode*, int>> held_;
+    QTimer showTimer_;
 };
