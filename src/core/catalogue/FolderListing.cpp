@@ -139,6 +139,7 @@ FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names, Subfold
     struct Span {
         std::size_t from;
         std::size_t length;
+        Listed listed;
     };
     std::string bytes;
     std::vector<Span> spans;
@@ -152,7 +153,7 @@ FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names, Subfold
         }
         const std::size_t length = std::strlen(name);
         if (kind == Kind::File && endsWithNoCase(std::string_view(name, length), ".mp3")) {
-            spans.push_back({bytes.size(), length});
+            spans.push_back({bytes.size(), length, type == DT_REG ? Listed::Regular : Listed::Unknown});
             bytes.append(name, length);
         }
     });
@@ -162,12 +163,14 @@ FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names, Subfold
     for (const Span& span : spans)
         songNames.push_back(std::string_view(bytes).substr(span.from, span.length - 4));
     listing.songs.reserve(spans.size());
-    for (const std::size_t i : names.order(songNames))
+    const std::vector<std::size_t> order = names.order(songNames);
+    for (const std::size_t i : order)
         listing.songs.push_back({bytes.substr(spans[i].from, spans[i].length), {}});
     sortByName(listing.folders, names, [](const ListedFolder& f) { return std::string_view(f.name); });
 
-    for (ListedSong& song : listing.songs)
-        probeSong(dirfd, song.name.c_str(), wantTag, song.facts);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        probeSong(dirfd, listing.songs[k].name.c_str(), wantTag, listing.songs[k].facts,
+                  spans[order[k]].listed);
     if (subfolders == Subfolders::Later && !listing.folders.empty()) {
         for (ListedFolder& folder : listing.folders)
             folder.state = ListedFolder::State::Unchecked;

@@ -72,7 +72,7 @@ void readId3v2Levels(int fd, long long size, SongFacts& facts) {
 
 } // namespace
 
-void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts) {
+void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts, Listed listed) {
     facts = SongFacts{};
     facts.tagWanted = wantTag != TagRead::None;
     if (!facts.tagWanted) {
@@ -90,21 +90,32 @@ void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts) {
     if (!file.valid())
         return;
     const int fd = file.get();
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        facts.found = true;
-        facts.size = st.st_size;
-        if (facts.tagWanted && st.st_size >= kTagSize) {
-            char block[kTagSize];
-            if (readTagBlock(fd, st.st_size, block))
-                facts.hasTag = parseTagLevels(std::string_view(block, kTagSize), facts.tag);
-            else
-                facts.tagError = errno;
-        }
-        // The one more read only where it can change the row: no ID3v1 tag and tags preferred.
-        if (wantTag == TagRead::Id3v1OrId3v2 && !facts.hasTag && facts.tagError == 0)
-            readId3v2Levels(fd, st.st_size, facts);
+    long long size = -1;
+    if (listed == Listed::Regular) {
+        // The listing says a regular file, and where it says so the end is the size: a seek tells it
+        // without a whole stat. What has come in its place since (a pipe) cannot seek.
+        size = ::lseek(fd, 0, SEEK_END);
+    } else if (struct stat st{}; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        size = st.st_size;
     }
+    if (size < 0)
+        return;
+    facts.found = true;
+    facts.size = size;
+    if (size >= kTagSize) {
+        char block[kTagSize];
+        if (readTagBlock(fd, size, block)) {
+            facts.hasTag = parseTagLevels(std::string_view(block, kTagSize), facts.tag);
+        } else if (errno == EISDIR) {
+            facts.found = false; // a folder came in its place
+            return;
+        } else {
+            facts.tagError = errno;
+        }
+    }
+    // The one more read only where it can change the row: no ID3v1 tag and tags preferred.
+    if (wantTag == TagRead::Id3v1OrId3v2 && !facts.hasTag && facts.tagError == 0)
+        readId3v2Levels(fd, size, facts);
 }
 
 std::string_view songEnding(std::string_view entry) {

@@ -31,10 +31,15 @@ struct SongFacts {
 // at the start of a file that has no ID3v1 tag.
 enum class TagRead { None, Id3v1, Id3v1OrId3v2 };
 
+// What the folder's own listing said of an entry: a regular file, or nothing sure (a link, a file system
+// that does not say).
+enum class Listed { Unknown, Regular };
+
 // Whether `name`, relative to the folder handle `dirfd` (AT_FDCWD for a full path), is a regular file that
 // can be opened for reading, and its size. To read a tag it opens the file without blocking, so a pipe or
 // device named like a song cannot hang the walk, and reads the tag from the same handle.
-void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts);
+void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts,
+               Listed listed = Listed::Unknown);
 
 // Whether a row's levels come from a tag: always with tags preferred, and for songs lying directly in the
 // songs directory otherwise (from the ID3v1 tag alone then).

@@ -1,5 +1,7 @@
+#include "catalogue/SongRows.h"
 #include "LibraryFixture.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace tunedeck;
@@ -194,6 +196,32 @@ TEST_F(SongRows, MakesNoRowWithoutAReadableFile) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->text, "real");
     EXPECT_TRUE(platform.boxes.empty());
+}
+
+// A song the folder's listing called a regular file is sized from its end; one that has become a pipe or a
+// folder since makes no row, and the pipe does not hang the walk. The size and tag are what the file holds.
+TEST_F(SongRows, ListedFileThatChangedMakesNoRow) {
+    Mp3Tag tag;
+    tag.artist = "Tagged";
+    const std::string file = song("real.mp3", 5000, &tag);
+    const std::string folder = form.settings.musicFilesDir + "/Rock.mp3";
+    std::filesystem::create_directories(folder);
+    const std::string pipe = form.settings.musicFilesDir + "/pipe.mp3";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    for (const catalogue::Listed listed : {catalogue::Listed::Regular, catalogue::Listed::Unknown}) {
+        SCOPED_TRACE(listed == catalogue::Listed::Regular ? "listed as a file" : "listed as unknown");
+        catalogue::SongFacts facts;
+        catalogue::probeSong(AT_FDCWD, file.c_str(), catalogue::TagRead::Id3v1, facts, listed);
+        EXPECT_TRUE(facts.found);
+        EXPECT_EQ(facts.size, static_cast<long long>(std::filesystem::file_size(file)));
+        EXPECT_TRUE(facts.hasTag);
+        EXPECT_EQ(facts.tag.artist, "Tagged");
+        for (const std::string& changed : {folder, pipe}) {
+            catalogue::probeSong(AT_FDCWD, changed.c_str(), catalogue::TagRead::Id3v1OrId3v2, facts, listed);
+            EXPECT_FALSE(facts.found) << changed;
+            EXPECT_EQ(facts.tagError, 0) << changed;
+        }
+    }
 }
 
 // Refreshing through oldItem keeps the row's text and place and rewrites its key, tag and columns.
