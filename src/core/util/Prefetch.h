@@ -19,11 +19,11 @@ inline void prefetch(const void* p) {
 // of its own when first written; a hint only (older kernels refuse it, and the pages fault in as before).
 inline void populate(void* p, std::size_t size) {
 #if defined(MADV_POPULATE_WRITE)
-    constexpr std::uintptr_t kPage = 4096;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kPage - 1);
-    if (begin < end)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    constexpr std::size_t kPage = 4096;
+    auto* bytes = static_cast<char*>(p);
+    const std::size_t skip = (kPage - reinterpret_cast<std::uintptr_t>(bytes) % kPage) % kPage;
+    if (size > skip && size - skip >= kPage)
+        ::madvise(bytes + skip, (size - skip) & ~(kPage - 1), MADV_POPULATE_WRITE);
 #else
     (void)p;
     (void)size;
