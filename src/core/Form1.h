@@ -127,6 +127,19 @@ public:
     void listPlaylists(const std::string& folder);
     void itemrefresh_Click();
 
+    // ---- Following the folders: changes made by other programs ---------------------------------------
+    // Starts watching the songs folder's tree and the playlist folder (after buildTree).
+    void startWatching();
+    // A settled batch of watch events: the rows, nodes and the list on show follow what changed, keeping
+    // the selection, the scroll position, the arrangement and the filter. The front end calls it only
+    // while no command runs and no in-place edit is open.
+    void folders_Changed(const FolderEvents& events);
+    // The front end's timer, every kWatchTickMs: folders that give no events are checked by their change
+    // times, no more often than every kPollMs.
+    static constexpr int kWatchTickMs = 1000;
+    static constexpr int kPollMs = 5000;
+    void watchTimer_Tick();
+
     void playlistview_Expand(TreeNode* node);
     void playlistview_NodeClick(TreeNode* node);
     void playlistview_GotFocus();
@@ -146,6 +159,10 @@ public:
     // The parts of the file songview2 shows that no row carries; loadPlaylist fills it, saveList uses it.
     PlaylistDocument shownPlaylist;
     void loadPlaylist(const std::string& path);
+    // Reads the playlist on show again from its file (changed by another program, or by a command that
+    // merged its change into another's), keeping the selection, the current row and the place in the list
+    // as far as their songs are still there.
+    void reloadShownPlaylist();
     bool saveList(const std::string& filename, ListView& list);
     // The line a row gets in a playlist file, without its line end.
     std::string playlistLine(const SongRow& row) const;

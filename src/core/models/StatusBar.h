@@ -20,11 +20,20 @@ public:
         changed();
     }
 
+    // A notice beside the two panels about the program itself (a folder not watched, a songs folder gone);
+    // "" when there is none.
+    const std::string& notice() const { return notice_; }
+    void setNotice(std::string text) {
+        notice_ = std::move(text);
+        changed();
+    }
+
     Signal<> changed;
 
 private:
     std::string panel1_;
     std::string panel2_;
+    std::string notice_;
     int panel1Width_ = 2172;
 };
 

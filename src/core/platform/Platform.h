@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FolderWatch.h"
+
 #include <string>
 #include <variant>
 #include <vector>
@@ -79,6 +81,10 @@ public:
     virtual std::string musicFolder() = 0;
     // The mount points the directory chooser offers as drives: the root first, then the mounted volumes.
     virtual std::vector<std::string> volumes() = 0;
+
+    // The watch of the songs and playlist folders; null when the desktop has none (the core then checks
+    // the folders' change times on its timer).
+    virtual FolderWatcher* folderWatcher() { return nullptr; }
 };
 
 // A desktop that does nothing and refuses what it cannot do: questions are answered No, hand-offs find no

@@ -34,6 +34,14 @@ public:
     virtual void showPopupMenu() = 0;
     // Moves the keyboard focus into the find bar's field, its text selected.
     virtual void focusFindBar() = 0;
+
+    // The displayed position of the row at the top of a list pane's view (-1 when the pane shows none),
+    // and scrolling the view so that the row at `position` is at its top: a list filled again comes back
+    // where the user was.
+    virtual int topRow(Pane pane) = 0;
+    virtual void setTopRow(Pane pane, int position) = 0;
+    // True while an in-place edit is open in any pane: changes from outside wait until it closes.
+    virtual bool labelEditOpen() = 0;
 };
 
 // A window that is never on screen: no other copy runs, 15 twips to the pixel, and showing, closing,
@@ -50,6 +58,9 @@ public:
     void startLabelEdit(Pane /*pane*/) override {}
     void showPopupMenu() override {}
     void focusFindBar() override {}
+    int topRow(Pane /*pane*/) override { return -1; }
+    void setTopRow(Pane /*pane*/, int /*position*/) override {}
+    bool labelEditOpen() override { return false; }
 };
 
 } // namespace tunedeck

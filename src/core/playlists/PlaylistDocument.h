@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ListView.h"
+#include "platform/FileIdentity.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct PlaylistDocument {
     std::size_t size = 0; // of the file as read: about what writing it back takes
     // errno when the file could not be read to its end: writing it back would lose the rest.
     int readError = 0;
+    // The file as it stood when it was read (or last written by this program): a save first checks that
+    // it still stands so, or another program's change would be lost.
+    FileIdentity identity;
 };
 
 // The lines, each followed by CR LF, as a playlist file of this program holds them.

@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileOps.h"
 #include "playlists/PlaylistDocument.h"
 #include "playlists/PlaylistLines.h"
@@ -63,6 +64,8 @@ void Form1::loadPlaylist(const std::string& path) {
     doc.path = path;
     doc.readError = readError;
     doc.size = bytes.size();
+    if (const auto identity = identityOf(file.get()))
+        doc.identity = *identity;
     std::string_view rest = bytes;
     if (rest.substr(0, kBom.size()) == kBom) {
         doc.bom = true;

@@ -520,3 +520,40 @@ void MainWindow::startLabelEdit(Pane pane) {
         break;
     }
 }
+
+namespace {
+
+SongListView* listPane(MainWindow& window, Pane pane) {
+    return pane == Pane::songview    ? window.songview()
+           : pane == Pane::songview2 ? window.songview2()
+                                     : nullptr;
+}
+
+} // namespace
+
+int MainWindow::topRow(Pane pane) const {
+    SongListView* view = listPane(const_cast<MainWindow&>(*this), pane);
+    if (!view)
+        return -1;
+    const tunedeck::SongRow* row = view->listModel()->rowAt(view->indexAt(QPoint(0, 0)));
+    return row ? row->position() : -1;
+}
+
+void MainWindow::setTopRow(Pane pane, int position) {
+    SongListView* view = listPane(*this, pane);
+    tunedeck::ListView& list = pane == Pane::songview ? form_.songview : form_.songview2;
+    if (!view || position < 0 || position >= list.count())
+        return;
+    const QModelIndex index = view->listModel()->indexOf(list.at(position), 0);
+    if (index.isValid())
+        view->scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
+bool MainWindow::labelEditOpen() const {
+    for (const PaneView* view :
+         {static_cast<const PaneView*>(songview_), static_cast<const PaneView*>(songview2_),
+          static_cast<const PaneView*>(playlistview_)})
+        if (view->editing())
+            return true;
+    return false;
+}

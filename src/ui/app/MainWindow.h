@@ -51,6 +51,12 @@ public:
     void showPopupMenu();
     void startLabelEdit(tunedeck::Pane pane);
     void focusFindBar();
+    // The list position at the top of a song list's view, and scrolling one there (WindowHost).
+    int topRow(tunedeck::Pane pane) const;
+    void setTopRow(tunedeck::Pane pane, int position);
+    bool labelEditOpen() const;
+    // True while a handler runs (nested ones counted): outside changes wait until it returns.
+    bool handling() const { return handling_ > 0; }
 
     // The shutdown (Form_Unload), run once however the program ends: the close event, or the application
     // quitting without one (the session manager may end it so).

@@ -77,3 +77,16 @@ void QtWindowHost::focusFindBar() {
     if (window_)
         window_->focusFindBar();
 }
+
+int QtWindowHost::topRow(tunedeck::Pane pane) {
+    return window_ ? window_->topRow(pane) : -1;
+}
+
+void QtWindowHost::setTopRow(tunedeck::Pane pane, int position) {
+    if (window_)
+        window_->setTopRow(pane, position);
+}
+
+bool QtWindowHost::labelEditOpen() {
+    return window_ && window_->labelEditOpen();
+}

@@ -29,6 +29,9 @@ public:
     void startLabelEdit(tunedeck::Pane pane) override;
     void showPopupMenu() override;
     void focusFindBar() override;
+    int topRow(tunedeck::Pane pane) override;
+    void setTopRow(tunedeck::Pane pane, int position) override;
+    bool labelEditOpen() override;
 
 private:
     MainWindow* window_ = nullptr;

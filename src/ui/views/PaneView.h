@@ -8,6 +8,8 @@ class PaneView : public QTreeView {
     Q_OBJECT
 public:
     using QTreeView::QTreeView;
+    // An in-place edit is open in the pane.
+    bool editing() const { return state() == QAbstractItemView::EditingState; }
 
 signals:
     void gotFocus();
