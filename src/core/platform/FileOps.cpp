@@ -40,15 +40,27 @@ bool isTypedFileName(const std::string& name) {
     return true;
 }
 
-void renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+void renameNoReplace(const std::string& from, const std::string& to, const RenameCalls& calls) {
+    if (calls.renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return;
     const int error = errno;
     // File systems without the flag still refuse to link over an existing name.
     if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
         throw AppError::fromErrno(error);
-    if (::link(from.c_str(), to.c_str()) != 0)
-        throw AppError::fromErrno(errno);
+    if (calls.link(from.c_str(), to.c_str()) != 0) {
+        const int linkError = errno;
+        // No links either: all that is left is to look before the plain rename.
+        if (linkError != EPERM && linkError != EINVAL && linkError != ENOSYS && linkError != EOPNOTSUPP)
+            throw AppError::fromErrno(linkError);
+        struct stat st {};
+        if (::lstat(to.c_str(), &st) == 0)
+            throw AppError::fromErrno(EEXIST);
+        if (errno != ENOENT)
+            throw AppError::fromErrno(errno);
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            throw AppError::fromErrno(errno);
+        return;
+    }
     if (::unlink(from.c_str()) != 0) {
         const int unlinkError = errno;
         ::unlink(to.c_str());

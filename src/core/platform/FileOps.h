@@ -2,8 +2,10 @@
 
 #include "util/Fd.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 namespace tunedeck {
 
@@ -19,9 +21,18 @@ bool isTypedFileName(const std::string& name);
 // taken by any entry, a dangling link included. Throws AppError with errno on any other failure.
 bool createExclusive(const std::string& path);
 
+// The two calls renameNoReplace tries before a plain rename; a test puts in ones that fail as a file
+// system without them does.
+struct RenameCalls {
+    int (*renameat2)(int, const char*, int, const char*, unsigned) = ::renameat2;
+    int (*link)(const char*, const char*) = ::link;
+};
+
 // Renames a file without ever replacing one that already stands at `to`. Throws AppError (EEXIST when
-// the name is taken).
-void renameNoReplace(const std::string& from, const std::string& to);
+// the name is taken). Where the file system has neither RENAME_NOREPLACE nor hard links (exFAT, many FUSE
+// drivers), the name is checked to be free and a plain rename follows, as `mv -n` does: another program
+// that makes the name in that moment is the one thing this cannot stop.
+void renameNoReplace(const std::string& from, const std::string& to, const RenameCalls& calls = {});
 
 // Opens an existing regular file without ever waiting on it. A FIFO, socket or device standing under the
 // name is refused (EINVAL; a folder EISDIR) rather than stalling the command until another program opens
