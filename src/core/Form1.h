@@ -7,6 +7,7 @@
 #include "dialogs/frmProperties.h"
 #include "editing/Clipboard.h"
 #include "editing/FileTransfer.h"
+#include "editing/RenameJournal.h"
 #include "models/ListView.h"
 #include "models/Menu.h"
 #include "models/PaneGeometry.h"
@@ -166,14 +167,28 @@ public:
     bool saveList(const std::string& filename, ListView& list);
     // The line a row gets in a playlist file, without its line end.
     std::string playlistLine(const SongRow& row) const;
-    // Whether renameInPlaylists writes the playlist on show, or its caller does so afterwards.
-    enum class ShownPlaylist { Write, CallerWrites };
-    // After a song's file was renamed from oldPath to newPath (newName its new song name): the rows of the
-    // playlist on show that name it take the new name (and its file is written as `shown` says), and
-    // every other personal playlist that names it is rewritten, one file at a time. Those that cannot be
-    // written are reported once, by name, after all.
-    void renameInPlaylists(const std::string& oldPath, const std::string& newPath, const std::string& newName,
-                           ShownPlaylist shown);
+    // A song rename carried into the playlists: those that named the song file before it was renamed (the
+    // one on show among them when its rows do), as the journal holds them, and those that could not be
+    // read.
+    struct SongRename {
+        editing::RenameJournal journal;
+        std::string journalFile; // "" while no journal was written
+        bool shown = false;
+        std::vector<errors::FileFailure> failed;
+    };
+    // Before the song file oldPath is renamed to newPath: finds the personal playlists that name it and,
+    // when there are any, writes the journal.
+    SongRename planSongRename(const std::string& oldPath, const std::string& newPath);
+    // After the file was renamed (newName its new song name): the rows of the playlist on show that name
+    // it take the new name and its file is written from them; every other playlist of the plan is
+    // rewritten, one file at a time; then the journal goes. Those that could not be written are told of
+    // once, after all, with how many were.
+    void renameInPlaylists(SongRename& rename, const std::string& newName);
+    // A song rename the program was stopped in the middle of is finished, or dropped when the file was
+    // never renamed. Nothing is said unless something could not be repaired.
+    void finishUnfinishedRename();
+    // Called after each step of a journaled song rename: a test's place to stop the program.
+    editing::RenameSteps renameSteps;
 
     void sortColumns(ListView& list, int index);
     void songview_ColumnClick(int position);

@@ -2,6 +2,7 @@
 
 #include "catalogue/SongRows.h"
 #include "editing/EditingCommon.h"
+#include "editing/RenameJournal.h"
 #include "editing/SongFiles.h"
 #include "platform/AppError.h"
 
@@ -20,17 +21,32 @@ bool confirmRename(Platform& platform) {
            MsgResult::Yes;
 }
 
-// Renames the song file of a row within its folder, keeping the file's own ending. Refuses, before touching
-// any file, a name that is not a valid song name and one whose songview key another row already holds.
-void renameSongFile(const Catalogue& catalogue, const ListView& songview, const SongRow& row,
-                    const std::string& newName, const SongRow* songviewRow) {
+// The file a row's song is to be renamed to, within its folder and keeping the file's own ending. Refuses,
+// before any file is touched, a name that is not a valid song name and one whose songview key another row
+// already holds.
+std::string newSongFile(const Catalogue& catalogue, const ListView& songview, const SongRow& row,
+                        const std::string& newName, const SongRow* songviewRow) {
     if (!isTypedFileName(newName))
         throw AppError(EINVAL, "Invalid file name");
-    const std::string newPath = catalogue.songFileName(newName, row.tag, row.ending);
+    std::string newPath = catalogue.songFileName(newName, row.tag, row.ending);
     const SongRow* holder = songview.find(newPath);
     if (holder && holder != songviewRow)
         throw AppError(EEXIST, "File already exists");
-    renameNoReplace(catalogue.songFileName(row), newPath);
+    return newPath;
+}
+
+// Renames the song file once the playlists that name it are known and the journal holds them; a rename
+// that fails takes its journal away again, as nothing is left to finish.
+bool renameSongFile(const Form1::SongRename& rename, const editing::RenameSteps& steps) {
+    try {
+        renameNoReplace(rename.journal.oldPath, rename.journal.newPath);
+    } catch (const std::exception&) {
+        if (!rename.journalFile.empty())
+            editing::removeJournal(rename.journalFile);
+        return false;
+    }
+    editing::reached(steps, editing::RenameStep::FileRenamed);
+    return true;
 }
 
 // The edit box gives back the name as it was shown, so a name that is not UTF-8 comes back changed even
@@ -71,18 +87,24 @@ void Form1::songview_AfterLabelEdit(bool& cancel, std::string& newString) {
         updatePanel1();
         return;
     }
-    try {
-        renameSongFile(catalogue, songview, *row, newString, row);
-    } catch (const std::exception&) {
+    auto failed = [&] {
         report(errors::renamingSong(oldFile, oldPath));
         cancel = true;
-        return;
+    };
+    std::string newPath;
+    try {
+        newPath = newSongFile(catalogue, songview, *row, newString, row);
+    } catch (const std::exception&) {
+        return failed();
     }
+    SongRename rename = planSongRename(oldPath, newPath);
+    if (!renameSongFile(rename, renameSteps))
+        return failed();
     row->text = newString;
-    songview.setKey(row, songFileName(*row));
+    songview.setKey(row, newPath);
     songview.rowChanged(row);
     cancel = false;
-    renameInPlaylists(oldPath, songFileName(*row), newString, ShownPlaylist::Write);
+    renameInPlaylists(rename, newString);
 }
 
 void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
@@ -115,14 +137,20 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
         return;
     }
     SongRow* libraryRow = songview.find(oldPath);
+    std::string newPath;
     try {
-        renameSongFile(catalogue, songview, *row, newString, libraryRow);
+        newPath = newSongFile(catalogue, songview, *row, newString, libraryRow);
     } catch (const std::exception&) {
         failed();
         cancel = true;
         return;
     }
-    const std::string newPath = songFileName(newString, row->tag, row->ending);
+    SongRename rename = planSongRename(oldPath, newPath);
+    if (!renameSongFile(rename, renameSteps)) {
+        failed();
+        cancel = true;
+        return;
+    }
     if (libraryRow) {
         libraryRow->text = newString;
         songview.setKey(libraryRow, newPath);
@@ -130,15 +158,33 @@ void Form1::songview2_AfterLabelEdit(bool& cancel, std::string& newString) {
     }
     row->text = newString;
     songview2.rowChanged(row);
+    // The file has its new name now: from here on the edit stands, and a playlist that cannot follow is
+    // told of as such, never as a failed rename.
     cancel = false;
-    renameInPlaylists(oldPath, newPath, newString, ShownPlaylist::CallerWrites);
-    if (!showsPlaylist())
-        return;
-    try {
-        saveList(editing::shownPlaylistFile(songview2), songview2);
-    } catch (const std::exception&) {
-        // The file already has its new name, so the rows keep it too.
-        failed();
+    renameInPlaylists(rename, newString);
+}
+
+void Form1::finishUnfinishedRename() {
+    const std::string file = editing::renameJournalPath(settingsPath);
+    const editing::JournalRepair repair = editing::finishJournal(file);
+    const editing::RenameJournal& journal = repair.journal;
+    switch (repair.outcome) {
+    case editing::JournalRepair::Outcome::Finished:
+        if (!repair.failed.empty())
+            report(errors::renameFinishedAtStart(journal.oldPath, journal.newPath, repair.updated,
+                                                 repair.failed));
+        break;
+    case editing::JournalRepair::Outcome::Unclear:
+        if (!journal.playlists.empty())
+            report(errors::renameLeftAtStart(journal.oldPath, journal.newPath, repair.bothExist,
+                                             journal.playlists));
+        break;
+    case editing::JournalRepair::Outcome::Unreadable:
+        report(errors::renameUnknownAtStart(file, repair.reason));
+        break;
+    case editing::JournalRepair::Outcome::None:
+    case editing::JournalRepair::Outcome::Dropped:
+        break;
     }
 }
 

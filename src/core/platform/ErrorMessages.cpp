@@ -54,6 +54,55 @@ ErrorMessage renamingPlaylist(const std::string& file) {
                    "'.\r\rPlease make sure the new name is a valid file name that no other playlist uses.");
 }
 
+namespace {
+
+std::string failureLines(const std::vector<FileFailure>& failed) {
+    std::string out;
+    for (const FileFailure& f : failed) {
+        if (!out.empty())
+            out += '\r';
+        out += f.name + ": " + f.reason;
+    }
+    return out;
+}
+
+std::string stillNameTheOldFile(int updated, const std::vector<FileFailure>& failed) {
+    return std::to_string(updated) +
+           " playlist(s) were updated, but these playlists could not be changed and still name the old "
+           "file:\r\r" +
+           failureLines(failed);
+}
+
+} // namespace
+
+ErrorMessage renamedNotEverywhere(const std::string& oldFile, const std::string& newFile, int updated,
+                                  const std::vector<FileFailure>& failed) {
+    return warning("The song '" + oldFile + "' was renamed to '" + newFile + "', and " +
+                   stillNameTheOldFile(updated, failed));
+}
+
+ErrorMessage renameFinishedAtStart(const std::string& oldPath, const std::string& newPath, int updated,
+                                   const std::vector<FileFailure>& failed) {
+    return warning("Tunedeck was stopped while renaming the song '" + oldPath + "' to '" + newPath +
+                   "'. The rename is now finished: " + stillNameTheOldFile(updated, failed));
+}
+
+ErrorMessage renameLeftAtStart(const std::string& oldPath, const std::string& newPath, bool bothExist,
+                               const std::vector<std::string>& playlists) {
+    std::string names;
+    for (const std::string& p : playlists)
+        names += (names.empty() ? "" : "\r") + p;
+    return warning("Tunedeck was stopped while renaming the song '" + oldPath + "' to '" + newPath +
+                   "', and now " + (bothExist ? "both files exist" : "neither file exists") +
+                   ". No playlist was changed; these may still name the old file:\r\r" + names);
+}
+
+ErrorMessage renameUnknownAtStart(const std::string& journal, const std::string& reason) {
+    return warning("Tunedeck was stopped while renaming a song, and its note of the rename '" + journal +
+                   "' could not be read" + (reason.empty() ? std::string(": it is damaged") : ": " + reason) +
+                   ". No playlist was changed; a playlist may still name the song's old file.");
+}
+
 ErrorMessage filesNotAdded(int count, const std::string& songsDir) {
     return {
         std::to_string(count) + " file(s) were not added: they are not MP3 files inside the songs folder '" +

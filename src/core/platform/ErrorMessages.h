@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tunedeck {
 
@@ -15,10 +16,15 @@ struct ErrorMessage {
 
 namespace errors {
 
+// A file a command could not change, and why (the platform's text for the failure).
+struct FileFailure {
+    std::string name;
+    std::string reason;
+};
+
 // "The following error occured: '<what>'": a file that could not be read or written.
 ErrorMessage following(const std::string& what);
-// A clipboard command, a drop or a rename carried into playlists that failed; `verb` is "cutting",
-// "pasting" or "renaming".
+// A clipboard command or a drop that failed; `verb` is "cutting" or "pasting".
 ErrorMessage whileChanging(const std::string& verb, const std::string& what);
 ErrorMessage whileDeleting(const std::string& what);
 ErrorMessage creatingPlaylist(const std::string& playlistDir);
@@ -26,6 +32,19 @@ ErrorMessage creatingPlaylist(const std::string& playlistDir);
 ErrorMessage renamingSong(const std::string& file, const std::string& path);
 ErrorMessage renamingSongInList(const std::string& file);
 ErrorMessage renamingPlaylist(const std::string& file);
+// A song file renamed (`oldFile` to `newFile`, their names) with `updated` playlists rewritten, while the
+// playlists in `failed` (by their names in the tree) could not be.
+ErrorMessage renamedNotEverywhere(const std::string& oldFile, const std::string& newFile, int updated,
+                                  const std::vector<FileFailure>& failed);
+// What the start did about a song rename (whole paths) that the program was stopped in the middle of:
+// finished, with `updated` playlists rewritten and those in `failed` (by path) left naming the old file;
+// left alone because both names stand (`bothExist`) or neither does, with the playlists it was to rewrite;
+// or not known at all, the journal being unreadable (`reason`, "" when it is damaged).
+ErrorMessage renameFinishedAtStart(const std::string& oldPath, const std::string& newPath, int updated,
+                                   const std::vector<FileFailure>& failed);
+ErrorMessage renameLeftAtStart(const std::string& oldPath, const std::string& newPath, bool bothExist,
+                               const std::vector<std::string>& playlists);
+ErrorMessage renameUnknownAtStart(const std::string& journal, const std::string& reason);
 // A hand-off that started nothing: `reason` is the text of the hand-off's result code.
 ErrorMessage playing(const std::string& playlist, const std::string& reason);
 ErrorMessage launchingEditor(int code, const std::string& editor);

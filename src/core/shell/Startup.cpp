@@ -86,6 +86,9 @@ bool Form1::Form_Load() {
     settings.musicFilesDir = readSetting("Options", "Songs Directory", defaultSongsFolder(platform));
     settings.playlistDir = readSetting("Options", "Playlist Directory", home + "/Playlists");
     settings.useShortFilenames = booleanSetting(readSetting("Options", "Use ShortFilenames", "false"));
+    // A song rename the last run was stopped in the middle of: the tree is built from the files as it left
+    // them.
+    finishUnfinishedRename();
 
     try {
         initGenres();

@@ -20,9 +20,10 @@ namespace fs = std::filesystem;
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kWarning =
     "Warning: Playlists that name this song are updated.\r\rAre you sure you want to rename this song?";
-const std::string kFailureLead = "The following error occured while renaming your song(s): '";
-const std::string kFailureAdvice =
-    "'\r\rPlease make sure the playlist you are pasting the song(s) into exists and is not write protected.";
+const std::string kFailureLead =
+    "The song 'My Song.mp3' was renamed to 'Renamed.mp3', and 4 playlist(s) were "
+    "updated, but these playlists could not be changed and still name the old "
+    "file:\r\r";
 
 // A playlist before and after "Jazz/My Song.mp3" is renamed to "Jazz/Renamed.mp3"; "$M" is the songs
 // directory, "$D" the folder above it.
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Panes, FromEitherList, ::testing::Values(Pane::songview
                          });
 
 // Playlists that cannot be rewritten (one vanished, one with a folder in its place) are told of in one
-// message after the rename, by name, in the paste message's form; the rename and the other playlists stand.
+// message after the rename, by name and with the reason, beside how many were updated; the rename and the
+// other playlists stand.
 TEST_F(RenameInPlaylists, UnwritablePlaylistsAreReportedOnce) {
     writeFile(lists + "/Vanished.m3u", expand("$M/Jazz/My Song.mp3\r\n"));
     writeFile(lists + "/Folder.m3u", expand("$M/Jazz/My Song.mp3\r\n"));
@@ -157,10 +159,7 @@ TEST_F(RenameInPlaylists, UnwritablePlaylistsAreReportedOnce) {
     EXPECT_EQ(report.icon, MsgIcon::Exclamation);
     EXPECT_EQ(report.buttons, MsgButtons::Ok);
     EXPECT_EQ(report.title, "Tunedeck");
-    EXPECT_EQ(report.text.rfind(kFailureLead, 0), 0u) << report.text;
-    EXPECT_NE(report.text.find("Vanished: "), std::string::npos) << report.text;
-    EXPECT_NE(report.text.find("Folder: "), std::string::npos) << report.text;
-    EXPECT_EQ(report.text.substr(report.text.size() - kFailureAdvice.size()), kFailureAdvice);
+    EXPECT_EQ(report.text, kFailureLead + "Folder: Is a directory\rVanished: No such file or directory");
     EXPECT_TRUE(exists(music + "/Jazz/Renamed.mp3"));
     EXPECT_EQ(row(form.songview, "Renamed")->key(), music + "/Jazz/Renamed.mp3");
     expectRewritten();
@@ -186,7 +185,7 @@ TEST_F(RenameInPlaylists, WriteProtectedPlaylistIsLeftAndReported) {
         if (!rename(Pane::songview) || platform.boxes.size() != 2)
             return false;
         const std::string& text = platform.boxes[1].text;
-        return text == kFailureLead + "Protected: Permission denied" + kFailureAdvice;
+        return text == kFailureLead + "Protected: Permission denied";
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(lists + "/Protected.m3u"), expand("$M/Jazz/My Song.mp3\r\n"));
