@@ -87,8 +87,9 @@ std::string journalText(const RenameJournal& journal) {
 }
 
 std::optional<RenameJournal> parseJournal(std::string_view text) {
-    // A journal ends with its last line's break: anything else was cut short or is not one.
-    if (text.empty() || text.back() != '\n')
+    // A journal ends with its last line's break: anything else was cut short or is not one. Its writer
+    // escapes every CR, so one standing bare was put there by something else.
+    if (text.empty() || text.back() != '\n' || text.find('\r') != std::string_view::npos)
         return std::nullopt;
     RenameJournal journal;
     bool header = false;
