@@ -1,7 +1,8 @@
 // Measures playlists as other players write them, on a generated library of 10,000 songs in 100 folders:
 // loading and saving a playlist of 10,000 songs with an #EXTINF line each, in absolute, relative and
-// file URL form, beside the bare loops they are held against; and renaming a song while 200 playlists of
-// 1,000 lines each lie in the playlist folder.
+// file URL form, beside the bare loops they are held against; renaming a song while 200 playlists of
+// 1,000 lines each lie in the playlist folder; and finishing, as a start after a stop does, the journal of a
+// rename across 1,000 small playlists, beside rewriting those playlists straight.
 //
 //   bench_PlaylistBench [folder]
 //
@@ -10,7 +11,10 @@
 #include "BenchPlatform.h"
 #include "BenchSupport.h"
 #include "Form1.h"
+#include "editing/RenameJournal.h"
 #include "platform/AtomicFile.h"
+#include "playlists/PlaylistDocument.h"
+#include "playlists/PlaylistLines.h"
 
 #include <algorithm>
 #include <clocale>
@@ -33,6 +37,10 @@ constexpr int kRenameLines = 1000;
 constexpr int kRuns = 7;
 constexpr int kSaveTurns = 31;
 constexpr int kRowWidth = 46;
+constexpr int kJournalPlaylists = 1000;
+constexpr int kJournalLines = 20;
+// Every rewrite is flushed to disk: a few turns in alternation are enough to even out the flushes.
+constexpr int kJournalTurns = 5;
 
 // A song file: a frame header, silence as a hole and an ID3v1 block at the end.
 void makeSong(const std::string& path) {
@@ -108,6 +116,8 @@ int main(int argc, char** argv) {
     form.settings.musicFilesDir = music;
     form.settings.playlistDir = lists;
     form.settings.useTag = false;
+    // The rename journal goes beside the settings: here, not in a folder other runs share.
+    form.settingsPath = root + "/tunedeck.ini";
 
     bench::bareLoad(playlist, lists);
     double bare = 1e9;
@@ -207,6 +217,72 @@ int main(int argc, char** argv) {
                     naming(oldName));
         renameTo(newName, oldName);
     }
+
+    // 1,000 playlists of 20 lines, each naming the renamed song once, in one of three forms; the song has
+    // its new name, as after a stop in the middle of the rewrites.
+    const std::string journalLists = root + "/journal-playlists";
+    const std::string journalSongs = root + "/journal-songs";
+    fs::create_directories(journalLists);
+    fs::create_directories(journalSongs);
+    const std::string before = journalSongs + "/Old song.mp3";
+    const std::string after = journalSongs + "/New song.mp3";
+    fs::remove(before);
+    bench::writeAll(after, "song");
+    std::vector<std::string> smallLists;
+    std::vector<std::string> smallTexts;
+    for (int p = 0; p < kJournalPlaylists; ++p) {
+        std::string text = "#EXTM3U\r\n";
+        for (int i = 0; i < kJournalLines; ++i) {
+            const std::string song =
+                i == p % kJournalLines ? "Old song.mp3" : "Song " + std::to_string(i) + ".mp3";
+            text += "#EXTINF:200,Artist - " + song + "\r\n";
+            if (p % 3 == 0)
+                text += journalSongs + "/" + song + "\r\n";
+            else if (p % 3 == 1)
+                text += "../journal-songs/" + song + "\n";
+            else
+                text += "file://" + encodeSpaces(journalSongs + "/" + song) + "\r\n";
+        }
+        smallLists.push_back(journalLists + "/List " + std::to_string(p) + ".m3u");
+        smallTexts.push_back(std::move(text));
+    }
+    auto resetSmall = [&] {
+        for (std::size_t p = 0; p < smallLists.size(); ++p)
+            bench::writeAll(smallLists[p], smallTexts[p]);
+    };
+    auto namingNew = [&] {
+        int n = 0;
+        for (const std::string& path : smallLists)
+            if (bench::readAll(path).find("New") != std::string::npos)
+                ++n;
+        return n;
+    };
+    const std::string from = playlists::foldPath(before);
+    const std::string to = playlists::foldPath(after);
+    const editing::RenameJournal journal{before, after, smallLists};
+    double straight = 1e9;
+    double finish = 1e9;
+    int straightDone = 0;
+    int finishDone = 0;
+    for (int i = 0; i < kJournalTurns; ++i) {
+        resetSmall();
+        straight = std::min(straight, bench::seconds([&] {
+                                for (const std::string& path : smallLists)
+                                    playlists::renameSongInFile(path, from, to);
+                            }));
+        straightDone = namingNew();
+        resetSmall();
+        editing::writeJournal(editing::renameJournalPath(form.settingsPath), journal);
+        finish = std::min(finish, bench::seconds([&] { form.finishUnfinishedRename(); }));
+        finishDone = namingNew();
+    }
+    std::printf(
+        "\nA journal of %d playlists of %d lines: %d name the new file after it is finished, %d after "
+        "the straight rewrite; the journal is %s\n",
+        kJournalPlaylists, kJournalLines, finishDone, straightDone,
+        fs::exists(editing::renameJournalPath(form.settingsPath)) ? "STILL THERE" : "gone");
+    bench::row(kRowWidth, "finish a journal of 1,000 playlists at start", finish, straight, 1.2);
+
     std::printf("\nMessage boxes shown, the rename questions included: %d\n", platform.boxes);
 
     if (own) {
