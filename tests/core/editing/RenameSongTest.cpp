@@ -1,6 +1,8 @@
+#include "ChildProcess.h"
 #include "EditingFixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 using namespace tunedeck;
@@ -324,4 +326,30 @@ TEST_F(RenameSong, MissingFileInGroupKeepsName) {
                                                   "'Gone.mp3'.  Please verify that the file "
                                                   "exists."}));
     EXPECT_EQ(form.songview2.count(), 1);
+}
+
+// A rename in songview2 whose playlist on show cannot be written stands all the same: the file has its new
+// name, the row keeps it, and the one message says the song was renamed and the playlist still names the
+// old file, never that the rename failed.
+TEST_F(RenameSong, FromPlaylistThatCannotBeWrittenStillStands) {
+    fillLibrary({"A", "Old"});
+    showPlaylist("Mix", {"A", "Old"});
+    const std::string before = readFile(playlistPath("Mix"));
+    ASSERT_GT(before.size(), 60u);
+    form.songview2.setCurrent(form.songview2.at(1));
+    const int status = tunedeck::test::underFileSizeLimit(60, [&] {
+        const bool stands = rename(Pane::songview2, "New");
+        const std::vector<std::string> expected = {
+            kWarning,
+            "The song 'Old.mp3' was renamed to 'New.mp3', and 0 playlist(s) were updated, but these "
+            "playlists could not be changed and still name the old file:\r\rMix: File too large"};
+        if (platform.texts() != expected)
+            std::fprintf(stderr, "shown: %s\n", platform.texts().back().c_str());
+        return stands && platform.texts() == expected && form.songview2.at(1)->text == "New" &&
+               form.songview.find(songPath("New")) != nullptr;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(fs::exists(songPath("Old")));
+    EXPECT_TRUE(fs::exists(songPath("New")));
+    EXPECT_EQ(readFile(playlistPath("Mix")), before);
 }
