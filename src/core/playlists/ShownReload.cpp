@@ -1,13 +1,175 @@
 #include "Form1.h"
 
+#include "platform/AppError.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileIdentity.h"
+#include "platform/FileOps.h"
+#include "playlists/LineMerge.h"
+#include "playlists/PlaylistLines.h"
+#include "playlists/PlaylistOrder.h"
+#include "util/WholeFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
 namespace tunedeck {
+
+namespace {
+
+// The playlist's rows in playlist order: by their position keys, any row without one after them.
+std::vector<SongRow*> inPlaylistOrder(const ListView& list) {
+    std::vector<SongRow*> order(static_cast<std::size_t>(list.count()), nullptr);
+    std::vector<SongRow*> unplaced;
+    for (SongRow* row : list.rows()) {
+        const int at = row->keyNumber();
+        if (at >= 0 && at < list.count() && !order[static_cast<std::size_t>(at)])
+            order[static_cast<std::size_t>(at)] = row;
+        else
+            unplaced.push_back(row);
+    }
+    std::erase(order, nullptr);
+    order.insert(order.end(), unplaced.begin(), unplaced.end());
+    return order;
+}
+
+// Names each row by its song and how many rows of that song come before it: the same row after a reload
+// that added or took away others, as far as it is still there.
+class RowPlaces {
+public:
+    explicit RowPlaces(const ListView& list) {
+        std::unordered_map<std::string, int> seen;
+        for (SongRow* row : inPlaylistOrder(list))
+            places_.emplace(row, place(*row, seen));
+    }
+    const std::string& of(const SongRow* row) const { return places_.at(row); }
+
+    static std::string place(const SongRow& row, std::unordered_map<std::string, int>& seen) {
+        std::string song = row.tag;
+        song += '/';
+        song += row.fileName();
+        const int occurrence = seen[song]++;
+        song += '\0';
+        song += std::to_string(occurrence);
+        return song;
+    }
+
+private:
+    std::unordered_map<const SongRow*, std::string> places_;
+};
+
+bool describesNext(std::string_view text) {
+    return playlists::isEntryInfo(text);
+}
+
+std::string_view withoutBom(std::string_view bytes) {
+    return bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
+}
+
+} // namespace
 
 void Form1::reloadShownPlaylist() {
     if (!showsPlaylist())
         return;
     const std::string path = songview2.listTag();
+
+    std::unordered_set<std::string> selected;
+    std::string current;
+    std::string top;
+    const int topPosition = windowHost.topRow(Pane::songview2);
+    {
+        const RowPlaces places(songview2);
+        for (const SongRow* row : songview2.rows())
+            if (row->selected())
+                selected.insert(places.of(row));
+        if (const SongRow* row = songview2.current())
+            current = places.of(row);
+        if (topPosition >= 0 && topPosition < songview2.count())
+            top = places.of(songview2.at(topPosition));
+    }
+    const bool sorted = songview2.sorted();
+    const int sortKey = songview2.sortKey();
+    const int sortOrder = songview2.sortOrder();
+
     songview2.clear();
-    loadPlaylist(path);
+    readPlaylist(path, true);
+    if (sorted != songview2.sorted() || sortKey != songview2.sortKey() ||
+        sortOrder != songview2.sortOrder()) {
+        songview2.setSorted(false);
+        songview2.setSortKey(sortKey);
+        songview2.setSortOrder(sortOrder);
+        songview2.setSorted(sorted);
+    }
+
+    int newTop = -1;
+    {
+        std::unordered_map<std::string, int> seen;
+        for (SongRow* row : inPlaylistOrder(songview2)) {
+            const std::string place = RowPlaces::place(*row, seen);
+            if (selected.count(place) != 0)
+                songview2.setSelected(row, true);
+            if (!current.empty() && place == current)
+                songview2.setCurrent(row);
+            if (!top.empty() && place == top)
+                newTop = row->position();
+        }
+    }
+    // A top row that is gone leaves the view about where it was.
+    if (newTop < 0 && topPosition >= 0 && songview2.count() > 0)
+        newTop = std::min(topPosition, songview2.count() - 1);
+    if (newTop >= 0)
+        windowHost.setTopRow(Pane::songview2, newTop);
+    updatePanel2(true);
+}
+
+bool Form1::writeShownPlaylist(std::string bytes) {
+    PlaylistDocument& doc = shownPlaylist;
+    const std::string path = doc.path;
+    // The one look at the file a save takes while no other program has touched it.
+    const std::optional<FileIdentity> now = identityOf(path);
+    if (now && *now == doc.identity) {
+        doc.identity = writeFileAtomically(path, bytes);
+        doc.bytes = std::move(bytes);
+        return true;
+    }
+    if (!now) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            throw AppError::fromErrno(errno);
+        if (message("The playlist '" + path +
+                        "' was deleted by another program.  Save it again with your change?",
+                    MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) {
+            reloadShownPlaylist();
+            return false;
+        }
+        doc.identity = writeFileAtomically(path, bytes);
+        doc.bytes = std::move(bytes);
+        return true;
+    }
+
+    // Another program changed the file: our change goes into its version where it can.
+    const Fd file = openExisting(path);
+    std::string theirs;
+    if (const int error = readToEnd(file.get(), theirs); error != 0)
+        throw AppError::fromErrno(error);
+    const std::optional<FileIdentity> seen = identityOf(file.get());
+    playlists::MergeOptions options;
+    options.lineEnd = playlists::dominantLineEnd(withoutBom(theirs));
+    options.describesNext = describesNext;
+    const std::optional<std::string> merged = playlists::mergeLines(doc.bytes, bytes, theirs, options);
+    // Changed again while it was read: no merge can be trusted then.
+    if (!merged || !seen || identityOf(path) != seen) {
+        message("The playlist '" + path +
+                    "' was changed by another program, and your change could not be made to it as it is "
+                    "now.  Nothing was changed.\r\rThe playlist is shown as it is now.",
+                MsgButtons::Ok, MsgIcon::Exclamation);
+        reloadShownPlaylist();
+        return false;
+    }
+    writeFileAtomically(path, *merged);
+    reloadShownPlaylist();
+    return true;
 }
 
 } // namespace tunedeck

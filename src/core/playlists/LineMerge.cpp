@@ -1,0 +1,253 @@
+#include "playlists/LineMerge.h"
+
+#include "playlists/PlaylistLines.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <unordered_set>
+
+namespace tunedeck::playlists {
+
+namespace {
+
+std::string_view textOf(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
+std::string_view endOf(std::string_view line) {
+    return line.substr(textOf(line).size());
+}
+
+// Lines as their texts' hashes, so that most comparisons are of two numbers.
+struct Keyed {
+    std::vector<std::string_view> text;
+    std::vector<std::size_t> hash;
+
+    explicit Keyed(const std::vector<std::string_view>& lines) {
+        text.reserve(lines.size());
+        hash.reserve(lines.size());
+        for (const std::string_view line : lines) {
+            text.push_back(textOf(line));
+            hash.push_back(std::hash<std::string_view>{}(text.back()));
+        }
+    }
+    int size() const { return static_cast<int>(text.size()); }
+};
+
+bool same(const Keyed& a, int i, const Keyed& b, int j) {
+    return a.hash[static_cast<std::size_t>(i)] == b.hash[static_cast<std::size_t>(j)] &&
+           a.text[static_cast<std::size_t>(i)] == b.text[static_cast<std::size_t>(j)];
+}
+
+} // namespace
+
+std::vector<std::string_view> splitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    while (!bytes.empty())
+        lines.push_back(nextLine(bytes).whole());
+    return lines;
+}
+
+std::optional<std::vector<LineHunk>> diffLines(const std::vector<std::string_view>& baseLines,
+                                               const std::vector<std::string_view>& otherLines,
+                                               int maxEdits) {
+    const Keyed a(baseLines);
+    const Keyed b(otherLines);
+    // Most changes by others touch the end (an appended line) or a few lines: the common start and end
+    // are passed over before the search, which then sees only the changed middle.
+    int start = 0;
+    while (start < a.size() && start < b.size() && same(a, start, b, start))
+        ++start;
+    int tail = 0;
+    while (tail < a.size() - start && tail < b.size() - start &&
+           same(a, a.size() - 1 - tail, b, b.size() - 1 - tail))
+        ++tail;
+    const int n = a.size() - start - tail;
+    const int m = b.size() - start - tail;
+    std::vector<LineHunk> hunks;
+    if (n == 0 && m == 0)
+        return hunks;
+    if (n == 0 || m == 0) {
+        if (n + m > maxEdits)
+            return std::nullopt;
+        hunks.push_back({start, start + n, start, start + m});
+        return hunks;
+    }
+
+    // Myers' search for the fewest lines added and taken away; each round's furthest reaches are kept for
+    // the walk back. Rounds stop at maxEdits, which bounds both the time and the memory.
+    const int limit = std::min(n + m, maxEdits);
+    const int offset = limit + 1;
+    std::vector<int> v(static_cast<std::size_t>(2 * limit + 3), 0);
+    std::vector<std::vector<int>> trace;
+    int found = -1;
+    for (int d = 0; d <= limit && found < 0; ++d) {
+        trace.emplace_back(v.begin() + (offset - d - 1), v.begin() + (offset + d + 2));
+        for (int k = -d; k <= d; k += 2) {
+            const std::size_t at = static_cast<std::size_t>(k + offset);
+            int x = (k == -d || (k != d && v[at - 1] < v[at + 1])) ? v[at + 1] : v[at - 1] + 1;
+            int y = x - k;
+            while (x < n && y < m && same(a, start + x, b, start + y)) {
+                ++x;
+                ++y;
+            }
+            v[at] = x;
+            if (x >= n && y >= m) {
+                found = d;
+                break;
+            }
+        }
+    }
+    if (found < 0)
+        return std::nullopt;
+
+    // Walking back marks the lines that stay; the rest are the changes.
+    std::vector<char> keptA(static_cast<std::size_t>(n), 0);
+    std::vector<char> keptB(static_cast<std::size_t>(m), 0);
+    int x = n;
+    int y = m;
+    for (int d = found; d >= 0; --d) {
+        const std::vector<int>& round = trace[static_cast<std::size_t>(d)];
+        // round holds v[-d-1 .. d+1].
+        auto reach = [&](int k) { return round[static_cast<std::size_t>(k + d + 1)]; };
+        const int k = x - y;
+        const int prevK = (k == -d || (k != d && reach(k - 1) < reach(k + 1))) ? k + 1 : k - 1;
+        const int prevX = d == 0 ? 0 : reach(prevK);
+        const int prevY = d == 0 ? 0 : prevX - prevK;
+        while (x > prevX && y > prevY) {
+            --x;
+            --y;
+            keptA[static_cast<std::size_t>(x)] = 1;
+            keptB[static_cast<std::size_t>(y)] = 1;
+        }
+        x = prevX;
+        y = prevY;
+    }
+
+    int i = 0;
+    int j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && keptA[static_cast<std::size_t>(i)] && keptB[static_cast<std::size_t>(j)]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        LineHunk hunk{start + i, start + i, start + j, start + j};
+        while (i < n && !keptA[static_cast<std::size_t>(i)])
+            ++i;
+        while (j < m && !keptB[static_cast<std::size_t>(j)])
+            ++j;
+        hunk.baseEnd = start + i;
+        hunk.otherEnd = start + j;
+        hunks.push_back(hunk);
+    }
+    return hunks;
+}
+
+namespace {
+
+bool overlaps(const LineHunk& ours, const LineHunk& theirs) {
+    const bool oursEmpty = ours.baseBegin == ours.baseEnd;
+    const bool theirsEmpty = theirs.baseBegin == theirs.baseEnd;
+    if (oursEmpty && theirsEmpty)
+        return false;
+    if (oursEmpty)
+        return theirs.baseBegin < ours.baseBegin && ours.baseBegin < theirs.baseEnd;
+    if (theirsEmpty)
+        return ours.baseBegin < theirs.baseBegin && theirs.baseBegin < ours.baseEnd;
+    return ours.baseBegin < theirs.baseEnd && theirs.baseBegin < ours.baseEnd;
+}
+
+// One change to theirs: its lines [begin, end) give way to ours [oursBegin, oursEnd).
+struct Edit {
+    int begin;
+    int end;
+    int oursBegin;
+    int oursEnd;
+};
+
+} // namespace
+
+std::optional<std::string> mergeLines(std::string_view base, std::string_view ours, std::string_view theirs,
+                                      const MergeOptions& options) {
+    const std::vector<std::string_view> b = splitLines(base);
+    const std::vector<std::string_view> o = splitLines(ours);
+    const std::vector<std::string_view> t = splitLines(theirs);
+    const auto mine = diffLines(b, o, options.maxEdits);
+    const auto others = diffLines(b, t, options.maxEdits);
+    if (!mine || !others)
+        return std::nullopt;
+    if (mine->empty())
+        return std::string(theirs);
+
+    // The texts of lines we add: a line we take away and add elsewhere is a move.
+    std::unordered_set<std::string_view> added;
+    for (const LineHunk& h : *mine)
+        for (int i = h.otherBegin; i < h.otherEnd; ++i)
+            added.insert(textOf(o[static_cast<std::size_t>(i)]));
+
+    std::vector<Edit> edits;
+    std::size_t next = 0; // the first of their hunks not wholly before the current one of ours
+    int delta = 0;        // how many lines theirs has more than base before that hunk
+    for (const LineHunk& h : *mine) {
+        // Their stretches ending where ours begins come first, their insertions at the same place too.
+        while (next < others->size() && (*others)[next].baseEnd <= h.baseBegin) {
+            const LineHunk& g = (*others)[next];
+            delta += (g.otherEnd - g.otherBegin) - (g.baseEnd - g.baseBegin);
+            ++next;
+        }
+        for (std::size_t k = next; k < others->size() && (*others)[k].baseBegin <= h.baseEnd; ++k)
+            if (overlaps(h, (*others)[k]))
+                return std::nullopt;
+        Edit edit{h.baseBegin + delta, h.baseEnd + delta, h.otherBegin, h.otherEnd};
+
+        // Lines the other program put right before a line we take away describe that line.
+        if (options.describesNext && h.baseBegin != h.baseEnd && next > 0) {
+            const LineHunk& g = (*others)[next - 1];
+            int describing = 0;
+            if (g.baseEnd == h.baseBegin)
+                while (
+                    describing < g.otherEnd - g.otherBegin &&
+                    options.describesNext(textOf(t[static_cast<std::size_t>(g.otherEnd - 1 - describing)])))
+                    ++describing;
+            if (describing > 0) {
+                if (h.otherBegin != h.otherEnd)
+                    describing = 0; // a line changed in place keeps what describes it
+                else
+                    for (int i = h.baseBegin; i < h.baseEnd; ++i)
+                        if (added.count(textOf(b[static_cast<std::size_t>(i)])) != 0)
+                            return std::nullopt; // moved: its description would stay behind
+            }
+            if (!edits.empty() && edits.back().end > edit.begin - describing)
+                return std::nullopt;
+            edit.begin -= describing;
+        }
+        edits.push_back(edit);
+    }
+
+    std::string out;
+    out.reserve(theirs.size() + ours.size() / 8 + 64);
+    auto put = [&](std::string_view line) { appendPiece(out, line, options.lineEnd); };
+    int at = 0;
+    for (const Edit& edit : edits) {
+        for (; at < edit.begin; ++at)
+            put(t[static_cast<std::size_t>(at)]);
+        at = edit.end;
+        for (int i = edit.oursBegin; i < edit.oursEnd; ++i) {
+            const std::string_view line = o[static_cast<std::size_t>(i)];
+            // Our lines take the line end of the file they now stand in.
+            if (endOf(line).empty())
+                put(line);
+            else
+                put(std::string(textOf(line)) + std::string(options.lineEnd));
+        }
+    }
+    for (; at < static_cast<int>(t.size()); ++at)
+        put(t[static_cast<std::size_t>(at)]);
+    return out;
+}
+
+} // namespace tunedeck::playlists

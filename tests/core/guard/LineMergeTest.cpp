@@ -1,0 +1,100 @@
+#include "playlists/LineMerge.h"
+#include "playlists/PlaylistLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tunedeck::playlists {
+namespace {
+
+bool describes(std::string_view text) {
+    return isEntryInfo(text);
+}
+
+struct MergeCase {
+    const char* name;
+    std::string base;
+    std::string ours;
+    std::string theirs;
+    std::optional<std::string> merged; // nullopt: refused
+    std::string lineEnd = "\r\n";
+};
+
+void PrintTo(const MergeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LineMergeCases : public ::testing::TestWithParam<MergeCase> {};
+
+// Our edits land in the other program's version where they touch lines it left alone; overlapping edits
+// are refused; every line the other program wrote survives.
+TEST_P(LineMergeCases, MergesOrRefuses) {
+    const MergeCase& c = GetParam();
+    MergeOptions options;
+    options.lineEnd = c.lineEnd;
+    options.describesNext = describes;
+    EXPECT_EQ(mergeLines(c.base, c.ours, c.theirs, options), c.merged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineMergeCases,
+    ::testing::Values(
+        MergeCase{"RemoveWhileAnEditorAppended", "a\r\nb\r\nc\r\n", "a\r\nc\r\n", "a\r\nb\r\nc\r\nx\r\n",
+                  "a\r\nc\r\nx\r\n"},
+        MergeCase{"RemoveWhileAnAppendLacksItsEnd", "a\r\nb\r\nc\r\n", "a\r\nc\r\n", "a\r\nb\r\nc\r\nx",
+                  "a\r\nc\r\nx"},
+        MergeCase{"AppendAfterAnAppendWithoutEnd", "a\r\nb\r\n", "a\r\nb\r\np\r\n", "a\r\nb\r\nx",
+                  "a\r\nb\r\nx\r\np\r\n"},
+        MergeCase{"BothAppendTheirsFirst", "a\r\n", "a\r\np\r\n", "a\r\nx\r\n", "a\r\nx\r\np\r\n"},
+        MergeCase{"InsertBeforeARowTheyKept", "a\r\nb\r\nc\r\n", "a\r\np\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\nx\n",
+                  "a\r\np\r\nb\r\nc\r\nx\n"},
+        MergeCase{"MoveWhileTheyChangedElsewhere", "a\r\nb\r\nc\r\nd\r\n", "b\r\na\r\nc\r\nd\r\n",
+                  "a\r\nb\r\nc\r\nD\r\n", "b\r\na\r\nc\r\nD\r\n"},
+        MergeCase{"RewrittenWithLfAndInfoLines", "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n",
+                  "/m/a.mp3\r\n/m/c.mp3\r\n",
+                  "#EXTM3U\n#EXTINF:1,A\n/m/a.mp3\n#EXTINF:2,B\n/m/b.mp3\n#EXTINF:3,C\n/m/c.mp3\n",
+                  "#EXTM3U\n#EXTINF:1,A\n/m/a.mp3\n#EXTINF:3,C\n/m/c.mp3\n", "\n"},
+        MergeCase{"RenameTakesTheirLineEnd", "/m/a.mp3\r\n/m/b.mp3\r\n", "/m/a.mp3\r\n/m/B2.mp3\r\n",
+                  "#EXTINF:1,A\n/m/a.mp3\n#EXTINF:2,B\n/m/b.mp3\n",
+                  "#EXTINF:1,A\n/m/a.mp3\n#EXTINF:2,B\n/m/B2.mp3\n", "\n"},
+        MergeCase{"MoveAwayFromTheirDescriptionRefused", "a\r\nb\r\nc\r\nd\r\ne\r\n",
+                  "a\r\nc\r\nd\r\ne\r\nb\r\n", "a\r\n#EXTINF:2,B\r\nb\r\nc\r\nd\r\ne\r\n", std::nullopt},
+        MergeCase{"RemovedLineTheyChangedRefused", "a\r\nb\r\nc\r\n", "a\r\nc\r\n", "a\r\nB\r\nc\r\n",
+                  std::nullopt},
+        MergeCase{"InsertInsideTheirChangeRefused", "a\r\nb\r\nc\r\n", "a\r\nb\r\np\r\nc\r\n",
+                  "a\r\nB\r\nC\r\n", std::nullopt},
+        MergeCase{"WhollyOtherFileRefused", "a\r\nb\r\n", "a\r\n", "x\r\ny\r\nz\r\n", std::nullopt},
+        MergeCase{"NothingOfOursKeepsTheirs", "a\r\n", "a\r\n", "a\r\nx", "a\r\nx"},
+        MergeCase{"NothingOfTheirsGivesOurs", "a\r\nb\r\n", "b\r\n", "a\r\nb\r\n", "b\r\n"},
+        MergeCase{"EmptiedByUsWhileTheyAppended", "a\r\nb\r\n", "", "a\r\nb\r\nx\r\n", "x\r\n"},
+        MergeCase{"BlankLineOfOursKept", "a\r\n", "a\r\n\r\n", "a\r\nx\n", "a\r\nx\n\n", "\n"}),
+    [](const ::testing::TestParamInfo<MergeCase>& param) { return std::string(param.param.name); });
+
+// The changes found are the fewest lines added and taken away, in order, past a long common start and end.
+TEST(LineDiff, FindsTheFewestChanges) {
+    const std::vector<std::string_view> base = splitLines("a\nb\nc\nd\ne\n");
+    const std::vector<std::string_view> other = splitLines("a\r\nc\r\nX\r\nd\r\ne");
+    const auto hunks = diffLines(base, other, 100);
+    ASSERT_TRUE(hunks);
+    EXPECT_EQ(*hunks, (std::vector<LineHunk>{{1, 2, 1, 1}, {3, 3, 2, 3}}));
+}
+
+// A change too large to look through within the limit is refused rather than searched at length, while a
+// small change in a large file is found at once.
+TEST(LineDiff, RefusesPastTheLimit) {
+    std::string base;
+    std::string reversed;
+    for (int i = 0; i < 3000; ++i) {
+        base += "/m/" + std::to_string(i) + ".mp3\n";
+        reversed = "/m/" + std::to_string(i) + ".mp3\n" + reversed;
+    }
+    EXPECT_FALSE(diffLines(splitLines(base), splitLines(reversed), 2000));
+    const std::string appended = base + "#EXTINF:1,X\n/m/x.mp3\n";
+    const auto hunks = diffLines(splitLines(base), splitLines(appended), 2000);
+    ASSERT_TRUE(hunks);
+    EXPECT_EQ(*hunks, (std::vector<LineHunk>{{3000, 3000, 3000, 3002}}));
+}
+
+} // namespace
+} // namespace tunedeck::playlists
