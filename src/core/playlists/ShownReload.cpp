@@ -162,7 +162,7 @@ bool Form1::writeShownPlaylist(std::string bytes) {
     if (!merged || !seen || identityOf(path) != seen) {
         message("The playlist '" + path +
                     "' was changed by another program, and your change could not be made to it as it is "
-                    "now.  Nothing was changed.\r\rThe playlist is shown as it is now.",
+                    "now.  Nothing was changed in it.\r\rThe playlist is shown as it is now.",
                 MsgButtons::Ok, MsgIcon::Exclamation);
         reloadShownPlaylist();
         return false;

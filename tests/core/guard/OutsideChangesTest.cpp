@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Change { None, AppendLine, AppendWithoutEnd, Rewrite, Replace, Delete, ReplaceTheirLine };
-enum class Command { Cut, Remove, CopyDrop, Paste, Rename };
+enum class Command { Cut, Remove, CopyDrop, Paste, Rename, RenameInSongview };
 
 const char* changeName(Change c) {
     switch (c) {
@@ -58,6 +58,8 @@ const char* commandName(Command c) {
         return "Paste";
     case Command::Rename:
         return "Rename";
+    case Command::RenameInSongview:
+        return "RenameInSongview";
     }
     return "";
 }
@@ -174,6 +176,15 @@ struct OutsideChanges : EditingFixture, ::testing::WithParamInterface<Case> {
             form.songview2_AfterLabelEdit(cancel, name);
             break;
         }
+        case Command::RenameInSongview: {
+            form.focusControl = Pane::songview;
+            form.songview.setCurrent(form.songview.at(1));
+            platform.answers.push_back(MsgResult::Yes);
+            bool cancel = false;
+            std::string name = "B2";
+            form.songview_AfterLabelEdit(cancel, name);
+            break;
+        }
         }
     }
 
@@ -212,7 +223,7 @@ TEST_P(OutsideChanges, KeepsTheOtherProgramsLines) {
     } else if (c.outcome.refused) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].text.find("'" + list + "'"), std::string::npos) << boxes[0].text;
-        EXPECT_NE(boxes[0].text.find("Nothing was changed"), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("Nothing was changed in it."), std::string::npos) << boxes[0].text;
     } else {
         EXPECT_TRUE(boxes.empty()) << boxes[0].text;
     }
@@ -275,7 +286,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{Change::Delete, Command::Remove, {std::nullopt, false, true}},
         Case{Change::Delete, Command::CopyDrop, {std::nullopt, false, true}},
         Case{Change::Delete, Command::Paste, {std::nullopt, false, true}},
-        Case{Change::Delete, Command::Rename, {std::nullopt, false, true}}),
+        Case{Change::Delete, Command::Rename, {std::nullopt, false, true}},
+
+        Case{Change::None, Command::RenameInSongview, {"{A}\r\n{B2}\r\n{C}\r\n"}},
+        Case{Change::AppendLine, Command::RenameInSongview, {"{A}\r\n{B2}\r\n{C}\r\n{X}\n"}},
+        Case{Change::Rewrite,
+             Command::RenameInSongview,
+             {"#EXTM3U\n#EXTINF:61,A\n{A}\n#EXTINF:62,B\n{B2}\n#EXTINF:63,C\n{C}\n"}},
+        Case{Change::ReplaceTheirLine, Command::RenameInSongview, {"{A}\r\n{X}\r\n{C}\r\n", true}},
+        Case{Change::Delete, Command::RenameInSongview, {std::nullopt, false, true}}),
     [](const ::testing::TestParamInfo<Case>& param) {
         return std::string(changeName(param.param.change)) + "_" + commandName(param.param.command);
     });
