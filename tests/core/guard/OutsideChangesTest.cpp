@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Change { None, AppendLine, AppendWithoutEnd, Rewrite, Replace, Delete, ReplaceTheirLine };
-enum class Command { Cut, Remove, CopyDrop, Paste, Rename, RenameInSongview };
+enum class Command { Cut, Remove, CopyDrop, Paste, Rename, RenameInSongview, MoveDrop };
 
 const char* changeName(Change c) {
     switch (c) {
@@ -60,6 +60,8 @@ const char* commandName(Command c) {
         return "Rename";
     case Command::RenameInSongview:
         return "RenameInSongview";
+    case Command::MoveDrop:
+        return "MoveDrop";
     }
     return "";
 }
@@ -185,6 +187,14 @@ struct OutsideChanges : EditingFixture, ::testing::WithParamInterface<Case> {
             form.songview_AfterLabelEdit(cancel, name);
             break;
         }
+        case Command::MoveDrop:
+            // A dragged onto C, the last row.
+            selectPositions(form.songview2, {1});
+            form.songview2.setCurrent(form.songview2.at(0));
+            form.songview2_OLEStartDrag();
+            form.songview2_OLEDragOver(2);
+            form.songview2_OLEDragDrop(form.songview2_OLESetData(), Form1::kDropEffectMove);
+            break;
         }
     }
 
@@ -294,7 +304,14 @@ INSTANTIATE_TEST_SUITE_P(
              Command::RenameInSongview,
              {"#EXTM3U\n#EXTINF:61,A\n{A}\n#EXTINF:62,B\n{B2}\n#EXTINF:63,C\n{C}\n"}},
         Case{Change::ReplaceTheirLine, Command::RenameInSongview, {"{A}\r\n{X}\r\n{C}\r\n", true}},
-        Case{Change::Delete, Command::RenameInSongview, {std::nullopt, false, true}}),
+        Case{Change::Delete, Command::RenameInSongview, {std::nullopt, false, true}},
+
+        Case{Change::None, Command::MoveDrop, {"{B}\r\n{C}\r\n{A}\r\n"}},
+        Case{Change::AppendLine, Command::MoveDrop, {"{B}\r\n{C}\r\n{X}\n{A}\r\n"}},
+        // A would leave its "#EXTINF" line behind.
+        Case{Change::Rewrite, Command::MoveDrop, {kPlayerForm, true}},
+        Case{Change::ReplaceTheirLine, Command::MoveDrop, {"{X}\r\n{C}\r\n{A}\r\n"}},
+        Case{Change::Delete, Command::MoveDrop, {std::nullopt, false, true}}),
     [](const ::testing::TestParamInfo<Case>& param) {
         return std::string(changeName(param.param.change)) + "_" + commandName(param.param.command);
     });
