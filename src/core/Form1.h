@@ -283,8 +283,9 @@ private:
     // A new playlist file for New Playlist and Playlist from songs; nullopt once its failure was shown.
     std::optional<std::string> newPlaylistFile();
     // Appends the songs to the playlist on show: a row each whose file is there, a line each in any case.
-    // When another program changed the file since it was read, the rows go in and the whole list is saved
-    // as saveList saves it. False when that save wrote nothing (the user was told).
+    // Lines appended keep what another program wrote before them, so a file changed outside still gets
+    // them at its end and is read again after; a file deleted outside gets the rows and a save that asks
+    // first. False when that save wrote nothing (the user was told).
     bool appendToShown(const std::string& playlist, const std::vector<const SongRow*>& songs);
     // Appends the dropped files that are songs of the songs folder to `playlist`: through the list when it
     // is the one on show, else to its file alone.

@@ -6,7 +6,6 @@
 #include "platform/FileIdentity.h"
 
 #include <cerrno>
-
 #include <exception>
 #include <unordered_set>
 #include <vector>

@@ -6,7 +6,6 @@
 #include "platform/FileOps.h"
 #include "playlists/LineMerge.h"
 #include "playlists/PlaylistLines.h"
-#include "playlists/PlaylistOrder.h"
 #include "util/WholeFile.h"
 
 #include <algorithm>
