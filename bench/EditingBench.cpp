@@ -3,7 +3,7 @@
 // it changes. Each command's own time is shown beside the file write it ends with, timed alone on the same
 // list right after it (the same bytes, the same fsync), and the difference is held against its goal.
 // Last, the check before a save that the file is still the one read: what it costs beside the save, and
-// that it reads nothing of the file again.
+// that it reads nothing of the file again; and a cut after another program appended a line, which merges.
 // Usage: bench_EditingBench [rows]   (default 100000)
 
 #include "BenchPlatform.h"
@@ -179,6 +179,34 @@ int main(int argc, char** argv) {
     if (reread >= 0)
         std::printf("%-44s %8lld bytes of the file read again (goal 0) %s\n", "  and the save", reread,
                     reread == 0 ? "ok" : "OVER");
+
+    // A line another program appended meanwhile is kept by a merge: the common start and end are passed
+    // over, so beside its save and the load that shows the file as it now is, the merge costs little
+    // whatever the length of the list.
+    double merged = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
+        {
+            std::ofstream out(playlist, std::ios::binary | std::ios::app);
+            out << song << "\n";
+        }
+        merged = std::min(merged, seconds([&] {
+                              form.focusControl = tunedeck::Pane::songview2;
+                              list.clearSelection();
+                              list.setSelected(list.at(list.count() / 2), true);
+                              form.itemcut_Click();
+                          }));
+    }
+    // The list is read again after a merge to show the file as it now is; that load is timed alone too.
+    double load = 1e9;
+    for (int run = 0; run < kRuns; ++run)
+        load = std::min(load, seconds([&] {
+                            list.clear();
+                            form.loadPlaylist(playlist);
+                        }));
+    std::printf("%-44s %8.1f ms, a save and a load alone %7.1f ms  (goal: under 1000 ms, as a change from "
+                "outside shows) %s\n",
+                "cut of 1 row after another program's append", merged * 1000, (save + load) * 1000,
+                merged < 1.0 ? "ok" : "OVER");
     std::printf("%d rows at the end; %d message(s)\n", list.count(), platform.boxes);
     std::filesystem::remove_all(dir);
     return platform.boxes == 0 ? 0 : 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <unordered_set>
 
@@ -21,20 +22,19 @@ std::string_view endOf(std::string_view line) {
     return line.substr(textOf(line).size());
 }
 
-// Lines as their texts' hashes, so that most comparisons are of two numbers.
+// The lines of a stretch as their texts' hashes, so that most comparisons in the search are of two numbers.
 struct Keyed {
     std::vector<std::string_view> text;
     std::vector<std::size_t> hash;
 
-    explicit Keyed(const std::vector<std::string_view>& lines) {
-        text.reserve(lines.size());
-        hash.reserve(lines.size());
-        for (const std::string_view line : lines) {
-            text.push_back(textOf(line));
+    Keyed(const std::vector<std::string_view>& lines, int from, int to) {
+        text.reserve(static_cast<std::size_t>(to - from));
+        hash.reserve(static_cast<std::size_t>(to - from));
+        for (int i = from; i < to; ++i) {
+            text.push_back(textOf(lines[static_cast<std::size_t>(i)]));
             hash.push_back(std::hash<std::string_view>{}(text.back()));
         }
     }
-    int size() const { return static_cast<int>(text.size()); }
 };
 
 bool same(const Keyed& a, int i, const Keyed& b, int j) {
@@ -46,27 +46,53 @@ bool same(const Keyed& a, int i, const Keyed& b, int j) {
 
 std::vector<std::string_view> splitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
-    while (!bytes.empty())
-        lines.push_back(nextLine(bytes).whole());
+    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    // Line feeds are found a block at a time; a file of lone carriage returns is split byte by byte, as
+    // looking for a line feed there would cross the rest of the file for every line.
+    bool loneCr = false;
+    while (!bytes.empty()) {
+        if (loneCr) {
+            lines.push_back(nextLine(bytes).whole());
+            continue;
+        }
+        const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+        std::size_t length =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) + 1
+                  : bytes.size();
+        const std::size_t body = found ? length - 1 : length;
+        if (const void* cr = std::memchr(bytes.data(), '\r', body); cr != nullptr) {
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data());
+            if (at + 1 < body || !found) {
+                length = at + 1; // a carriage return alone ends this line
+                loneCr = true;
+            }
+        }
+        lines.push_back(bytes.substr(0, length));
+        bytes.remove_prefix(length);
+    }
     return lines;
 }
 
 std::optional<std::vector<LineHunk>> diffLines(const std::vector<std::string_view>& baseLines,
                                                const std::vector<std::string_view>& otherLines,
                                                int maxEdits) {
-    const Keyed a(baseLines);
-    const Keyed b(otherLines);
+    const int baseCount = static_cast<int>(baseLines.size());
+    const int otherCount = static_cast<int>(otherLines.size());
+    auto equal = [&](int i, int j) {
+        return textOf(baseLines[static_cast<std::size_t>(i)]) ==
+               textOf(otherLines[static_cast<std::size_t>(j)]);
+    };
     // Most changes by others touch the end (an appended line) or a few lines: the common start and end
     // are passed over before the search, which then sees only the changed middle.
     int start = 0;
-    while (start < a.size() && start < b.size() && same(a, start, b, start))
+    while (start < baseCount && start < otherCount && equal(start, start))
         ++start;
     int tail = 0;
-    while (tail < a.size() - start && tail < b.size() - start &&
-           same(a, a.size() - 1 - tail, b, b.size() - 1 - tail))
+    while (tail < baseCount - start && tail < otherCount - start &&
+           equal(baseCount - 1 - tail, otherCount - 1 - tail))
         ++tail;
-    const int n = a.size() - start - tail;
-    const int m = b.size() - start - tail;
+    const int n = baseCount - start - tail;
+    const int m = otherCount - start - tail;
     std::vector<LineHunk> hunks;
     if (n == 0 && m == 0)
         return hunks;
@@ -76,6 +102,8 @@ std::optional<std::vector<LineHunk>> diffLines(const std::vector<std::string_vie
         hunks.push_back({start, start + n, start, start + m});
         return hunks;
     }
+    const Keyed a(baseLines, start, start + n);
+    const Keyed b(otherLines, start, start + m);
 
     // Myers' search for the fewest lines added and taken away; each round's furthest reaches are kept for
     // the walk back. Rounds stop at maxEdits, which bounds both the time and the memory.
@@ -90,7 +118,7 @@ std::optional<std::vector<LineHunk>> diffLines(const std::vector<std::string_vie
             const std::size_t at = static_cast<std::size_t>(k + offset);
             int x = (k == -d || (k != d && v[at - 1] < v[at + 1])) ? v[at + 1] : v[at - 1] + 1;
             int y = x - k;
-            while (x < n && y < m && same(a, start + x, b, start + y)) {
+            while (x < n && y < m && same(a, x, b, y)) {
                 ++x;
                 ++y;
             }
@@ -171,17 +199,23 @@ struct Edit {
 
 } // namespace
 
-std::optional<std::string> mergeLines(std::string_view base, std::string_view ours, std::string_view theirs,
-                                      const MergeOptions& options) {
+namespace {
+
+// The line merge proper, of stretches that begin at a line start in all three files; its result is put
+// after `out`.
+bool mergeMiddle(std::string_view base, std::string_view ours, std::string_view theirs,
+                 const MergeOptions& options, std::string& out) {
     const std::vector<std::string_view> b = splitLines(base);
     const std::vector<std::string_view> o = splitLines(ours);
     const std::vector<std::string_view> t = splitLines(theirs);
     const auto mine = diffLines(b, o, options.maxEdits);
     const auto others = diffLines(b, t, options.maxEdits);
     if (!mine || !others)
-        return std::nullopt;
-    if (mine->empty())
-        return std::string(theirs);
+        return false;
+    if (mine->empty()) {
+        appendPiece(out, theirs, options.lineEnd);
+        return true;
+    }
 
     // The texts of lines we add: a line we take away and add elsewhere is a move.
     std::unordered_set<std::string_view> added;
@@ -201,7 +235,7 @@ std::optional<std::string> mergeLines(std::string_view base, std::string_view ou
         }
         for (std::size_t k = next; k < others->size() && (*others)[k].baseBegin <= h.baseEnd; ++k)
             if (overlaps(h, (*others)[k]))
-                return std::nullopt;
+                return false;
         Edit edit{h.baseBegin + delta, h.baseEnd + delta, h.otherBegin, h.otherEnd};
 
         // Lines the other program put right before a line we take away describe that line.
@@ -219,17 +253,15 @@ std::optional<std::string> mergeLines(std::string_view base, std::string_view ou
                 else
                     for (int i = h.baseBegin; i < h.baseEnd; ++i)
                         if (added.count(textOf(b[static_cast<std::size_t>(i)])) != 0)
-                            return std::nullopt; // moved: its description would stay behind
+                            return false; // moved: its description would stay behind
             }
             if (!edits.empty() && edits.back().end > edit.begin - describing)
-                return std::nullopt;
+                return false;
             edit.begin -= describing;
         }
         edits.push_back(edit);
     }
 
-    std::string out;
-    out.reserve(theirs.size() + ours.size() / 8 + 64);
     auto put = [&](std::string_view line) { appendPiece(out, line, options.lineEnd); };
     int at = 0;
     for (const Edit& edit : edits) {
@@ -247,6 +279,45 @@ std::optional<std::string> mergeLines(std::string_view base, std::string_view ou
     }
     for (; at < static_cast<int>(t.size()); ++at)
         put(t[static_cast<std::size_t>(at)]);
+    return true;
+}
+
+std::size_t commonStart(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    return static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()).first - a.begin());
+}
+
+std::size_t commonEnd(std::string_view a, std::string_view b, std::size_t limit) {
+    std::size_t n = 0;
+    while (n < limit && a[a.size() - 1 - n] == b[b.size() - 1 - n])
+        ++n;
+    return n;
+}
+
+} // namespace
+
+std::optional<std::string> mergeLines(std::string_view base, std::string_view ours, std::string_view theirs,
+                                      const MergeOptions& options) {
+    // The bytes all three share at their start and end are no one's change: only whole lines of them are
+    // set aside, so that a long playlist with a change or two is split into lines only where it changed.
+    std::size_t start = std::min(commonStart(base, ours), commonStart(base, theirs));
+    while (start > 0 && base[start - 1] != '\n')
+        --start;
+    const std::size_t room = std::min({base.size(), ours.size(), theirs.size()}) - start;
+    const std::size_t shared = std::min(commonEnd(base, ours, room), commonEnd(base, theirs, room));
+    // The end set aside must begin a line in every file: right after a line feed that all three share.
+    std::size_t end = shared;
+    while (end > 0 && (end == shared || base[base.size() - end - 1] != '\n'))
+        --end;
+    auto middle = [&](std::string_view bytes) { return bytes.substr(start, bytes.size() - start - end); };
+
+    std::string out;
+    out.reserve(theirs.size() + ours.size() / 8 + 64);
+    out.append(base.substr(0, start));
+    if (!mergeMiddle(middle(base), middle(ours), middle(theirs), options, out))
+        return std::nullopt;
+    appendPiece(out, base.substr(base.size() - end), options.lineEnd);
     return out;
 }
 

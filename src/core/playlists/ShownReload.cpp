@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,29 +36,31 @@ std::vector<SongRow*> inPlaylistOrder(const ListView& list) {
     return order;
 }
 
-// Names each row by its song and how many rows of that song come before it: the same row after a reload
-// that added or took away others, as far as it is still there.
-class RowPlaces {
-public:
-    explicit RowPlaces(const ListView& list) {
-        std::unordered_map<std::string, int> seen;
-        for (SongRow* row : inPlaylistOrder(list))
-            places_.emplace(row, place(*row, seen));
-    }
-    const std::string& of(const SongRow* row) const { return places_.at(row); }
+// A row named by its song and how many rows of that song come before it: the same row after a reload that
+// added or took away others, as far as it is still there.
+struct Place {
+    std::uint64_t song = 0;
+    int occurrence = 0;
+    friend bool operator==(const Place&, const Place&) = default;
+};
 
-    static std::string place(const SongRow& row, std::unordered_map<std::string, int>& seen) {
-        std::string song = row.tag;
-        song += '/';
-        song += row.fileName();
-        const int occurrence = seen[song]++;
-        song += '\0';
-        song += std::to_string(occurrence);
-        return song;
+struct PlaceHash {
+    std::size_t operator()(const Place& p) const {
+        return static_cast<std::size_t>(p.song * 31 + p.occurrence);
+    }
+};
+
+// Gives the rows their places, walked in playlist order.
+class Placer {
+public:
+    Place next(const SongRow& row) {
+        const std::uint64_t song =
+            playlists::songHash(playlists::songHash(row.tag, row.text), row.ending.view());
+        return {song, seen_[song]++};
     }
 
 private:
-    std::unordered_map<const SongRow*, std::string> places_;
+    std::unordered_map<std::uint64_t, int> seen_;
 };
 
 bool describesNext(std::string_view text) {
@@ -74,19 +78,25 @@ void Form1::reloadShownPlaylist() {
         return;
     const std::string path = songview2.listTag();
 
-    std::unordered_set<std::string> selected;
-    std::string current;
-    std::string top;
+    // Only what the user has is remembered: a list with nothing selected is read again as it comes.
+    std::unordered_set<Place, PlaceHash> selected;
+    std::optional<Place> current;
+    std::optional<Place> top;
     const int topPosition = windowHost.topRow(Pane::songview2);
-    {
-        const RowPlaces places(songview2);
-        for (const SongRow* row : songview2.rows())
+    const SongRow* topRow =
+        topPosition >= 0 && topPosition < songview2.count() ? songview2.at(topPosition) : nullptr;
+    const bool remember = songview2.selectedCount() > 0 || songview2.current() || topRow;
+    if (remember) {
+        Placer placer;
+        for (const SongRow* row : inPlaylistOrder(songview2)) {
+            const Place place = placer.next(*row);
             if (row->selected())
-                selected.insert(places.of(row));
-        if (const SongRow* row = songview2.current())
-            current = places.of(row);
-        if (topPosition >= 0 && topPosition < songview2.count())
-            top = places.of(songview2.at(topPosition));
+                selected.insert(place);
+            if (row == songview2.current())
+                current = place;
+            if (row == topRow)
+                top = place;
+        }
     }
     const bool sorted = songview2.sorted();
     const int sortKey = songview2.sortKey();
@@ -103,15 +113,15 @@ void Form1::reloadShownPlaylist() {
     }
 
     int newTop = -1;
-    {
-        std::unordered_map<std::string, int> seen;
+    if (remember) {
+        Placer placer;
         for (SongRow* row : inPlaylistOrder(songview2)) {
-            const std::string place = RowPlaces::place(*row, seen);
+            const Place place = placer.next(*row);
             if (selected.count(place) != 0)
                 songview2.setSelected(row, true);
-            if (!current.empty() && place == current)
+            if (current && place == *current)
                 songview2.setCurrent(row);
-            if (!top.empty() && place == top)
+            if (top && place == *top)
                 newTop = row->position();
         }
     }

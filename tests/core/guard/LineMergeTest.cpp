@@ -71,6 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"BlankLineOfOursKept", "a\r\n", "a\r\n\r\n", "a\r\nx\n", "a\r\nx\n\n", "\n"}),
     [](const ::testing::TestParamInfo<MergeCase>& param) { return std::string(param.param.name); });
 
+// A line ends at CR LF, LF or a CR alone, in any mix, and the last one may have no end.
+TEST(LineSplit, EndsAtEveryLineEnd) {
+    EXPECT_EQ(splitLines("a\r\nb\rc\nd\r\ne"),
+              (std::vector<std::string_view>{"a\r\n", "b\r", "c\n", "d\r\n", "e"}));
+    EXPECT_EQ(splitLines("x\ry\r"), (std::vector<std::string_view>{"x\r", "y\r"}));
+    EXPECT_EQ(splitLines("\n\r\n"), (std::vector<std::string_view>{"\n", "\r\n"}));
+    EXPECT_TRUE(splitLines("").empty());
+}
+
 // The changes found are the fewest lines added and taken away, in order, past a long common start and end.
 TEST(LineDiff, FindsTheFewestChanges) {
     const std::vector<std::string_view> base = splitLines("a\nb\nc\nd\ne\n");
