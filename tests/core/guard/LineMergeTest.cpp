@@ -71,6 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"BlankLineOfOursKept", "a\r\n", "a\r\n\r\n", "a\r\nx\n", "a\r\nx\n\n", "\n"}),
     [](const ::testing::TestParamInfo<MergeCase>& param) { return std::string(param.param.name); });
 
+// In a long file, changes far apart from both sides all land, and those that meet are refused.
+TEST(LineMerge, LongFileChangedInPlaces) {
+    auto lines = [](int from, int to, int skip = -1, int changed = -1) {
+        std::string text;
+        for (int i = from; i < to; ++i)
+            if (i != skip)
+                text += (i == changed ? "/m/changed" : "/m/" + std::to_string(i)) + ".mp3\r\n";
+        return text;
+    };
+    const std::string base = lines(0, 5000);
+    const std::string ours = lines(0, 5000, 1000);
+    const std::string theirs = lines(0, 5000, -1, 4000) + "/m/new.mp3";
+    EXPECT_EQ(mergeLines(base, ours, theirs), lines(0, 5000, 1000, 4000) + "/m/new.mp3");
+    EXPECT_EQ(mergeLines(base, lines(0, 5000, 4000), theirs), std::nullopt);
+}
+
 // A line ends at CR LF, LF or a CR alone, in any mix, and the last one may have no end.
 TEST(LineSplit, EndsAtEveryLineEnd) {
     EXPECT_EQ(splitLines("a\r\nb\rc\nd\r\ne"),
