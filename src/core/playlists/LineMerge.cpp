@@ -238,26 +238,27 @@ bool mergeMiddle(std::string_view base, std::string_view ours, std::string_view 
                 return false;
         Edit edit{h.baseBegin + delta, h.baseEnd + delta, h.otherBegin, h.otherEnd};
 
-        // Lines the other program put right before a line we take away describe that line.
-        if (options.describesNext && h.baseBegin != h.baseEnd && next > 0) {
+        // Lines the other program put right before a base line describe that line: they go with it when we
+        // take it away, and what we add before it goes before them.
+        if (options.describesNext && next > 0 && (*others)[next - 1].baseEnd == h.baseBegin) {
             const LineHunk& g = (*others)[next - 1];
             int describing = 0;
-            if (g.baseEnd == h.baseBegin)
-                while (
-                    describing < g.otherEnd - g.otherBegin &&
-                    options.describesNext(textOf(t[static_cast<std::size_t>(g.otherEnd - 1 - describing)])))
-                    ++describing;
-            if (describing > 0) {
-                if (h.otherBegin != h.otherEnd)
-                    describing = 0; // a line changed in place keeps what describes it
-                else
-                    for (int i = h.baseBegin; i < h.baseEnd; ++i)
-                        if (added.count(textOf(b[static_cast<std::size_t>(i)])) != 0)
-                            return false; // moved: its description would stay behind
-            }
+            while (describing < g.otherEnd - g.otherBegin &&
+                   options.describesNext(textOf(t[static_cast<std::size_t>(g.otherEnd - 1 - describing)])))
+                ++describing;
+            const bool inserts = h.baseBegin == h.baseEnd;
+            const bool removes = h.otherBegin == h.otherEnd;
+            if (!inserts && !removes)
+                describing = 0; // a line changed in place keeps what describes it
+            if (describing > 0 && removes)
+                for (int i = h.baseBegin; i < h.baseEnd; ++i)
+                    if (added.count(textOf(b[static_cast<std::size_t>(i)])) != 0)
+                        return false; // moved: its description would stay behind
             if (!edits.empty() && edits.back().end > edit.begin - describing)
                 return false;
             edit.begin -= describing;
+            if (inserts)
+                edit.end -= describing;
         }
         edits.push_back(edit);
     }

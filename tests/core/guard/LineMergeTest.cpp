@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"BothAppendTheirsFirst", "a\r\n", "a\r\np\r\n", "a\r\nx\r\n", "a\r\nx\r\np\r\n"},
         MergeCase{"InsertBeforeARowTheyKept", "a\r\nb\r\nc\r\n", "a\r\np\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\nx\n",
                   "a\r\np\r\nb\r\nc\r\nx\n"},
+        MergeCase{"InsertBeforeTheirDescription", "a\nb\n", "a\np\nb\n", "a\n#EXTINF:1,B\nb\n",
+                  "a\np\n#EXTINF:1,B\nb\n", "\n"},
         MergeCase{"MoveWhileTheyChangedElsewhere", "a\r\nb\r\nc\r\nd\r\n", "b\r\na\r\nc\r\nd\r\n",
                   "a\r\nb\r\nc\r\nD\r\n", "b\r\na\r\nc\r\nD\r\n"},
         MergeCase{"RewrittenWithLfAndInfoLines", "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n",

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Change { None, AppendLine, AppendWithoutEnd, Rewrite, Replace, Delete, ReplaceTheirLine };
-enum class Command { Cut, Remove, CopyDrop, Paste, Rename, RenameInSongview, MoveDrop };
+enum class Command { Cut, Remove, CopyDrop, Paste, PasteBefore, Rename, RenameInSongview, MoveDrop };
 
 const char* changeName(Change c) {
     switch (c) {
@@ -56,6 +56,8 @@ const char* commandName(Command c) {
         return "CopyDrop";
     case Command::Paste:
         return "Paste";
+    case Command::PasteBefore:
+        return "PasteBefore";
     case Command::Rename:
         return "Rename";
     case Command::RenameInSongview:
@@ -169,6 +171,12 @@ struct OutsideChanges : EditingFixture, ::testing::WithParamInterface<Case> {
             form.songview2.setCurrent(nullptr);
             form.itempaste_Click();
             break;
+        case Command::PasteBefore:
+            form.focusControl = Pane::songview2;
+            selectPositions(form.songview2, {2});
+            form.songview2.setCurrent(form.songview2.at(1));
+            form.itempaste_Click();
+            break;
         case Command::Rename: {
             form.focusControl = Pane::songview2;
             form.songview2.setCurrent(form.songview2.at(1));
@@ -212,7 +220,7 @@ struct OutsideChanges : EditingFixture, ::testing::WithParamInterface<Case> {
 // the file as it is, and the next save takes that file for its own.
 TEST_P(OutsideChanges, KeepsTheOtherProgramsLines) {
     const Case& c = GetParam();
-    if (c.command == Command::Paste)
+    if (c.command == Command::Paste || c.command == Command::PasteBefore)
         copyD();
     changeOutside(c.change);
     const std::size_t boxesBefore = platform.boxes.size();
@@ -305,6 +313,16 @@ INSTANTIATE_TEST_SUITE_P(
              {"#EXTM3U\n#EXTINF:61,A\n{A}\n#EXTINF:62,B\n{B2}\n#EXTINF:63,C\n{C}\n"}},
         Case{Change::ReplaceTheirLine, Command::RenameInSongview, {"{A}\r\n{X}\r\n{C}\r\n", true}},
         Case{Change::Delete, Command::RenameInSongview, {std::nullopt, false, true}},
+
+        Case{Change::None, Command::PasteBefore, {"{A}\r\n{D}\r\n{B}\r\n{C}\r\n"}},
+        Case{Change::AppendLine, Command::PasteBefore, {"{A}\r\n{D}\r\n{B}\r\n{C}\r\n{X}\n"}},
+        // D goes before the line that describes B.
+        Case{Change::Rewrite,
+             Command::PasteBefore,
+             {"#EXTM3U\n#EXTINF:61,A\n{A}\n{D}\n#EXTINF:62,B\n{B}\n#EXTINF:63,C\n{C}\n"}},
+        // B is gone; D still follows A.
+        Case{Change::ReplaceTheirLine, Command::PasteBefore, {"{A}\r\n{D}\r\n{X}\r\n{C}\r\n"}},
+        Case{Change::Delete, Command::PasteBefore, {std::nullopt, false, true}},
 
         Case{Change::None, Command::MoveDrop, {"{B}\r\n{C}\r\n{A}\r\n"}},
         Case{Change::AppendLine, Command::MoveDrop, {"{B}\r\n{C}\r\n{X}\n{A}\r\n"}},
