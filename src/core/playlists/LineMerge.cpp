@@ -106,8 +106,10 @@ std::optional<std::vector<LineHunk>> diffLines(const std::vector<std::string_vie
     const Keyed b(otherLines, start, start + m);
 
     // Myers' search for the fewest lines added and taken away; each round's furthest reaches are kept for
-    // the walk back. Rounds stop at maxEdits, which bounds both the time and the memory.
+    // the walk back. Rounds stop at maxEdits, which bounds the memory, and the lines compared are counted,
+    // which bounds the time when long runs of equal lines lie between the changes.
     const int limit = std::min(n + m, maxEdits);
+    long long budget = 64LL * 1024 * 1024;
     const int offset = limit + 1;
     std::vector<int> v(static_cast<std::size_t>(2 * limit + 3), 0);
     std::vector<std::vector<int>> trace;
@@ -118,10 +120,14 @@ std::optional<std::vector<LineHunk>> diffLines(const std::vector<std::string_vie
             const std::size_t at = static_cast<std::size_t>(k + offset);
             int x = (k == -d || (k != d && v[at - 1] < v[at + 1])) ? v[at + 1] : v[at - 1] + 1;
             int y = x - k;
+            const int from = x;
             while (x < n && y < m && same(a, x, b, y)) {
                 ++x;
                 ++y;
             }
+            budget -= (x - from) + 1;
+            if (budget < 0)
+                return std::nullopt;
             v[at] = x;
             if (x >= n && y >= m) {
                 found = d;
@@ -145,6 +151,8 @@ std::optional<std::vector<LineHunk>> diffLines(const std::vector<std::string_vie
         const int prevK = (k == -d || (k != d && reach(k - 1) < reach(k + 1))) ? k + 1 : k - 1;
         const int prevX = d == 0 ? 0 : reach(prevK);
         const int prevY = d == 0 ? 0 : prevX - prevK;
+        if (prevX > x || prevY > y || prevX < 0 || prevY < 0)
+            return std::nullopt; // not a path through the two files: never seen, but never trusted either
         while (x > prevX && y > prevY) {
             --x;
             --y;
