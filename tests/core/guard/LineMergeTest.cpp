@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace tunedeck::playlists {
@@ -121,6 +122,83 @@ TEST(LineDiff, RefusesPastTheLimit) {
     const auto hunks = diffLines(splitLines(base), splitLines(appended), 2000);
     ASSERT_TRUE(hunks);
     EXPECT_EQ(*hunks, (std::vector<LineHunk>{{3000, 3000, 3000, 3002}}));
+}
+
+// Random edits of random files, the same every run: the changes found rebuild the other file from the base,
+// and a merge that succeeds keeps every line the other side added and takes out none we did not.
+TEST(LineMerge, RandomEditsHold) {
+    std::mt19937 random(20270101);
+    auto file = [&](int lines) {
+        std::string text;
+        for (int i = 0; i < lines; ++i)
+            text += "/m/" + std::to_string(random() % 12) + ".mp3\r\n";
+        return text;
+    };
+    // Takes away and puts in a few lines; the lines put in are marked with `mark`.
+    auto edit = [&](const std::string& text, const std::string& mark) {
+        std::vector<std::string_view> lines = splitLines(text);
+        std::vector<std::string> out(lines.begin(), lines.end());
+        const int changes = static_cast<int>(random() % 4);
+        for (int c = 0; c < changes; ++c) {
+            const std::size_t at = out.empty() ? 0 : random() % (out.size() + 1);
+            if (random() % 2 == 0 && at < out.size())
+                out.erase(out.begin() + static_cast<long>(at));
+            else
+                out.insert(out.begin() + static_cast<long>(at), "/" + mark + std::to_string(c) + ".mp3\r\n");
+        }
+        std::string joined;
+        for (const std::string& line : out)
+            joined += line;
+        return joined;
+    };
+    int merges = 0;
+    for (int round = 0; round < 500; ++round) {
+        const std::string base = file(static_cast<int>(random() % 20));
+        const std::string ours = edit(base, "ours");
+        const std::string theirs = edit(base, "theirs");
+
+        const std::vector<std::string_view> b = splitLines(base);
+        const std::vector<std::string_view> t = splitLines(theirs);
+        const auto hunks = diffLines(b, t, 100);
+        ASSERT_TRUE(hunks);
+        std::string rebuilt;
+        int at = 0;
+        for (const LineHunk& h : *hunks) {
+            for (; at < h.baseBegin; ++at)
+                rebuilt += b[static_cast<std::size_t>(at)];
+            for (int i = h.otherBegin; i < h.otherEnd; ++i)
+                rebuilt += t[static_cast<std::size_t>(i)];
+            at = h.baseEnd;
+        }
+        for (; at < static_cast<int>(b.size()); ++at)
+            rebuilt += b[static_cast<std::size_t>(at)];
+        ASSERT_EQ(rebuilt, theirs) << base;
+
+        const std::optional<std::string> merged = mergeLines(base, ours, theirs);
+        if (ours == base || theirs == base) {
+            ASSERT_EQ(merged, ours == base ? theirs : ours);
+        }
+        if (!merged)
+            continue;
+        ++merges;
+        for (const std::string_view line : splitLines(*merged)) {
+            const bool added = line.find("/theirs") != std::string_view::npos ||
+                               line.find("/ours") != std::string_view::npos;
+            ASSERT_TRUE(added || base.find(line) != std::string::npos) << "a line from nowhere: " << line;
+        }
+        for (const std::string_view line : t) {
+            if (line.find("/theirs") != std::string_view::npos) {
+                ASSERT_NE(merged->find(line), std::string::npos) << "their line lost: " << line;
+            }
+        }
+        for (const std::string_view line : splitLines(ours)) {
+            if (line.find("/ours") != std::string_view::npos) {
+                ASSERT_NE(merged->find(line), std::string::npos) << "our line lost: " << line;
+            }
+        }
+    }
+    // Most random pairs of a few edits each touch different lines.
+    EXPECT_GT(merges, 250);
 }
 
 } // namespace
