@@ -205,10 +205,6 @@ struct Edit {
     int oursEnd;
 };
 
-} // namespace
-
-namespace {
-
 // The line merge proper, of stretches that begin at a line start in all three files; its result is put
 // after `out`.
 bool mergeMiddle(std::string_view base, std::string_view ours, std::string_view theirs,
