@@ -1,5 +1,6 @@
 #include "../editing/EditingFixture.h"
 
+#include "editing/FileTransfer.h"
 #include "platform/FileIdentity.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,17 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Change { None, AppendLine, AppendWithoutEnd, Rewrite, Replace, Delete, ReplaceTheirLine };
-enum class Command { Cut, Remove, CopyDrop, Paste, PasteBefore, Rename, RenameInSongview, MoveDrop };
+enum class Command {
+    Cut,
+    Remove,
+    CopyDrop,
+    FileDrop,
+    Paste,
+    PasteBefore,
+    Rename,
+    RenameInSongview,
+    MoveDrop
+};
 
 const char* changeName(Change c) {
     switch (c) {
@@ -54,6 +65,8 @@ const char* commandName(Command c) {
         return "Remove";
     case Command::CopyDrop:
         return "CopyDrop";
+    case Command::FileDrop:
+        return "FileDrop";
     case Command::Paste:
         return "Paste";
     case Command::PasteBefore:
@@ -164,6 +177,9 @@ struct OutsideChanges : EditingFixture, ::testing::WithParamInterface<Case> {
             selectPositions(form.songview, {4});
             form.songview_OLEStartDrag();
             form.songview2_OLEDragDrop(form.songview_OLESetData(), Form1::kDropEffectCopy);
+            break;
+        case Command::FileDrop:
+            form.songview2_FileDrop(editing::DroppedFiles{{songPath("D")}, 0});
             break;
         case Command::Paste:
             form.focusControl = Pane::songview2;
@@ -313,6 +329,11 @@ INSTANTIATE_TEST_SUITE_P(
              {"#EXTM3U\n#EXTINF:61,A\n{A}\n#EXTINF:62,B\n{B2}\n#EXTINF:63,C\n{C}\n"}},
         Case{Change::ReplaceTheirLine, Command::RenameInSongview, {"{A}\r\n{X}\r\n{C}\r\n", true}},
         Case{Change::Delete, Command::RenameInSongview, {std::nullopt, false, true}},
+
+        Case{Change::None, Command::FileDrop, {kBase + "{D}\r\n"}},
+        Case{Change::AppendWithoutEnd, Command::FileDrop, {kBase + "{X}\r\n{D}\r\n"}},
+        Case{Change::Rewrite, Command::FileDrop, {kPlayerForm + "{D}\n"}},
+        Case{Change::Delete, Command::FileDrop, {std::nullopt, false, true}},
 
         Case{Change::None, Command::PasteBefore, {"{A}\r\n{D}\r\n{B}\r\n{C}\r\n"}},
         Case{Change::AppendLine, Command::PasteBefore, {"{A}\r\n{D}\r\n{B}\r\n{C}\r\n{X}\n"}},
