@@ -54,6 +54,7 @@ struct PlaceHash {
 class Placer {
 public:
     Place next(const SongRow& row) {
+        // The ending counts: a.mp3 and a.MP3 are two songs.
         const std::uint64_t song =
             playlists::songHash(playlists::songHash(row.tag, row.text), row.ending.view());
         return {song, seen_[song]++};
