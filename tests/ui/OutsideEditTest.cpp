@@ -87,4 +87,9 @@ TEST_F(OutsideEditTest, RenameInPlaceKeepsAnAppendedLine) {
     EXPECT_EQ(view->model()->index(1, 0).data().toString(), "Bee");
     EXPECT_EQ(view->model()->index(3, 0).data().toString(), "X");
     EXPECT_EQ(platform.boxes.size(), 1u); // the rename's own question
+    // The edit is over: outside changes are let in again, and the next edit opens.
+    EXPECT_FALSE(window.labelEditOpen());
+    QTest::keyClick(view, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.labelEditOpen());
 }
