@@ -2,12 +2,16 @@
 // before a row, a cut of 1,000 scattered rows and a move drop, each of which must stay proportional to what
 // it changes. Each command's own time is shown beside the file write it ends with, timed alone on the same
 // list right after it (the same bytes, the same fsync), and the difference is held against its goal.
+// Last, the check before a save that the file is still the one read: what it costs beside the save, and
+// that it reads nothing of the file again; and a cut after another program appended a line, which merges.
 // Usage: bench_EditingBench [rows]   (default 100000)
 
 #include "BenchPlatform.h"
 #include "BenchSupport.h"
 #include "Form1.h"
 #include "Mp3Maker.h"
+#include "platform/FileIdentity.h"
+#include "playlists/LineMerge.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +48,17 @@ double appendAlone(const std::string& path, const std::string& line, int lines) 
         ::fsync(fd);
         ::close(fd);
     });
+}
+
+// The bytes this process has read through read calls so far (the kernel's count), or -1 where it keeps none.
+long long bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
 }
 
 } // namespace
@@ -140,6 +155,67 @@ int main(int argc, char** argv) {
     show("paste of 1,000 songs before a row", paste, pasteWrite, "its save alone");
     show("cut of 1,000 scattered rows", cut, cutWrite, "its save alone");
     show("move drop of 10 rows", move, moveWrite, "its save alone");
+
+    // The check is one stat of the file: timed alone over many calls, and held against a whole save.
+    constexpr int kChecks = 10000;
+    const double check = seconds([&] {
+                             for (int i = 0; i < kChecks; ++i)
+                                 if (!tunedeck::identityOf(playlist))
+                                     std::perror("stat");
+                         }) /
+                         kChecks;
+    double save = 1e9;
+    long long reread = 0;
+    // Reading the count is itself a read: what one costs is taken off.
+    const long long first = bytesRead();
+    const long long ownRead = bytesRead() - first;
+    for (int run = 0; run < kRuns; ++run) {
+        const long long before = bytesRead();
+        save = std::min(save, saveAlone());
+        reread = before < 0 ? -1 : bytesRead() - before - ownRead;
+    }
+    std::printf("%-44s %8.1f ms, its check %7.3f ms: one stat (goal: one stat, no re-read) %s\n",
+                "save of the unchanged playlist", save * 1000, check * 1000,
+                check < save / 100 ? "ok" : "OVER");
+    if (reread >= 0)
+        std::printf("%-44s %8lld bytes of the file read again (goal 0) %s\n", "  and the save", reread,
+                    reread == 0 ? "ok" : "OVER");
+
+    // A line another program appended meanwhile is kept by a merge: the common start and end are passed
+    // over, so beside the save and the load that shows the file as it now is, the merge costs little
+    // whatever the length of the list.
+    double merged = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
+        {
+            std::ofstream out(playlist, std::ios::binary | std::ios::app);
+            out << song << "\n";
+        }
+        merged = std::min(merged, seconds([&] {
+                              form.focusControl = tunedeck::Pane::songview2;
+                              list.clearSelection();
+                              list.setSelected(list.at(list.count() / 2), true);
+                              form.itemcut_Click();
+                          }));
+    }
+    // The merge on its own, over a playlist of as many different lines: one row cut from the middle, one
+    // line appended.
+    std::string base;
+    for (int i = 0; i < rows; ++i)
+        base += form.settings.musicFilesDir + "/Artist " + std::to_string(i % 997) + "/Song " +
+                std::to_string(i) + ".mp3\r\n";
+    const std::size_t middle = base.find('\n', base.size() / 2) + 1;
+    const std::string ours = base.substr(0, middle) + base.substr(base.find('\n', middle) + 1);
+    const std::string theirs = base + song + "\n";
+    double merge = 1e9;
+    bool mergedOk = true;
+    for (int run = 0; run < kRuns; ++run)
+        merge = std::min(merge, seconds([&] {
+                             mergedOk = mergedOk && tunedeck::playlists::mergeLines(base, ours, theirs);
+                         }));
+    std::printf("%-44s %8.1f ms  (the list read again included)\n",
+                "cut of 1 row after another program's append", merged * 1000);
+    std::printf("%-44s %8.1f ms  (goal <= %.0f ms) %s\n", "  its merge alone, on as many different lines",
+                merge * 1000, kGoal * 1000, mergedOk && merge <= kGoal ? "ok" : "OVER");
     std::printf("%d rows at the end; %d message(s)\n", list.count(), platform.boxes);
     std::filesystem::remove_all(dir);
     return platform.boxes == 0 ? 0 : 1;

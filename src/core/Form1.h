@@ -298,11 +298,21 @@ private:
     // A new playlist file for New Playlist and Playlist from songs; nullopt once its failure was shown.
     std::optional<std::string> newPlaylistFile();
     // Appends the songs to the playlist on show: a row each whose file is there, a line each in any case.
-    void appendToShown(const std::string& playlist, const std::vector<const SongRow*>& songs);
+    // Lines appended keep what another program wrote before them, so a file changed outside still gets
+    // them at its end and is read again after; a file deleted outside gets the rows and a save that asks
+    // first. False when that save wrote nothing (the user was told).
+    bool appendToShown(const std::string& playlist, const std::vector<const SongRow*>& songs);
     // Appends the dropped files that are songs of the songs folder to `playlist`: through the list when it
     // is the one on show, else to its file alone.
     void addDroppedFiles(const std::string& playlist, const editing::DroppedFiles& files);
     void playRows(const std::vector<SongRow*>& rows);
+    // loadPlaylist's work; `quiet` (a reload) shows no outside-lines message and passes over a file that
+    // is gone.
+    void readPlaylist(const std::string& path, bool quiet);
+    // Writes the bytes saveList made for the playlist on show: at once while the file is as read, else
+    // merged into what another program made of it, asked about when it was deleted, or refused. False
+    // when nothing was written (the user was told); songview2 then shows the file as it is.
+    bool writeShownPlaylist(std::string bytes);
     void showWriteError(const std::exception& e);
     // Sets the pop-up's items for a pane as its right click does; false when the pane has no pop-up now
     // (no pane, a heading node or no node in the tree).

@@ -1,6 +1,7 @@
 #include "dialogs/frmProperties.h"
 
 #include "Form1.h"
+#include "Version.h"
 #include "catalogue/Catalogue.h"
 #include "metadata/Bitrate.h"
 #include "metadata/Id3Tag.h"
@@ -93,6 +94,8 @@ void frmProperties::fillSong() {
     lblfilename = row->fileName();
     txtPath = folderPath(catalogue_.settings().musicFilesDir + row->tag);
 
+    // Taken before anything is read: a change made while the dialog reads is a change since.
+    fileRead_ = identityOf(file);
     const long long bytes = fileLength(file);
     txtSize = sizeDetailsText(bytes, platform_.thousandsSeparator());
     txtType = "Mpeg Layer 3 Sound File";
@@ -133,6 +136,12 @@ void frmProperties::fillSong() {
         proposeId3v2(file);
     }
     tagFieldsEnabled = Check1;
+    shown_.title = txtName2;
+    shown_.artist = txtArtist2;
+    shown_.album = txtAlbum2;
+    shown_.comment = txtComments2;
+    shown_.year = txtYear2;
+    shown_.genre = genreNumber();
 }
 
 void frmProperties::proposeId3v2(const std::string& file) {
@@ -241,17 +250,19 @@ void frmProperties::cmdOK_Click() {
     SongRow* row = list_ ? list_->current() : nullptr;
     if (tagChanged && !playlist_ && row) {
         const std::string file = catalogue_.songFileName(*row);
+        // A file that is gone gets the tag routine's own message below.
+        if (const std::optional<FileIdentity> now = identityOf(file); now && now != fileRead_) {
+            platform_.messageBox("The song '" + file +
+                                     "' was changed by another program after its properties were read.  "
+                                     "Nothing was changed.\r\rOpen its properties again to see it as it "
+                                     "is now.",
+                                 MsgButtons::Ok, MsgIcon::Exclamation, kAppTitle);
+            closeRequested();
+            return;
+        }
         try {
             if (Check1) {
-                TagInfo tag;
-                tag.title = txtName2;
-                tag.artist = txtArtist2;
-                tag.album = txtAlbum2;
-                tag.year = txtYear2;
-                tag.comment = txtComments2;
-                tag.genre = genreNumber();
-                tag.track = tagTrack_;
-                writeTag(file, tag);
+                writeTag(file, tagToWrite(file));
             } else {
                 removeTag(file);
             }
@@ -264,6 +275,39 @@ void frmProperties::cmdOK_Click() {
         list_->ensureVisible(row);
     }
     closeRequested();
+}
+
+TagInfo frmProperties::tagToWrite(const std::string& file) const {
+    TagInfo tag;
+    tag.title = txtName2;
+    tag.artist = txtArtist2;
+    tag.album = txtAlbum2;
+    tag.year = txtYear2;
+    tag.comment = txtComments2;
+    tag.genre = genreNumber();
+    tag.track = tagTrack_;
+    TagInfo now;
+    try {
+        if (!readTag(file, now))
+            return tag;
+    } catch (const AppError&) {
+        return tag; // the write that follows fails too, with the tag routine's own message
+    }
+    // A field the user left as shown takes what the file holds now.
+    auto keep = [](std::string& field, const std::string& dialog, const std::string& shown,
+                   const std::string& inFile) {
+        if (dialog == shown)
+            field = inFile;
+    };
+    keep(tag.title, txtName2, shown_.title, now.title);
+    keep(tag.artist, txtArtist2, shown_.artist, now.artist);
+    keep(tag.album, txtAlbum2, shown_.album, now.album);
+    keep(tag.year, txtYear2, shown_.year, now.year);
+    keep(tag.comment, txtComments2, shown_.comment, now.comment);
+    if (tag.genre == shown_.genre)
+        tag.genre = now.genre;
+    tag.track = now.track;
+    return tag;
 }
 
 void frmProperties::remakeRow(SongRow& row) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "metadata/Id3Tag.h"
 #include "models/Signal.h"
+#include "platform/FileIdentity.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,9 @@ private:
     void proposeId3v2(const std::string& file);
     // After OK wrote the tag: the row is made again from its file.
     void remakeRow(SongRow& row);
+    // The tag OK writes: the fields the user changed over what the file holds now, so that another
+    // tagger's value in a field left alone stays.
+    TagInfo tagToWrite(const std::string& file) const;
 
     Platform& platform_;
     const Catalogue& catalogue_;
@@ -109,6 +115,9 @@ private:
     ListView* list_ = nullptr;
     int tagGenre_ = 255; // the tag's own number, kept for a text that names no genre
     int tagTrack_ = 0;
+    // The song's file as the dialog read it, and the tag fields as the dialog showed them then.
+    std::optional<FileIdentity> fileRead_;
+    TagInfo shown_;
 };
 
 } // namespace tunedeck

@@ -3,7 +3,9 @@
 
 #include "editing/EditingCommon.h"
 #include "editing/SongFiles.h"
+#include "platform/FileIdentity.h"
 
+#include <cerrno>
 #include <exception>
 #include <unordered_set>
 #include <vector>
@@ -49,7 +51,9 @@ void Form1::itemcut_Click() {
     songview2.removeIf([&](const SongRow& row) { return gone.count(&row) != 0; });
     try {
         renumberItems();
-        saveList(playlist, songview2);
+        // Refused: the songs are still in the playlist, so they are not on the clipboard either.
+        if (!saveList(playlist, songview2))
+            clipboard.clear();
     } catch (const std::exception& e) {
         report(errors::whileChanging("cutting", e.what()));
     }
@@ -91,10 +95,12 @@ void Form1::itempaste_Click() {
                 songs[t].ending = clipboard.ending(t);
                 order.push_back(&songs[t]);
             }
-            appendToShown(playlist, order);
+            if (!appendToShown(playlist, order))
+                return;
         }
         updatePanel2(true);
-        saveList(playlist, songview2);
+        if (!saveList(playlist, songview2))
+            return;
     } catch (const std::exception& e) {
         playlists::arrangeByOrder(songview2);
         report(errors::whileChanging("pasting", e.what()));
@@ -129,19 +135,47 @@ private:
 
 } // namespace
 
-void Form1::appendToShown(const std::string& playlist, const std::vector<const SongRow*>& songs) {
-    PlaylistAppender file(playlist);
-    const AppendAtEnd atEnd(songview2);
-    for (const SongRow* song : songs) {
-        const int before = songview2.count();
-        addItem(song->fileName(), song->tag, songview2, RowOptions::playlist(), before, nullptr);
-        // The line goes in even when the song's file is gone and no row was made.
-        const std::string line = playlistLine(*song);
-        file.appendLine(line);
-        // A later rewrite keeps what the append put where it did.
-        playlists::appended(shownPlaylist, playlist, songview2, before, line);
+bool Form1::appendToShown(const std::string& playlist, const std::vector<const SongRow*>& songs) {
+    const bool shown = !shownPlaylist.path.empty() && shownPlaylist.path == playlist;
+    bool changedOutside = false;
+    if (shown) {
+        const std::optional<FileIdentity> now = identityOf(playlist);
+        // Deleted by another program: the rows go in and the save asks before the file is made again.
+        if (!now && (errno == ENOENT || errno == ENOTDIR)) {
+            {
+                const AppendAtEnd atEnd(songview2);
+                for (const SongRow* song : songs) {
+                    const int before = songview2.count();
+                    addItem(song->fileName(), song->tag, songview2, RowOptions::playlist(), before, nullptr);
+                    playlists::appended(shownPlaylist, playlist, songview2, before, playlistLine(*song));
+                }
+            }
+            return saveList(playlist, songview2);
+        }
+        // Lines appended keep whatever another program wrote before them; the list is read again after.
+        changedOutside = !now || *now != shownPlaylist.identity;
     }
-    file.close();
+    PlaylistAppender file(playlist);
+    {
+        const AppendAtEnd atEnd(songview2);
+        for (const SongRow* song : songs) {
+            const int before = songview2.count();
+            addItem(song->fileName(), song->tag, songview2, RowOptions::playlist(), before, nullptr);
+            // The line goes in even when the song's file is gone and no row was made.
+            const std::string line = playlistLine(*song);
+            file.appendLine(line);
+            // A later rewrite keeps what the append put where it did.
+            playlists::appended(shownPlaylist, playlist, songview2, before, line);
+        }
+        file.close();
+    }
+    if (changedOutside) {
+        reloadShownPlaylist();
+    } else if (shown) {
+        shownPlaylist.bytes += file.written();
+        shownPlaylist.identity = file.identity();
+    }
+    return true;
 }
 
 void Form1::itemselectall_Click() {

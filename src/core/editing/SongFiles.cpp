@@ -51,6 +51,7 @@ void PlaylistAppender::writeAll(const std::string& bytes) {
         throw AppError::fromErrno(error);
     }
     end_ += static_cast<long long>(bytes.size());
+    written_ += bytes;
 }
 
 void PlaylistAppender::appendLine(const std::string& line) {
@@ -61,6 +62,8 @@ void PlaylistAppender::close() {
     Fd fd = std::move(fd_);
     const bool synced = ::fsync(fd.get()) == 0;
     const int syncError = errno;
+    if (const std::optional<FileIdentity> now = identityOf(fd.get()))
+        identity_ = *now;
     if (!fd.close())
         throw AppError::fromErrno(errno);
     if (!synced && syncError != EINVAL)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
 #include "platform/FileOps.h"
 #include "util/Fd.h"
 
@@ -19,12 +20,19 @@ public:
     void appendLine(const std::string& line);
     void close();
 
+    // Every byte this appender put at the end of the file, a line end for a last line without one first.
+    const std::string& written() const { return written_; }
+    // The file as close() left it.
+    const FileIdentity& identity() const { return identity_; }
+
 private:
     void writeAll(const std::string& bytes);
 
     Fd fd_;
     long long end_ = 0; // size of the file up to its last whole line
     std::string lineEnd_ = "\r\n";
+    std::string written_;
+    FileIdentity identity_;
 };
 
 } // namespace tunedeck

@@ -105,7 +105,7 @@ void writeWhole(int fd, std::string_view bytes) {
 
 } // namespace
 
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
+FileIdentity writeFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string target = resolveLinks(path);
     fs::path folder = fs::path(target).parent_path();
     if (folder.empty())
@@ -131,6 +131,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     // file is a save in progress, never a leftover.
     (void)::flock(fd.get(), LOCK_EX);
     Fd keeper;
+    FileIdentity written;
 
     try {
         writeWhole(fd.get(), bytes);
@@ -141,6 +142,11 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
             (void)!::fchown(fd.get(), old.st_uid, old.st_gid);
         if (::fsync(fd.get()) != 0)
             throw AppError::fromErrno(errno);
+        // The rename keeps inode and times: what is seen here is what stands under the name after it.
+        const std::optional<FileIdentity> identity = identityOf(fd.get());
+        if (!identity)
+            throw AppError::fromErrno(errno);
+        written = *identity;
         keeper = Fd(::dup(fd.get()));
         // The close is checked: some file systems report a failed write only here.
         if (!fd.close())
@@ -155,6 +161,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     }
     // The folder is not flushed: the data is on disk before the rename, so a crash leaves the old file or
     // the new one, both whole, and a second flush would double the cost of every save.
+    return written;
 }
 
 } // namespace tunedeck

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,8 @@ namespace tunedeck {
 // the usual ones under the umask). A target that an ordinary open for writing refuses (no write
 // permission, a FIFO, a device, a folder) is refused with that errno and left alone. Temporary files that
 // a killed save left in the folder are removed on the way. On failure the temporary file is removed, the
-// old file is left byte-identical and an AppError carries errno.
-void writeFileAtomically(const std::string& path, std::string_view bytes);
+// old file is left byte-identical and an AppError carries errno. Returns the identity of the file put in
+// place, so that a later check does not take this write for another program's.
+FileIdentity writeFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace tunedeck

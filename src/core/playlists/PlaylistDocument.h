@@ -23,6 +23,8 @@ struct PlaylistDocument {
     // The file as it stood when it was read (or last written by this program): a save first checks that
     // it still stands so, or another program's change would be lost.
     FileIdentity identity;
+    // Its bytes then: what another program's version and ours are told apart from when both changed it.
+    std::string bytes;
 };
 
 // The lines, each followed by CR LF, as a playlist file of this program holds them.

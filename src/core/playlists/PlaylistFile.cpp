@@ -39,8 +39,17 @@ bool endsWithMp3NoCase(std::string_view entry) {
 } // namespace
 
 void Form1::loadPlaylist(const std::string& path) {
+    readPlaylist(path, false);
+}
+
+void Form1::readPlaylist(const std::string& path, bool quiet) {
     shownPlaylist = PlaylistDocument{};
     if (!fileExists(path)) {
+        // A reload of a file another program deleted: the list stands empty and a save asks first.
+        if (quiet) {
+            shownPlaylist.path = path;
+            return;
+        }
         message("The playlist '" + path + "' does not exist.  It will be removed from the list of playlists.",
                 MsgButtons::Ok, MsgIcon::Exclamation, "Unable to open playlist");
         itemdelete_Click();
@@ -143,10 +152,11 @@ void Form1::loadPlaylist(const std::string& path) {
         doc.trailing = std::move(pending);
     }
     songview2.setSorted(true);
+    doc.bytes = std::move(bytes);
 
     if (readError != 0)
         report(errors::following(std::strerror(readError)));
-    if (outside)
+    if (outside && !quiet)
         message(
             "One or more songs in the playlist '" + path + "' is not located in the Music Songs Directory '" +
                 settings.musicFilesDir +
@@ -269,8 +279,10 @@ bool Form1::saveList(const std::string& filename, ListView& list) {
             emit(*byPosition[i]);
         }
     }
-    if (doc)
+    if (doc) {
         playlists::appendPiece(data, doc->trailing, lineEnd, start);
+        return writeShownPlaylist(std::move(data));
+    }
     writeFileAtomically(filename, data);
     return true;
 }
