@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <QDateTime>
@@ -133,6 +134,22 @@ TEST_F(QtPlatformTest, MessageBoxShowsTheTextAndAnswersWithTheButton) {
     EXPECT_EQ(platform.messageBox("Gone", MsgButtons::Ok, MsgIcon::Exclamation, "Tunedeck"), MsgResult::Ok);
     EXPECT_EQ(seenIcon, QMessageBox::Warning);
     EXPECT_EQ(buttons, 1);
+}
+
+// Return alone answers an ordinary question Yes, and No for a question whose Yes cannot be taken back.
+TEST_F(QtPlatformTest, ReturnAnswersTheDefaultButton) {
+    const struct {
+        MsgButtons buttons;
+        MsgResult answer;
+    } cases[] = {{MsgButtons::YesNo, MsgResult::Yes}, {MsgButtons::YesNoDefaultNo, MsgResult::No}};
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(platform.messageBox("Save it again?", c.buttons, MsgIcon::Question, "Tunedeck"), c.answer);
+    }
 }
 
 // A message names songs as they are called: text that looks like markup is shown as typed.

@@ -13,7 +13,8 @@ class frmDir;
 class frmOptions;
 class frmProperties;
 
-enum class MsgButtons { Ok, YesNo };
+// YesNoDefaultNo: a question whose Yes cannot be taken back; Return alone must not answer it Yes.
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgResult { Ok, Yes, No };
 
@@ -94,7 +95,7 @@ class NullPlatform : public Platform {
 public:
     MsgResult messageBox(const std::string& /*text*/, MsgButtons buttons, MsgIcon /*icon*/,
                          const std::string& /*title*/) override {
-        return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+        return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
     }
     void showModal(ModalDialog /*dialog*/) override {}
     int shellOpen(const std::string& /*verb*/, const std::string& /*file*/) override {

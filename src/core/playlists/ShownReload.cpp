@@ -149,7 +149,7 @@ bool Form1::writeShownPlaylist(std::string bytes) {
             throw AppError::fromErrno(errno);
         if (message("The playlist '" + path +
                         "' was deleted by another program.  Save it again with your change?",
-                    MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) {
+                    MsgButtons::YesNoDefaultNo, MsgIcon::Question) != MsgResult::Yes) {
             reloadShownPlaylist();
             return false;
         }

@@ -64,13 +64,13 @@ MsgResult QtPlatform::messageBox(const std::string& text, MsgButtons buttons, Ms
     QString body = QString::fromStdString(text);
     body.replace('\r', '\n');
     const QMessageBox::StandardButtons choice =
-        buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+        buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes | QMessageBox::No;
     QWidget* owner = window_ && window_->isVisible() ? window_ : nullptr;
     QMessageBox box(qtIcon(icon), QString::fromStdString(title), body, choice, owner);
     // Names come from the file system: "<b>" in a song's name is part of the name, not markup.
     box.setTextFormat(Qt::PlainText);
-    if (buttons == MsgButtons::YesNo) {
-        box.setDefaultButton(QMessageBox::Yes);
+    if (buttons != MsgButtons::Ok) {
+        box.setDefaultButton(buttons == MsgButtons::YesNo ? QMessageBox::Yes : QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
     }
     const int answer = box.exec();

@@ -1,4 +1,4 @@
-#include "../editing/EditingFixture.h"
+#include "EditingFixture.h"
 
 #include "editing/FileTransfer.h"
 #include "platform/FileIdentity.h"
@@ -253,7 +253,7 @@ TEST_P(OutsideChanges, KeepsTheOtherProgramsLines) {
         EXPECT_EQ(boxes[0].text, "The playlist '" + list +
                                      "' was deleted by another program.  Save it again with your change?");
         EXPECT_EQ(boxes[0].icon, MsgIcon::Question);
-        EXPECT_EQ(boxes[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(boxes[0].buttons, MsgButtons::YesNoDefaultNo);
     } else if (c.outcome.refused) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].text.find("'" + list + "'"), std::string::npos) << boxes[0].text;
