@@ -1016,6 +1016,80 @@ ListView::SortValue ListView::sortValue(const SongRow& row, std::string& keys) c
     return value;
 }
 
+bool ListView::comesBefore(const SortValue& a, std::string_view aKeys, const SortValue& b,
+                           std::string_view bKeys) const {
+    const std::string_view x = aKeys.substr(a.offset, a.size);
+    const std::string_view y = bKeys.substr(b.offset, b.size);
+    if (sortOrder_ == 0)
+        return a.number != b.number ? a.number < b.number : x < y;
+    return a.number != b.number ? b.number < a.number : y < x;
+}
+
+ListView::Arrivals::Arrivals(ListView& list) : list_(list), sorted_(list.sorted_), from_(list.count()) {
+    list_.sorted_ = false;
+}
+
+ListView::Arrivals::~Arrivals() {
+    list_.sorted_ = sorted_;
+    if (sorted_ && list_.count() > from_)
+        list_.mergeArrivals(from_);
+}
+
+void ListView::mergeArrivals(int from) {
+    const auto n = static_cast<std::size_t>(from);
+    const std::size_t k = rows_.size() - n;
+    struct Arrival {
+        SortValue value;
+        SongRow* row;
+    };
+    std::string arrivalKeys;
+    std::vector<Arrival> arrivals;
+    arrivals.reserve(k);
+    for (std::size_t i = n; i < rows_.size(); ++i)
+        arrivals.push_back({sortValue(*rows_[i], arrivalKeys), rows_[i]});
+    std::stable_sort(arrivals.begin(), arrivals.end(), [&](const Arrival& a, const Arrival& b) {
+        return comesBefore(a.value, arrivalKeys, b.value, arrivalKeys);
+    });
+    // The sorted rows' values are made only where a search looks, each once: about k log n of them for a
+    // few arrivals, at most n for many.
+    std::vector<SortValue> values(n);
+    std::vector<bool> made(n, false);
+    std::string keys;
+    auto valueAt = [&](std::size_t i) -> const SortValue& {
+        if (!made[i]) {
+            values[i] = sortValue(*rows_[i], keys);
+            made[i] = true;
+        }
+        return values[i];
+    };
+    std::vector<SongRow*> merged;
+    merged.reserve(rows_.size());
+    std::size_t low = 0;
+    for (const Arrival& a : arrivals) {
+        // After the last sorted row that does not come after it, as add places one row.
+        std::size_t lo = low;
+        std::size_t hi = n;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            const SortValue& there = valueAt(mid); // before the keys are viewed: it may add to them
+            if (comesBefore(a.value, arrivalKeys, there, keys))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        merged.insert(merged.end(), rows_.begin() + static_cast<std::ptrdiff_t>(low),
+                      rows_.begin() + static_cast<std::ptrdiff_t>(lo));
+        merged.push_back(a.row);
+        low = lo;
+    }
+    merged.insert(merged.end(), rows_.begin() + static_cast<std::ptrdiff_t>(low),
+                  rows_.begin() + static_cast<std::ptrdiff_t>(n));
+    notify([](ListObserver& o) { o.beginReorder(); });
+    rows_.swap(merged);
+    renumberFrom(0);
+    notify([](ListObserver& o) { o.endReorder(); });
+}
+
 int ListView::sortedPlace(const SongRow& row) const {
     std::string keys;
     const SortValue v = sortValue(row, keys);
