@@ -90,6 +90,7 @@ bool Form1::Form_Load() {
     try {
         initGenres();
         buildTree();
+        startWatching();
         platform.doEvents();
         platform.doEvents();
         panes.panesVisible = true;
