@@ -24,8 +24,13 @@ public:
     int watchCalls = 0;
     int unwatchAllCalls = 0;
 
+    // Runs as a folder is watched: another program changing it just then.
+    std::function<void(const std::string&)> onWatch;
+
     Watch watch(const std::string& folder) override {
         ++watchCalls;
+        if (onWatch)
+            onWatch(folder);
         if (auto it = answers.find(folder); it != answers.end())
             return it->second;
         if (limit >= 0 && static_cast<int>(watched.size()) >= limit)

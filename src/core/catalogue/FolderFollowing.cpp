@@ -302,6 +302,10 @@ void Form1::startWatching() {
         StatusBar1.setNotice(notice);
     followed.lastPoll = followed.clock();
     followed.polledOnce = true;
+    // A songs folder that is not there (a disk not plugged in yet) is read when it comes.
+    if (followed.folders.find("") == followed.folders.end() && !followed.songsRoot.empty() &&
+        !stampOf(followed.songsRoot).present)
+        songsFolderGone();
 }
 
 void Form1::songsFolderGone() {
@@ -348,7 +352,8 @@ void Form1::folders_Changed(const FolderEvents& events) {
         }
         changes.touched.insert(category);
         const std::string path = e.folder + "/" + e.name;
-        if (e.kind == FolderEvent::Kind::Written && !e.isFolder)
+        // A file saved by a rename over the old one comes as Added alone: its row is made again too.
+        if ((e.kind == FolderEvent::Kind::Written || e.kind == FolderEvent::Kind::Added) && !e.isFolder)
             changes.written.insert(path);
         if (e.cookie != 0 && e.kind == FolderEvent::Kind::Removed)
             movedOut[e.cookie] = path;
@@ -391,8 +396,15 @@ void Form1::watchTimer_Tick() {
     if (followed.playlists.polled) {
         const FolderStamp stamp = stampOf(followed.playlistRoot);
         if (stamp != followed.playlists.stamp) {
+            const bool back = stamp.present && !followed.playlists.stamp.present;
             followed.playlists.stamp = stamp;
             changes.playlists = true;
+            if (back) {
+                bool limitReached = false;
+                std::string noEvents;
+                watchFolder(platform.folderWatcher(), followed.playlistRoot, followed.playlists, limitReached,
+                            noEvents);
+            }
         }
     }
     if (changes.songsGone || changes.playlists || !changes.touched.empty())
@@ -668,6 +680,13 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
                                  shown >= 0 ? shown : std::min(topIndex, songview.shownCount() - 1));
         }
     }
+    // Songs copied into a new folder between its walk and its watch gave no event: one more look finds them.
+    if (!enteredNow.empty() && platform.folderWatcher()) {
+        FolderChangeSet again;
+        again.touched.insert(enteredNow.begin(), enteredNow.end());
+        const std::vector<std::string> more = followSongFolders(again, came, went);
+        changed.insert(changed.end(), more.begin(), more.end());
+    }
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     return changed;
@@ -750,7 +769,13 @@ void Form1::followPlaylistFolder(const FolderChangeSet& changes) {
 
     // Then the folder as it stands: a node for each playlist file, and none for a file that went.
     std::set<std::string, std::less<>> files;
-    if (DIR* dir = ::opendir(folder.c_str())) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir && !followed.playlists.polled) {
+        // Gone, and its watch with it: the timer looks for it until it is back.
+        followed.playlists.polled = true;
+        followed.playlists.stamp = {};
+    }
+    if (dir) {
         const int dirfd = ::dirfd(dir);
         while (const dirent* entry = ::readdir(dir))
             if (playlistEnding(entry->d_name) && catalogue::isFileEntry(dirfd, entry))

@@ -198,6 +198,21 @@ TEST_F(FolderFollowing, SelectionFollowsARename) {
     EXPECT_EQ(selected, (std::vector<std::string>{"Blue Note", "Hit"}));
 }
 
+// Songs copied into a new folder after its walk and before its watch began are found by a second look.
+TEST_F(FolderFollowing, SongsCopiedWhileANewFolderIsWalkedAreFound) {
+    start();
+    song("Jazz/Duo/First.mp3");
+    platform.watcher.onWatch = [this](const std::string& folder) {
+        if (folder == music + "/Jazz/Duo") {
+            song("Jazz/Duo/Second.mp3");
+            song("Jazz/Duo/Deeper/Third.mp3");
+        }
+    };
+    form.folders_Changed({event(Kind::Added, "Jazz", "Duo", true)});
+    expectAsFresh();
+    EXPECT_TRUE(platform.watcher.watched.count(music + "/Jazz/Duo/Deeper"));
+}
+
 // A tag rewritten by another tagger shows its new values when tags are preferred.
 TEST_F(FolderFollowing, ARewrittenTagShowsItsNewValues) {
     form.settings.useTag = true;
@@ -412,6 +427,45 @@ TEST_F(FolderFollowing, ASongsFolderGoneAndBack) {
     EXPECT_NE(form.songview.find(music + "/Jazz/Back.mp3"), nullptr);
     EXPECT_EQ(form.StatusBar1.notice(), "");
     EXPECT_TRUE(platform.watcher.watched.count(music + "/Jazz/Quartet/Live"));
+}
+
+// A song saved by a rename over the old file (a tagger writing a copy) shows its new tag too.
+TEST_F(FolderFollowing, ASongReplacedByARenameIsReadAgain) {
+    form.settings.useTag = true;
+    Mp3Tag tag;
+    tag.artist = "Before";
+    LibraryFixture::song("Pop/Swap.mp3", 4000, &tag);
+    start();
+    tag.artist = "After";
+    LibraryFixture::song("Pop/.Swap.tmp.mp3", 4000, &tag);
+    fs::rename(music + "/Pop/.Swap.tmp.mp3", music + "/Pop/Swap.mp3");
+    form.folders_Changed({event(Kind::Removed, "Pop", ".Swap.tmp.mp3", false, 4),
+                          event(Kind::Added, "Pop", "Swap.mp3", false, 4)});
+    EXPECT_EQ(row(form.songview, "Swap")->subItem(1), "After");
+}
+
+// A songs folder missing at the start (a disk not plugged in yet) is said so and read when it comes; a
+// playlist folder that goes takes its nodes along and is read again when it is back.
+TEST_F(FolderFollowing, FoldersMissingAtTheStartOrGoneAreReadWhenTheyCome) {
+    fs::rename(music, dir.file("away"));
+    start();
+    EXPECT_NE(form.StatusBar1.notice().find("is not available"), std::string::npos);
+    EXPECT_EQ(form.songview.count(), 0);
+    fs::rename(dir.file("away"), music);
+    later(Form1::kPollMs);
+    form.watchTimer_Tick();
+    expectAsFresh();
+    EXPECT_EQ(form.songview.count(), 5);
+    EXPECT_EQ(form.StatusBar1.notice(), "");
+
+    fs::rename(lists, dir.file("lists away"));
+    form.folders_Changed({{Kind::FolderGone, lists, "", false, 0}});
+    EXPECT_EQ(playlistNode("Party"), nullptr);
+    fs::rename(dir.file("lists away"), lists);
+    later(Form1::kPollMs);
+    form.watchTimer_Tick();
+    EXPECT_NE(playlistNode("Party"), nullptr);
+    EXPECT_TRUE(platform.watcher.watched.count(lists));
 }
 
 // The timer also notices a songs folder that went without an event, and says so.
