@@ -303,9 +303,10 @@ private:
     // nodes and the list on show.
     void followChanges(const FolderChangeSet& changes);
     // The songs of the touched folders in songview and the folder nodes; returns the category paths where
-    // something changed and fills the files that appeared or went.
+    // something changed and fills the files that appeared, went, or show other tags now.
     std::vector<std::string> followSongFolders(const FolderChangeSet& changes, std::vector<std::string>& came,
-                                               std::vector<std::string>& went);
+                                               std::vector<std::string>& went,
+                                               std::vector<std::string>& rewritten);
     void followPlaylistFolder(const FolderChangeSet& changes);
     // Takes nodes away from the tree; when one of them was on show, songview2 empties as after a delete.
     void dropNodes(const std::vector<TreeNode*>& nodes);

@@ -419,11 +419,12 @@ void Form1::followChanges(const FolderChangeSet& changes) {
     bool songsChanged = false;
     std::vector<std::string> came;
     std::vector<std::string> went;
+    std::vector<std::string> rewritten;
     if (changes.songsGone || (changes.touched.count("") != 0 && !stampOf(followed.songsRoot).present)) {
         // Nothing is taken away: the rows wait for the folder to come back.
         songsFolderGone();
     } else if (!followed.songsGone && !changes.touched.empty()) {
-        const std::vector<std::string> changed = followSongFolders(changes, came, went);
+        const std::vector<std::string> changed = followSongFolders(changes, came, went, rewritten);
         songsChanged = !changed.empty();
         // The folder node on show lists its folder and all below it.
         const TreeNode* shown = currentNode;
@@ -444,9 +445,9 @@ void Form1::followChanges(const FolderChangeSet& changes) {
             const std::optional<FileIdentity> now = identityOf(shownPlaylist.path);
             reload = now && *now != shownPlaylist.identity;
         }
-        if (!reload && (!went.empty() || !changes.written.empty())) {
+        if (!reload && (!went.empty() || !rewritten.empty())) {
             std::unordered_set<std::string> gone(went.begin(), went.end());
-            gone.insert(changes.written.begin(), changes.written.end());
+            gone.insert(rewritten.begin(), rewritten.end());
             reload = std::any_of(songview2.rows().begin(), songview2.rows().end(),
                                  [&](const SongRow* row) { return gone.count(songFileName(*row)) != 0; });
         }
@@ -473,7 +474,8 @@ void Form1::followChanges(const FolderChangeSet& changes) {
 
 std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes,
                                                   std::vector<std::string>& came,
-                                                  std::vector<std::string>& went) {
+                                                  std::vector<std::string>& went,
+                                                  std::vector<std::string>& rewritten) {
     const std::string& root = followed.songsRoot;
     std::vector<std::string> changed;
     WalkOrder order(platform);
@@ -544,12 +546,22 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
         return true;
     });
 
-    // Rows of songs written since: their tags may say something else now.
+    // Rows of songs written since: their tags may say something else now. Only a row that shows something
+    // else counts as changed, so a write that changed nothing shown (our own) starts nothing more.
     for (const std::string& path : changes.written) {
         if (SongRow* row = songview.find(path)) {
             const std::string category(row->tag.view());
+            std::vector<std::string> shownBefore;
+            for (int c = 1; c < static_cast<int>(songview.columns().size()); ++c)
+                shownBefore.push_back(row->subItem(c));
             addItem(row->fileName(), category, songview, RowOptions::library(), 0, row);
-            changed.push_back(category);
+            bool same = true;
+            for (int c = 1; c < static_cast<int>(songview.columns().size()) && same; ++c)
+                same = row->subItem(c) == shownBefore[static_cast<std::size_t>(c - 1)];
+            if (!same) {
+                rewritten.push_back(path);
+                changed.push_back(category);
+            }
         }
     }
 
@@ -684,7 +696,7 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
     if (!enteredNow.empty() && platform.folderWatcher()) {
         FolderChangeSet again;
         again.touched.insert(enteredNow.begin(), enteredNow.end());
-        const std::vector<std::string> more = followSongFolders(again, came, went);
+        const std::vector<std::string> more = followSongFolders(again, came, went, rewritten);
         changed.insert(changed.end(), more.begin(), more.end());
     }
     std::sort(changed.begin(), changed.end());

@@ -155,14 +155,14 @@ TEST_F(FolderFollowing, NewFoldersAreWalkedAndGoneOnesDropped) {
 TEST_F(FolderFollowing, ABurstKeepsArrangementFilterSelectionAndPlace) {
     start();
     form.sortColumns(form.songview, 0);
-    form.txtFind_Change("so");
+    form.txtFind_Change("jazz");
     select(form.songview, {"So What"});
     form.songview.setCurrent(row(form.songview, "So What"));
     platform.topRows[Pane::songview] = form.songview.shownIndex(row(form.songview, "So What"));
 
     std::vector<FolderEvent> burst{event(Kind::Added, "Jazz", "Album", true)};
     for (int i = 0; i < 50; ++i) {
-        const std::string name = "Song " + std::to_string(i) + ".mp3";
+        const std::string name = "Album Song " + std::to_string(i) + ".mp3";
         song("Jazz/Album/" + name);
         burst.push_back(event(Kind::Added, "Jazz/Album", name));
         burst.push_back(event(Kind::Written, "Jazz/Album", name));
@@ -178,7 +178,7 @@ TEST_F(FolderFollowing, ABurstKeepsArrangementFilterSelectionAndPlace) {
     EXPECT_EQ(order, byName);
     EXPECT_TRUE(form.songview.sorted());
     EXPECT_TRUE(form.songview.filtered());
-    EXPECT_EQ(form.StatusBar1.panelText(1).substr(0, 15), "51 of 55 Song(s");
+    EXPECT_EQ(form.StatusBar1.panelText(1).substr(0, 15), "52 of 55 Song(s");
     EXPECT_EQ(form.songview.selectedRows(), std::vector<SongRow*>{row(form.songview, "So What")});
     EXPECT_EQ(form.songview.current(), row(form.songview, "So What"));
     EXPECT_EQ(platform.topRows[Pane::songview], form.songview.shownIndex(row(form.songview, "So What")));
@@ -242,11 +242,14 @@ TEST_F(FolderFollowing, ChangesAlreadyShownChangeNothing) {
     form.folders_Changed(batch);
     const std::vector<SongRow*> upper = form.songview.rows();
     const std::vector<SongRow*> lower = form.songview2.rows();
+    // A row made again would lose this.
+    form.songview2.at(0)->setSubItem(2, "untouched");
     const Shown before = shownBy(form);
     form.folders_Changed(batch);
     form.folders_Changed({event(Kind::Written, "", ""), event(Kind::Added, "Jazz", "Blue.mp3")});
     EXPECT_EQ(form.songview.rows(), upper);
     EXPECT_EQ(form.songview2.rows(), lower);
+    EXPECT_EQ(form.songview2.at(0)->subItem(2), "untouched");
     EXPECT_EQ(shownBy(form), before);
     EXPECT_TRUE(platform.boxes.empty());
 }
@@ -278,6 +281,27 @@ TEST_F(FolderFollowing, TheShownPlaylistIsReadAgainWhenWrittenOutside) {
     form.folders_Changed({listEvent(Kind::Written, "Party.m3u")});
     EXPECT_EQ(texts(form.songview2), (std::vector<std::string>{"Hit", "Blue", "Top"}));
     EXPECT_EQ(form.StatusBar1.panelText(2).substr(0, 21), "3 Song(s) in 'Party' ");
+}
+
+// The playlist on show is read again when a song it names was rewritten (its tag changed), and when a song
+// it names came back.
+TEST_F(FolderFollowing, TheShownPlaylistFollowsTheSongsItNames) {
+    form.settings.useTag = true;
+    start();
+    click(playlistNode("Party"));
+    EXPECT_EQ(row(form.songview2, "Hit")->subItem(2), "(unknown)");
+    Mp3Tag tag;
+    tag.artist = "Someone";
+    LibraryFixture::song("Pop/Hit.mp3", 4180, &tag);
+    form.folders_Changed({event(Kind::Written, "Pop", "Hit.mp3")});
+    EXPECT_EQ(row(form.songview2, "Hit")->subItem(2), "Someone");
+
+    fs::rename(music + "/Jazz/Blue.mp3", dir.file("Blue.mp3"));
+    form.folders_Changed({event(Kind::Removed, "Jazz", "Blue.mp3")});
+    EXPECT_EQ(texts(form.songview2), std::vector<std::string>{"Hit"});
+    fs::rename(dir.file("Blue.mp3"), music + "/Jazz/Blue.mp3");
+    form.folders_Changed({event(Kind::Added, "Jazz", "Blue.mp3")});
+    EXPECT_EQ(texts(form.songview2), (std::vector<std::string>{"Hit", "Blue"}));
 }
 
 // Playlists made, deleted and renamed outside show in the tree in order; the one on show follows its rename,
