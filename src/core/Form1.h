@@ -315,7 +315,9 @@ private:
     // Refresh that comes back to the same place: nodes expanded, the node selected and the one on show,
     // and the selection, current row and top row of both lists, as far as they still exist.
     void refreshKeepingPlace();
-    void watchFolder(FolderWatcher* watcher, const std::string& path, FollowedFolders::Folder& folder,
+    // Watches one folder, or leaves it to the timer; true when it changed since the walk opened it (or may
+    // have, within the file system's time steps), so that it must be listed again.
+    bool watchFolder(FolderWatcher* watcher, const std::string& path, FollowedFolders::Folder& folder,
                      bool& limitReached, std::string& noEvents);
     void songsFolderGone();
 };

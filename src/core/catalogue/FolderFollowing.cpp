@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
@@ -27,8 +28,7 @@ FolderStamp stampOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return {};
-    return {true, st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec,
-            st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
+    return stampOf(st);
 }
 
 // What one batch of events, or one look of the timer, says changed.
@@ -261,7 +261,7 @@ template <class Less> int placeAmong(const TreeNode* parent, Less less) {
 
 } // namespace
 
-void Form1::watchFolder(FolderWatcher* watcher, const std::string& path, FollowedFolders::Folder& folder,
+bool Form1::watchFolder(FolderWatcher* watcher, const std::string& path, FollowedFolders::Folder& folder,
                         bool& limitReached, std::string& noEvents) {
     FolderWatcher::Watch how = FolderWatcher::Watch::NoEvents;
     // Once the kernel refuses one watch it refuses the rest: no need to ask for each.
@@ -274,8 +274,17 @@ void Form1::watchFolder(FolderWatcher* watcher, const std::string& path, Followe
         limitReached = true;
     else if (how == FolderWatcher::Watch::NoEvents && watcher && noEvents.empty())
         noEvents = path;
-    if (folder.polled)
-        folder.stamp = stampOf(path);
+    // What changed between the walk's listing and the watch gave no event. A file's times move in steps
+    // of the kernel's tick, so a change within the last steps may not show in them yet.
+    const FolderStamp now = stampOf(path);
+    timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    const std::int64_t nowNs = clock.tv_sec * 1'000'000'000LL + clock.tv_nsec;
+    constexpr std::int64_t kTimeSteps = 50'000'000;
+    const bool again =
+        now != folder.stamp || (now.present && nowNs - std::max(now.mtimeNs, now.ctimeNs) < kTimeSteps);
+    folder.stamp = now;
+    return again;
 }
 
 void Form1::startWatching() {
@@ -286,9 +295,11 @@ void Form1::startWatching() {
     followed.playlistRoot = settings.playlistDir;
     bool limitReached = false;
     std::string noEvents;
+    FolderChangeSet since;
     for (auto& [category, folder] : followed.folders)
-        if (folder.entered)
-            watchFolder(watcher, followed.songsRoot + category, folder, limitReached, noEvents);
+        if (folder.entered &&
+            watchFolder(watcher, followed.songsRoot + category, folder, limitReached, noEvents))
+            since.touched.insert(category);
     watchFolder(watcher, followed.playlistRoot, followed.playlists, limitReached, noEvents);
 
     std::string notice;
@@ -306,6 +317,9 @@ void Form1::startWatching() {
     if (followed.folders.find("") == followed.folders.end() && !followed.songsRoot.empty() &&
         !stampOf(followed.songsRoot).present)
         songsFolderGone();
+    // Folders changed while the walk went on are listed again now that their changes are seen.
+    else if (!since.touched.empty())
+        followChanges(since);
 }
 
 void Form1::songsFolderGone() {
@@ -519,20 +533,34 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
     // One refresh of the views for the whole batch; the place is set again once it is over.
     std::optional<ListView::Batch> batch(std::in_place, songview);
     const int before = songview.count();
-    songview.removeIf([&](const SongRow& row) {
-        const std::string_view tag = row.tag.view();
-        bool goes = false;
-        for (std::size_t end = tag.size();; end = tag.rfind('/', end - 1)) {
-            if (gone.find(tag.substr(0, end)) != gone.end()) {
-                goes = true;
-                break;
+    // What a row's folder says: all its rows go, some may, or none. The rows of a folder share their tag,
+    // so it is asked once a folder, not once a row.
+    struct Verdict {
+        bool allGo = false;
+        const FolderNames* listing = nullptr;
+    };
+    std::unordered_map<const void*, Verdict> verdicts;
+    auto verdictOf = [&](const SharedText& tag) {
+        auto [it, added] = verdicts.try_emplace(tag.identity());
+        if (added) {
+            const std::string_view path = tag.view();
+            for (std::size_t end = path.size(); !gone.empty(); end = path.rfind('/', end - 1)) {
+                if (gone.find(path.substr(0, end)) != gone.end()) {
+                    it->second.allGo = true;
+                    break;
+                }
+                if (end == 0 || end == std::string_view::npos)
+                    break;
             }
-            if (end == 0 || end == std::string_view::npos)
-                break;
+            if (auto listed = listings.find(path); listed != listings.end())
+                it->second.listing = &listed->second;
         }
-        if (!goes)
-            if (auto it = listings.find(tag); it != listings.end())
-                goes = !holds(it->second.songs, row.fileName());
+        return it->second;
+    };
+    songview.removeIf([&](const SongRow& row) {
+        const Verdict verdict = verdictOf(row.tag);
+        const bool goes =
+            verdict.allGo || (verdict.listing && !holds(verdict.listing->songs, row.fileName()));
         if (!goes)
             return false;
         std::string path = songFileName(row);
@@ -565,7 +593,9 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
         }
     }
 
-    std::vector<std::string> enteredNow;
+    bool limitReached = false;
+    std::string noEvents;
+    FolderChangeSet lookAgain;
     {
         // New songs go after the rest and are then merged into an arranged list's order at once.
         ListView::Arrivals arrivals(songview);
@@ -588,12 +618,18 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
         // A new folder is walked whole, its nodes and theirs put where a walk would have made them.
         std::sort(fresh.begin(), fresh.end(),
                   [&](const std::string& a, const std::string& b) { return order.pathLess(a, b); });
+        // Each folder is watched as the walk comes to it; one that changed since it was listed is listed
+        // again.
+        FolderWatcher* watcher = platform.folderWatcher();
         ScanHooks hooks = scanHooks({});
-        hooks.folderMet = [&](const std::string& category, bool entered) {
+        hooks.folderMet = [&](const std::string& category, bool entered, const FolderStamp& opened) {
             auto [it, added] = followed.folders.try_emplace(category);
             it->second.entered = entered;
-            if (added && entered)
-                enteredNow.push_back(category);
+            if (added && entered) {
+                it->second.stamp = opened;
+                if (watchFolder(watcher, root + category, it->second, limitReached, noEvents))
+                    lookAgain.touched.insert(category);
+            }
         };
         for (const std::string& category : fresh) {
             TreeView nodes;
@@ -655,18 +691,12 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
         dropNodes(dropped);
     }
 
-    // New folders are watched as the first ones were.
-    if (!enteredNow.empty()) {
-        FolderWatcher* watcher = platform.folderWatcher();
-        bool limitReached = false;
-        std::string noEvents;
-        for (const std::string& category : enteredNow)
-            watchFolder(watcher, root + category, followed.folders[category], limitReached, noEvents);
-        if (limitReached && followed.watchNotice.find(kLimitNotice) == std::string::npos) {
-            followed.watchNotice =
-                kLimitNotice + (followed.watchNotice.empty() ? "" : "  " + followed.watchNotice);
+    // The kernel's refusal of a new folder's watch is said as at the start.
+    if (limitReached && followed.watchNotice.find(kLimitNotice) == std::string::npos) {
+        followed.watchNotice =
+            kLimitNotice + (followed.watchNotice.empty() ? "" : "  " + followed.watchNotice);
+        if (!followed.songsGone)
             StatusBar1.setNotice(followed.watchNotice);
-        }
     }
 
     batch.reset();
@@ -692,11 +722,9 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
                                  shown >= 0 ? shown : std::min(topIndex, songview.shownCount() - 1));
         }
     }
-    // Songs copied into a new folder between its walk and its watch gave no event: one more look finds them.
-    if (!enteredNow.empty() && platform.folderWatcher()) {
-        FolderChangeSet again;
-        again.touched.insert(enteredNow.begin(), enteredNow.end());
-        const std::vector<std::string> more = followSongFolders(again, came, went, rewritten);
+    // A new folder that changed between its listing and its watch is listed once more.
+    if (!lookAgain.touched.empty()) {
+        const std::vector<std::string> more = followSongFolders(lookAgain, came, went, rewritten);
         changed.insert(changed.end(), more.begin(), more.end());
     }
     std::sort(changed.begin(), changed.end());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/FolderStamp.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -7,16 +9,6 @@
 #include <string>
 
 namespace tunedeck {
-
-// A folder's change times as the timer last saw them; a folder that was missing has none.
-struct FolderStamp {
-    bool present = false;
-    std::int64_t mtimeNs = 0;
-    std::int64_t ctimeNs = 0;
-    friend bool operator==(const FolderStamp&, const FolderStamp&) = default;
-};
-
-FolderStamp stampOf(const std::string& path);
 
 // What following the folders keeps from one batch of changes to the next: every folder of the songs
 // folder's tree the last walk came to, by category path ("" for the songs folder itself), and how its
@@ -33,6 +25,7 @@ public:
         bool entered = false;
         // Its changes are found by the timer from its change times, not from events.
         bool polled = false;
+        // As the walk opened it, then as it was when its watch began or the timer last looked.
         FolderStamp stamp;
     };
     std::map<std::string, Folder, std::less<>> folders;

@@ -132,7 +132,7 @@ struct FolderWalk {
             const std::string subCategory = std::string(category).append("/").append(sub.name);
             if (passed || sub.state != ListedFolder::State::Open) {
                 if (hooks.folderMet)
-                    hooks.folderMet(subCategory, false);
+                    hooks.folderMet(subCategory, false, {});
                 if (passed)
                     continue;
             }
@@ -145,7 +145,7 @@ struct FolderWalk {
             // A folder that cannot be opened has its node and lists as empty.
             if (sub.state == ListedFolder::State::Open) {
                 if (hooks.folderMet)
-                    hooks.folderMet(subCategory, true);
+                    hooks.folderMet(subCategory, true, sub.stamp);
                 walk(listingOf(sub, std::move(folder)), subCategory, depth + 1);
             }
         }
@@ -174,10 +174,11 @@ struct FolderWalk {
         subTag = catalogue::wantsTag(useTag, "/");
         FolderId id;
         bool passed = false;
-        if (Fd fd = catalogue::openFolder(AT_FDCWD, path.c_str(), id, passed); fd.valid()) {
+        FolderStamp stamp;
+        if (Fd fd = catalogue::openFolder(AT_FDCWD, path.c_str(), id, passed, &stamp); fd.valid()) {
             visited.insert(id);
             if (hooks.folderMet)
-                hooks.folderMet(category, true);
+                hooks.folderMet(category, true, stamp);
             names.emplace(hooks.nameKey);
             const auto tag = catalogue::wantsTag(useTag, category);
             if (threads > 1) {
@@ -255,8 +256,10 @@ void Form1::buildTree() {
     // folders it comes to are the ones to watch.
     ScanHooks hooks = scanHooks(StatusBar1.panelText(1));
     followed.folders.clear();
-    hooks.folderMet = [this](const std::string& category, bool entered) {
-        followed.folders[category].entered = entered;
+    hooks.folderMet = [this](const std::string& category, bool entered, const FolderStamp& opened) {
+        FollowedFolders::Folder& folder = followed.folders[category];
+        folder.entered = entered;
+        folder.stamp = opened;
     };
     lastWalk =
         catalogue.scanFolder("", 0, songview, playlistview, {RowOptions::library(), true}, counter, hooks);

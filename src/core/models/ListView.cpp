@@ -1050,8 +1050,7 @@ void ListView::mergeArrivals(int from) {
     std::stable_sort(arrivals.begin(), arrivals.end(), [&](const Arrival& a, const Arrival& b) {
         return comesBefore(a.value, arrivalKeys, b.value, arrivalKeys);
     });
-    // The sorted rows' values are made only where a search looks, each once: about k log n of them for a
-    // few arrivals, at most n for many.
+    // The sorted rows' values are made only where a search looks, each once, at most n of them.
     std::vector<SortValue> values(n);
     std::vector<bool> made(n, false);
     std::string keys;
@@ -1066,13 +1065,24 @@ void ListView::mergeArrivals(int from) {
     merged.reserve(rows_.size());
     std::size_t low = 0;
     for (const Arrival& a : arrivals) {
-        // After the last sorted row that does not come after it, as add places one row.
+        // After the last sorted row that does not come after it, as add places one row. Arrivals come in
+        // order, so the search gallops on from the last place: it looks at about k log(n / k) rows.
+        const auto before = [&](std::size_t i) {
+            const SortValue& there = valueAt(i); // before the keys are viewed: it may add to them
+            return comesBefore(a.value, arrivalKeys, there, keys);
+        };
         std::size_t lo = low;
         std::size_t hi = n;
+        for (std::size_t step = 1; lo + step - 1 < n; step *= 2) {
+            if (before(lo + step - 1)) {
+                hi = lo + step - 1;
+                break;
+            }
+            lo += step;
+        }
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
-            const SortValue& there = valueAt(mid); // before the keys are viewed: it may add to them
-            if (comesBefore(a.value, arrivalKeys, there, keys))
+            if (before(mid))
                 hi = mid;
             else
                 lo = mid + 1;
