@@ -189,21 +189,27 @@ int main(int argc, char** argv) {
             form.catalogue.scanFolder(artist, 2, list, tree, {RowOptions::library(), true}, counter, hooks);
         });
     });
-    double copied = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        copied = std::min(copied, bench::seconds([&] {
-                              form.folders_Changed(
-                                  {{FolderEvent::Kind::Added, music + "/Category 0", "Artist New", true, 0}});
-                          }));
-        const int shown = form.songview.count();
-        // Taken away again for the next run, as if moved out.
-        fs::rename(music + artist, root + "/aside");
-        form.folders_Changed({{FolderEvent::Kind::Removed, music + "/Category 0", "Artist New", true, 0}});
-        fs::rename(root + "/aside", music + artist);
-        if (i == 0)
-            std::printf("%d songs shown with the copy, %d after it went\n", shown, form.songview.count());
-    }
-    bench::row(kWidth, "10,000 songs copied in, beside listing them", copied, alone, 1.5);
+    auto copyIn = [&](const char* what) {
+        double copied = 1e9;
+        for (int i = 0; i < kRuns; ++i) {
+            copied = std::min(copied, bench::seconds([&] {
+                                  form.folders_Changed({{FolderEvent::Kind::Added, music + "/Category 0",
+                                                         "Artist New", true, 0}});
+                              }));
+            const int shown = form.songview.count();
+            // Taken away again for the next run, as if moved out.
+            fs::rename(music + artist, root + "/aside");
+            form.folders_Changed(
+                {{FolderEvent::Kind::Removed, music + "/Category 0", "Artist New", true, 0}});
+            fs::rename(root + "/aside", music + artist);
+            if (i == 0)
+                std::printf("%d songs shown with the copy, %d after it went\n", shown, form.songview.count());
+        }
+        bench::row(kWidth, what, copied, alone, 1.5);
+    };
+    copyIn("10,000 songs copied in (list arranged by name)");
+    form.songview.setSorted(false);
+    copyIn("10,000 songs copied in (list in walk order)");
 
     if (own)
         fs::remove_all(root);

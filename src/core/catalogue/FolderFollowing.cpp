@@ -38,6 +38,10 @@ struct FolderChangeSet {
     bool songsGone = false;
     // Folders of the songs folder's tree to list again, by category path.
     std::set<std::string, std::less<>> touched;
+    // Those where a song may have gone: a song's removal was told, or nothing was told of what changed (the
+    // timer). Only their rows are looked through for songs no longer there.
+    std::set<std::string, std::less<>> thinned;
+    bool allThinned = false;
     // Song files written in them (a tag changed): their rows are made again.
     std::set<std::string> written; // full paths
     // The two halves of a move, by full path: what was selected at the one is selected at the other.
@@ -281,8 +285,7 @@ bool Form1::watchFolder(FolderWatcher* watcher, const std::string& path, Followe
     ::clock_gettime(CLOCK_REALTIME, &clock);
     const std::int64_t nowNs = clock.tv_sec * 1'000'000'000LL + clock.tv_nsec;
     constexpr std::int64_t kTimeSteps = 50'000'000;
-    const bool again =
-        now != folder.stamp || (now.present && nowNs - std::max(now.mtimeNs, now.ctimeNs) < kTimeSteps);
+    const bool again = now != folder.stamp || (now.present && nowNs - now.mtimeNs < kTimeSteps);
     folder.stamp = now;
     return again;
 }
@@ -296,6 +299,7 @@ void Form1::startWatching() {
     bool limitReached = false;
     std::string noEvents;
     FolderChangeSet since;
+    since.allThinned = true;
     for (auto& [category, folder] : followed.folders)
         if (folder.entered &&
             watchFolder(watcher, followed.songsRoot + category, folder, limitReached, noEvents))
@@ -362,9 +366,12 @@ void Form1::folders_Changed(const FolderEvents& events) {
             }
             changes.touched.insert(category.substr(0, category.rfind('/')));
             changes.touched.insert(category);
+            changes.thinned.insert(category);
             continue;
         }
         changes.touched.insert(category);
+        if (e.kind == FolderEvent::Kind::Removed && !e.isFolder)
+            changes.thinned.insert(category);
         const std::string path = e.folder + "/" + e.name;
         // A file saved by a rename over the old one comes as Added alone: its row is made again too.
         if ((e.kind == FolderEvent::Kind::Written || e.kind == FolderEvent::Kind::Added) && !e.isFolder)
@@ -396,6 +403,7 @@ void Form1::watchTimer_Tick() {
         return;
     }
     FolderChangeSet changes;
+    changes.allThinned = true;
     if (!songs.present && !followed.songsRoot.empty() && followed.folders.count("") != 0)
         changes.songsGone = true;
     for (auto& [category, folder] : followed.folders) {
@@ -557,22 +565,26 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
         }
         return it->second;
     };
-    songview.removeIf([&](const SongRow& row) {
-        const Verdict verdict = verdictOf(row.tag);
-        const bool goes =
-            verdict.allGo || (verdict.listing && !holds(verdict.listing->songs, row.fileName()));
-        if (!goes)
-            return false;
-        std::string path = songFileName(row);
-        if (row.selected())
-            lostSelected.push_back(path);
-        if (&row == songview.current())
-            lostCurrent = path;
-        topLost |= &row == topRow;
-        changed.emplace_back(row.tag.view());
-        went.push_back(std::move(path));
-        return true;
-    });
+    const bool thinned =
+        changes.allThinned || std::any_of(listings.begin(), listings.end(),
+                                          [&](const auto& l) { return changes.thinned.count(l.first) != 0; });
+    if (thinned || !gone.empty())
+        songview.removeIf([&](const SongRow& row) {
+            const Verdict verdict = verdictOf(row.tag);
+            const bool goes =
+                verdict.allGo || (verdict.listing && !holds(verdict.listing->songs, row.fileName()));
+            if (!goes)
+                return false;
+            std::string path = songFileName(row);
+            if (row.selected())
+                lostSelected.push_back(path);
+            if (&row == songview.current())
+                lostCurrent = path;
+            topLost |= &row == topRow;
+            changed.emplace_back(row.tag.view());
+            went.push_back(std::move(path));
+            return true;
+        });
 
     // Rows of songs written since: their tags may say something else now. Only a row that shows something
     // else counts as changed, so a write that changed nothing shown (our own) starts nothing more.
@@ -596,6 +608,7 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
     bool limitReached = false;
     std::string noEvents;
     FolderChangeSet lookAgain;
+    lookAgain.allThinned = true;
     {
         // New songs go after the rest and are then merged into an arranged list's order at once.
         ListView::Arrivals arrivals(songview);
@@ -647,8 +660,10 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
                                  hooks);
             // A folder the walk could not open is still known, so it is not new again next time.
             followed.folders.try_emplace(category);
-            for (int i = rowsBefore; i < songview.count(); ++i)
-                came.push_back(songFileName(*songview.at(i)));
+            // Only a playlist on show asks which songs came.
+            if (showsPlaylist())
+                for (int i = rowsBefore; i < songview.count(); ++i)
+                    came.push_back(songFileName(*songview.at(i)));
             for (const auto& levelNode : nodes.topLevel()) {
                 TreeNode* parent = playlistview.find(levelNode->key());
                 if (!parent)
