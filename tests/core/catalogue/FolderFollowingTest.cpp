@@ -198,6 +198,18 @@ TEST_F(FolderFollowing, SelectionFollowsARename) {
     EXPECT_EQ(selected, (std::vector<std::string>{"Blue Note", "Hit"}));
 }
 
+// A song copied in while the start's walk went on, after its folder was listed and before it was watched,
+// shows all the same.
+TEST_F(FolderFollowing, SongsCopiedDuringTheStartAreFound) {
+    platform.watcher.onWatch = [this](const std::string& folder) {
+        if (folder == music + "/Pop")
+            song("Pop/Meanwhile.mp3");
+    };
+    start();
+    EXPECT_NE(form.songview.find(music + "/Pop/Meanwhile.mp3"), nullptr);
+    expectAsFresh();
+}
+
 // Songs copied into a new folder after its walk and before its watch began are found by a second look.
 TEST_F(FolderFollowing, SongsCopiedWhileANewFolderIsWalkedAreFound) {
     start();
@@ -211,6 +223,37 @@ TEST_F(FolderFollowing, SongsCopiedWhileANewFolderIsWalkedAreFound) {
     form.folders_Changed({event(Kind::Added, "Jazz", "Duo", true)});
     expectAsFresh();
     EXPECT_TRUE(platform.watcher.watched.count(music + "/Jazz/Duo/Deeper"));
+}
+
+// A folder moved into another keeps the selection of its songs, and its node goes to its new level and place.
+TEST_F(FolderFollowing, AFolderMovedKeepsItsSongsSelected) {
+    start();
+    select(form.songview, {"Single"});
+    fs::rename(music + "/Pop/Band", music + "/Jazz/A Band");
+    form.folders_Changed({event(Kind::Removed, "Pop", "Band", true, 5),
+                          event(Kind::Added, "Jazz", "A Band", true, 5),
+                          {Kind::FolderGone, music + "/Pop/Band", "", false, 0}});
+    expectAsFresh();
+    ASSERT_EQ(form.songview.selectedCount(), 1);
+    EXPECT_EQ(form.songview.selectedRows()[0]->key(), music + "/Jazz/A Band/Single.mp3");
+    EXPECT_TRUE(platform.watcher.watched.count(music + "/Jazz/A Band"));
+}
+
+// The folder node on show whose folder goes away empties songview2, as after a delete.
+TEST_F(FolderFollowing, TheFolderOnShowGoneEmptiesTheList) {
+    start();
+    TreeNode* band = folderNode("/Pop/Band");
+    form.playlistview.select(folderNode("/Jazz"));
+    form.playlistview_NodeClick(band);
+    ASSERT_EQ(texts(form.songview2), std::vector<std::string>{"Single"});
+    fs::remove_all(music + "/Pop/Band");
+    form.folders_Changed({event(Kind::Removed, "Pop", "Band", true)});
+    EXPECT_EQ(folderNode("/Pop/Band"), nullptr);
+    EXPECT_EQ(form.currentNode, nullptr);
+    EXPECT_TRUE(form.songview2.empty());
+    EXPECT_EQ(form.songview2.listTag(), "");
+    EXPECT_EQ(form.StatusBar1.panelText(2), "");
+    EXPECT_EQ(form.playlistview.selectedItem(), folderNode("/Jazz"));
 }
 
 // A tag rewritten by another tagger shows its new values when tags are preferred.
