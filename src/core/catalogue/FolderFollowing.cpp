@@ -162,12 +162,12 @@ private:
 };
 
 // The row of a list as a place is kept by: its file, and which of the rows of that file it is.
-std::vector<std::string> rowIds(const Form1& form, const ListView& list) {
+std::vector<std::string> rowIds(const Catalogue& songs, const ListView& list) {
     std::vector<std::string> ids;
     ids.reserve(list.rows().size());
     std::unordered_map<std::string, int> seen;
     for (const SongRow* row : list.rows()) {
-        std::string id = form.songFileName(*row);
+        std::string id = songs.songFileName(*row);
         const int n = seen[id]++;
         if (n > 0)
             id += '\0' + std::to_string(n);
@@ -183,10 +183,10 @@ struct ListPlace {
     std::string top;
     int topIndex = -1;
 
-    static ListPlace of(const Form1& form, const ListView& list, int topIndex) {
+    static ListPlace of(const Catalogue& songs, const ListView& list, int topIndex) {
         ListPlace place;
         place.topIndex = topIndex;
-        const std::vector<std::string> ids = rowIds(form, list);
+        const std::vector<std::string> ids = rowIds(songs, list);
         const SongRow* topRow =
             topIndex >= 0 && topIndex < list.shownCount() ? list.shownAt(topIndex) : nullptr;
         for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -202,8 +202,8 @@ struct ListPlace {
     }
 
     // The same rows, where they still are; the view's top at the row that was there, else where it was.
-    void restore(const Form1& form, ListView& list, WindowHost& host, Pane pane) const {
-        const std::vector<std::string> ids = rowIds(form, list);
+    void restore(const Catalogue& songs, ListView& list, WindowHost& host, Pane pane) const {
+        const std::vector<std::string> ids = rowIds(songs, list);
         SongRow* topRow = nullptr;
         for (std::size_t i = 0; i < ids.size(); ++i) {
             SongRow* row = list.rows()[i];
@@ -777,7 +777,7 @@ void Form1::dropNodes(const std::vector<TreeNode*>& nodes) {
 
 void Form1::showFolderAgain(const FolderChangeSet& changes) {
     const int topIndex = windowHost.topRow(Pane::songview2);
-    ListPlace place = ListPlace::of(*this, songview2, topIndex);
+    ListPlace place = ListPlace::of(catalogue, songview2, topIndex);
     // What moved is found where it went.
     auto follow = [&](std::string& id) {
         for (const auto& [from, to] : changes.moves)
@@ -796,7 +796,7 @@ void Form1::showFolderAgain(const FolderChangeSet& changes) {
     songview2.clear();
     int counter = 0;
     scanFolder(currentNode->tag, 0, songview2, ScanOptions{RowOptions::playlist(), false}, counter);
-    place.restore(*this, songview2, windowHost, Pane::songview2);
+    place.restore(catalogue, songview2, windowHost, Pane::songview2);
     updatePanel2(true);
 }
 
@@ -882,8 +882,8 @@ void Form1::refreshKeepingPlace() {
             (!isPlaylist && songview2.listTag() == kGroupTag))
             shownNode = nodeId(shown);
     }
-    const ListPlace upper = ListPlace::of(*this, songview, windowHost.topRow(Pane::songview));
-    const ListPlace lower = ListPlace::of(*this, songview2, windowHost.topRow(Pane::songview2));
+    const ListPlace upper = ListPlace::of(catalogue, songview, windowHost.topRow(Pane::songview));
+    const ListPlace lower = ListPlace::of(catalogue, songview2, windowHost.topRow(Pane::songview2));
     const bool lowerSorted = songview2.sorted();
 
     StatusBar1.setPanelText(1, "Refreshing...");
@@ -905,14 +905,14 @@ void Form1::refreshKeepingPlace() {
     for (const std::string& id : expanded)
         if (TreeNode* node = findNode(playlistview, id))
             playlistview.setExpanded(node, true);
-    upper.restore(*this, songview, windowHost, Pane::songview);
+    upper.restore(catalogue, songview, windowHost, Pane::songview);
     if (TreeNode* node = findNode(playlistview, shownNode)) {
         playlistview.select(node);
         playlistview_Expand(node);
         // Opening turns the arrangement off; the user's stays.
         if (lowerSorted && currentNode == node)
             songview2.setSorted(true);
-        lower.restore(*this, songview2, windowHost, Pane::songview2);
+        lower.restore(catalogue, songview2, windowHost, Pane::songview2);
     }
     if (TreeNode* node = findNode(playlistview, selectedNode))
         playlistview.select(node);
