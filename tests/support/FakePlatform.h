@@ -22,6 +22,8 @@ public:
     std::map<std::string, Watch> answers;
     int limit = -1; // watches allowed; -1 for no limit
     int watchCalls = 0;
+    // "watch <folder>" and "unwatch <folder>", in order.
+    std::vector<std::string> calls;
     int unwatchAllCalls = 0;
 
     // Runs as a folder is watched: another program changing it just then.
@@ -29,6 +31,7 @@ public:
 
     Watch watch(const std::string& folder) override {
         ++watchCalls;
+        calls.push_back("watch " + folder);
         if (onWatch)
             onWatch(folder);
         if (auto it = answers.find(folder); it != answers.end())
@@ -40,6 +43,7 @@ public:
     }
     void unwatch(const std::string& folder) override {
         unwatched.push_back(folder);
+        calls.push_back("unwatch " + folder);
         watched.erase(folder);
     }
     void unwatchAll() override {

@@ -530,6 +530,25 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
         listings.emplace(category, std::move(names));
     }
 
+    // A folder gone takes its watches along, before any new folder is watched: a folder moved within the
+    // songs folder keeps its inode, which the new watch may share.
+    {
+        FolderWatcher* watcher = platform.folderWatcher();
+        auto forget = [&](auto it) {
+            if (watcher && it->second.entered)
+                watcher->unwatch(root + it->first);
+            return followed.folders.erase(it);
+        };
+        for (const std::string& g : gone) {
+            if (auto it = followed.folders.find(g); it != followed.folders.end())
+                forget(it);
+            for (auto it = followed.folders.lower_bound(g + "/");
+                 it != followed.folders.end() && within(it->first, g);)
+                it = forget(it);
+            changed.push_back(g);
+        }
+    }
+
     // Where the user is in songview, so that it stays there.
     const int topIndex = windowHost.topRow(Pane::songview);
     SongRow* topRow =
@@ -680,7 +699,7 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
         }
     }
 
-    // A folder gone takes its nodes and its watches along.
+    // A folder gone takes its nodes along.
     if (!gone.empty()) {
         std::vector<TreeNode*> dropped;
         for (const char* level : {"Level1", "Level2", "Level3"})
@@ -689,20 +708,6 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
                     if (std::any_of(gone.begin(), gone.end(),
                                     [&](const std::string& g) { return within(child->tag, g); }))
                         dropped.push_back(child.get());
-        FolderWatcher* watcher = platform.folderWatcher();
-        auto forget = [&](auto it) {
-            if (watcher && it->second.entered)
-                watcher->unwatch(root + it->first);
-            return followed.folders.erase(it);
-        };
-        for (const std::string& g : gone) {
-            if (auto it = followed.folders.find(g); it != followed.folders.end())
-                forget(it);
-            for (auto it = followed.folders.lower_bound(g + "/");
-                 it != followed.folders.end() && within(it->first, g);)
-                it = forget(it);
-            changed.push_back(g);
-        }
         dropNodes(dropped);
     }
 

@@ -225,7 +225,8 @@ TEST_F(FolderFollowing, SongsCopiedWhileANewFolderIsWalkedAreFound) {
     EXPECT_TRUE(platform.watcher.watched.count(music + "/Jazz/Duo/Deeper"));
 }
 
-// A folder moved into another keeps the selection of its songs, and its node goes to its new level and place.
+// A folder moved into another keeps the selection of its songs, its node goes to its new level and place,
+// and its old watch ends before the new one begins (the kernel's watch of the same folder is one).
 TEST_F(FolderFollowing, AFolderMovedKeepsItsSongsSelected) {
     start();
     select(form.songview, {"Single"});
@@ -237,6 +238,10 @@ TEST_F(FolderFollowing, AFolderMovedKeepsItsSongsSelected) {
     ASSERT_EQ(form.songview.selectedCount(), 1);
     EXPECT_EQ(form.songview.selectedRows()[0]->key(), music + "/Jazz/A Band/Single.mp3");
     EXPECT_TRUE(platform.watcher.watched.count(music + "/Jazz/A Band"));
+    const auto& calls = platform.watcher.calls;
+    const auto unwatched = std::find(calls.begin(), calls.end(), "unwatch " + music + "/Pop/Band");
+    const auto watched = std::find(calls.begin(), calls.end(), "watch " + music + "/Jazz/A Band");
+    EXPECT_LT(unwatched, watched);
 }
 
 // The folder node on show whose folder goes away empties songview2, as after a delete.
