@@ -434,8 +434,15 @@ void Form1::watchTimer_Tick() {
 }
 
 void Form1::followChanges(const FolderChangeSet& changes) {
-    if (changes.everything) {
+    // While the songs folder is away its rows stay: only the playlists are read again.
+    if (changes.everything && !followed.songsGone) {
         refreshKeepingPlace();
+        return;
+    }
+    if (changes.everything) {
+        FolderChangeSet playlistsOnly;
+        playlistsOnly.playlists = true;
+        followChanges(playlistsOnly);
         return;
     }
     bool songsChanged = false;

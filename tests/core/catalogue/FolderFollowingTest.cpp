@@ -487,6 +487,7 @@ TEST_F(FolderFollowing, ASongsFolderGoneAndBack) {
     EXPECT_EQ(shownBy(form), before);
     later(Form1::kPollMs);
     form.watchTimer_Tick();
+    form.folders_Changed({{Kind::Overflow, "", "", false, 0}});
     EXPECT_EQ(shownBy(form), before);
     EXPECT_FALSE(exists(music));
 
