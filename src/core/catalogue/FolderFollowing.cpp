@@ -612,32 +612,33 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
             return true;
         });
 
-    // Rows of songs written since: their tags may say something else now. Only a row that shows something
-    // else counts as changed, so a write that changed nothing shown (our own) starts nothing more.
-    for (const std::string& path : changes.written) {
-        if (SongRow* row = songview.find(path)) {
-            const std::string category(row->tag.view());
-            std::vector<std::string> shownBefore;
-            for (int c = 1; c < static_cast<int>(songview.columns().size()); ++c)
-                shownBefore.push_back(row->subItem(c));
-            addItem(row->fileName(), category, songview, RowOptions::library(), 0, row);
-            bool same = true;
-            for (int c = 1; c < static_cast<int>(songview.columns().size()) && same; ++c)
-                same = row->subItem(c) == shownBefore[static_cast<std::size_t>(c - 1)];
-            if (!same) {
-                rewritten.push_back(path);
-                changed.push_back(category);
-            }
-        }
-    }
-
     bool limitReached = false;
     std::string noEvents;
     FolderChangeSet lookAgain;
     lookAgain.allThinned = true;
     {
-        // New songs go after the rest and are then merged into an arranged list's order at once.
+        // New songs go after the rest and songs made again stay in place; then both are merged into an
+        // arranged list's order at once.
         ListView::Arrivals arrivals(songview);
+        // Rows of songs written since: their tags may say something else now. Only a row that shows something
+        // else counts as changed, so a write that changed nothing shown (our own) starts nothing more.
+        for (const std::string& path : changes.written) {
+            if (SongRow* row = songview.find(path)) {
+                const std::string category(row->tag.view());
+                std::vector<std::string> shownBefore;
+                for (int c = 1; c < static_cast<int>(songview.columns().size()); ++c)
+                    shownBefore.push_back(row->subItem(c));
+                addItem(row->fileName(), category, songview, RowOptions::library(), 0, row);
+                bool same = true;
+                for (int c = 1; c < static_cast<int>(songview.columns().size()) && same; ++c)
+                    same = row->subItem(c) == shownBefore[static_cast<std::size_t>(c - 1)];
+                if (!same) {
+                    rewritten.push_back(path);
+                    changed.push_back(category);
+                }
+            }
+        }
+
         for (auto& [category, names] : listings) {
             std::vector<std::string> added;
             for (const std::string& name : names.songs)

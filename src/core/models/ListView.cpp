@@ -774,6 +774,8 @@ void ListView::setKeyNumber(SongRow* row, int number) {
 }
 
 void ListView::rowChanged(SongRow* row) {
+    if (holdFrom_ >= 0 && row->pos_ < holdFrom_)
+        held_.push_back(row);
     if (filter_ && applyFilter(*row)) {
         // The shown rows differ by one: the views take them afresh.
         notify([](ListObserver& o) { o.freeze(); });
@@ -1027,12 +1029,39 @@ bool ListView::comesBefore(const SortValue& a, std::string_view aKeys, const Sor
 
 ListView::Arrivals::Arrivals(ListView& list) : list_(list), sorted_(list.sorted_), from_(list.count()) {
     list_.sorted_ = false;
+    list_.holdFrom_ = from_;
 }
 
 ListView::Arrivals::~Arrivals() {
     list_.sorted_ = sorted_;
-    if (sorted_ && list_.count() > from_)
-        list_.mergeArrivals(from_);
+    list_.holdFrom_ = -1;
+    std::vector<SongRow*> held = std::move(list_.held_);
+    list_.held_.clear();
+    if (!sorted_)
+        return;
+    int from = from_;
+    if (!held.empty()) {
+        // The changed rows leave their places and arrive again, after the new ones' own.
+        std::sort(held.begin(), held.end(),
+                  [](const SongRow* a, const SongRow* b) { return a->pos_ < b->pos_; });
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        std::vector<SongRow*> rows;
+        rows.reserve(list_.rows_.size());
+        std::size_t next = 0;
+        for (int i = 0; i < from_; ++i) {
+            SongRow* row = list_.rows_[static_cast<std::size_t>(i)];
+            if (next < held.size() && held[next] == row)
+                ++next;
+            else
+                rows.push_back(row);
+        }
+        from = static_cast<int>(rows.size());
+        rows.insert(rows.end(), held.begin(), held.end());
+        rows.insert(rows.end(), list_.rows_.begin() + from_, list_.rows_.end());
+        list_.rows_.swap(rows);
+    }
+    if (list_.count() > from)
+        list_.mergeArrivals(from);
 }
 
 void ListView::mergeArrivals(int from) {

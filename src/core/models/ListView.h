@@ -240,9 +240,10 @@ public:
     void remove(SongRow* row);
     // Removes every row the predicate picks, in one pass.
     void removeIf(const std::function<bool(const SongRow&)>& pick);
-    // For its life the rows added go after the last row, however the list is arranged; at its end a sorted
-    // list takes them into their places in one merge. k rows into n then cost a sort of the k and one pass
-    // over the n, where k placements would move the n rows k times. Only adds may happen meanwhile.
+    // For its life the rows added go after the last row and rows changed (rowChanged) stay where they are,
+    // however the list is arranged; at its end a sorted list takes them all into their places in one merge.
+    // k rows into n then cost a sort of the k and one pass over the n, where k placements would move the n
+    // rows k times. Only adds and changes may happen meanwhile.
     class Arrivals {
     public:
         explicit Arrivals(ListView& list);
@@ -421,6 +422,9 @@ private:
     int sortKey_ = 0;
     int sortOrder_ = 0;
     int updating_ = 0;
+    // While Arrivals lives: the rows before it began, and those of them changed since.
+    int holdFrom_ = -1;
+    std::vector<SongRow*> held_;
 };
 
 } // namespace tunedeck

@@ -133,3 +133,31 @@ TEST(ListViewSort, FewArrivalsLookAtFewRows) {
     for (int p = 1; p < list.count(); ++p)
         EXPECT_LT(list.at(p - 1)->text, list.at(p)->text);
 }
+
+// Rows changed while arrivals are held stay in place until the end, then take their sorted places among the
+// others with the new rows, as if each had been changed alone.
+TEST(ListViewSort, RowsChangedDuringArrivalsTakeTheirPlaces) {
+    ListView list = makeList();
+    std::vector<SongRow*> made;
+    for (int i = 0; i < 200; ++i)
+        made.push_back(list.add("row " + std::to_string(1000 + i)));
+    list.setSorted(true);
+    {
+        ListView::Arrivals arrivals(list);
+        for (int i = 0; i < 200; i += 7) {
+            made[static_cast<std::size_t>(i)]->text = "row " + std::to_string(1500 - i);
+            list.rowChanged(made[static_cast<std::size_t>(i)]);
+            list.rowChanged(made[static_cast<std::size_t>(i)]); // told twice, placed once
+        }
+        EXPECT_EQ(list.at(0), made[0]);
+        for (int i = 0; i < 20; ++i)
+            list.add("row " + std::to_string(1100 + i * 10) + "b");
+    }
+    ASSERT_EQ(list.count(), 220);
+    for (int p = 0; p < list.count(); ++p) {
+        EXPECT_EQ(list.at(p)->position(), p);
+        if (p > 0) {
+            EXPECT_LT(list.at(p - 1)->text, list.at(p)->text) << p;
+        }
+    }
+}
