@@ -48,7 +48,6 @@ struct FolderChangeSet {
     std::vector<std::pair<std::string, std::string>> moves;
     bool playlists = false;
     std::vector<std::pair<std::string, std::string>> playlistMoves; // names in the playlist folder
-    std::set<std::string> playlistNames;                            // named by an event
 };
 
 namespace {
@@ -347,7 +346,6 @@ void Form1::folders_Changed(const FolderEvents& events) {
         if (toPlaylists &&
             (e.kind == FolderEvent::Kind::FolderGone || (!e.isFolder && playlistEnding(e.name)))) {
             changes.playlists = true;
-            changes.playlistNames.insert(e.name);
             if (e.cookie != 0 && e.kind == FolderEvent::Kind::Removed)
                 playlistsOut[e.cookie] = e.name;
             if (e.cookie != 0 && e.kind == FolderEvent::Kind::Added)
