@@ -42,6 +42,8 @@ struct FolderChangeSet {
     // timer). Only their rows are looked through for songs no longer there.
     std::set<std::string, std::less<>> thinned;
     bool allThinned = false;
+    // Folders whose own watch ended (deleted or moved away): one there again is another folder now.
+    std::set<std::string, std::less<>> replaced;
     // Song files written in them (a tag changed): their rows are made again.
     std::set<std::string> written; // full paths
     // The two halves of a move, by full path: what was selected at the one is selected at the other.
@@ -365,6 +367,7 @@ void Form1::folders_Changed(const FolderEvents& events) {
             changes.touched.insert(category.substr(0, category.rfind('/')));
             changes.touched.insert(category);
             changes.thinned.insert(category);
+            changes.replaced.insert(category);
             continue;
         }
         changes.touched.insert(category);
@@ -522,6 +525,12 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
                 gone.insert(category);
             continue;
         }
+        // Made anew under the old name (deleted and made again, or another moved in): walked whole again.
+        if (changes.replaced.count(category) != 0) {
+            gone.insert(category);
+            fresh.push_back(category);
+            continue;
+        }
         const std::string prefix = category + "/";
         for (auto it = followed.folders.lower_bound(prefix);
              it != followed.folders.end() && it->first.starts_with(prefix); ++it) {
@@ -553,6 +562,15 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
             changed.push_back(g);
         }
     }
+
+    std::vector<TreeNode*> dropped;
+    if (!gone.empty())
+        for (const char* level : {"Level1", "Level2", "Level3"})
+            if (const TreeNode* parent = playlistview.find(level))
+                for (const auto& child : parent->children())
+                    if (std::any_of(gone.begin(), gone.end(),
+                                    [&](const std::string& g) { return within(child->tag, g); }))
+                        dropped.push_back(child.get());
 
     // Where the user is in songview, so that it stays there.
     const int topIndex = windowHost.topRow(Pane::songview);
@@ -705,17 +723,8 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
         }
     }
 
-    // A folder gone takes its nodes along.
-    if (!gone.empty()) {
-        std::vector<TreeNode*> dropped;
-        for (const char* level : {"Level1", "Level2", "Level3"})
-            if (const TreeNode* parent = playlistview.find(level))
-                for (const auto& child : parent->children())
-                    if (std::any_of(gone.begin(), gone.end(),
-                                    [&](const std::string& g) { return within(child->tag, g); }))
-                        dropped.push_back(child.get());
-        dropNodes(dropped);
-    }
+    // A folder gone takes its nodes along (those found before new ones came).
+    dropNodes(dropped);
 
     // The kernel's refusal of a new folder's watch is said as at the start.
     if (limitReached && followed.watchNotice.find(kLimitNotice) == std::string::npos) {

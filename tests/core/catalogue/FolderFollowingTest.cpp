@@ -244,6 +244,22 @@ TEST_F(FolderFollowing, AFolderMovedKeepsItsSongsSelected) {
     EXPECT_LT(unwatched, watched);
 }
 
+// A folder deleted and made again under its name within one batch is walked and watched afresh.
+TEST_F(FolderFollowing, AFolderMadeAgainIsWalkedAfresh) {
+    start();
+    fs::remove_all(music + "/Pop/Band");
+    song("Pop/Band/Other.mp3");
+    song("Pop/Band/Live/Encore.mp3");
+    platform.watcher.calls.clear();
+    form.folders_Changed({event(Kind::Removed, "Pop", "Band", true),
+                          {Kind::FolderGone, music + "/Pop/Band", "", false, 0},
+                          event(Kind::Added, "Pop", "Band", true)});
+    expectAsFresh();
+    EXPECT_EQ(platform.watcher.calls,
+              (std::vector<std::string>{"unwatch " + music + "/Pop/Band", "watch " + music + "/Pop/Band",
+                                        "watch " + music + "/Pop/Band/Live"}));
+}
+
 // The folder node on show whose folder goes away empties songview2, as after a delete.
 TEST_F(FolderFollowing, TheFolderOnShowGoneEmptiesTheList) {
     start();
