@@ -121,6 +121,21 @@ FolderNames namesIn(const std::string& path) {
     return names;
 }
 
+// Whether a folder holds any entry: a mount point whose disk went away stands there empty.
+bool holdsAnything(const std::string& path) {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return false;
+    bool any = false;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            any = true;
+            break;
+        }
+    ::closedir(dir);
+    return any;
+}
+
 bool holds(const std::vector<std::string>& sorted, std::string_view name) {
     return std::binary_search(sorted.begin(), sorted.end(), name, std::less<>());
 }
@@ -397,7 +412,7 @@ void Form1::watchTimer_Tick() {
 
     const FolderStamp songs = stampOf(followed.songsRoot);
     if (followed.songsGone) {
-        if (!songs.present)
+        if (!songs.present || !holdsAnything(followed.songsRoot))
             return;
         // Back (the disk plugged in again): read it afresh and watch it again.
         refreshKeepingPlace();

@@ -506,6 +506,12 @@ TEST_F(FolderFollowing, ASongsFolderGoneAndBack) {
     form.folders_Changed({{Kind::Overflow, "", "", false, 0}});
     EXPECT_EQ(shownBy(form), before);
     EXPECT_FALSE(exists(music));
+    // The mount point left behind, empty, is not the folder back.
+    fs::create_directories(music);
+    later(Form1::kPollMs);
+    form.watchTimer_Tick();
+    EXPECT_EQ(shownBy(form), before);
+    fs::remove(music);
 
     fs::rename(dir.file("away"), music);
     song("Jazz/Back.mp3");
