@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/FolderFollowing.h"
 #include "catalogue/RowOptions.h"
 #include "catalogue/SongRows.h"
 #include "dialogs/frmOptions.h"
@@ -29,6 +30,8 @@
 #include <vector>
 
 namespace tunedeck {
+
+struct FolderChangeSet;
 
 // The main window's model: every handler and command under the names the window design gives them, the
 // controls the views mirror, and the parts that hold the rest of the run's state (settings, song
@@ -131,6 +134,8 @@ public:
     // ---- Following the folders: changes made by other programs ---------------------------------------
     // Starts watching the songs folder's tree and the playlist folder (after buildTree).
     void startWatching();
+    // The folders the last walk came to and how each is watched.
+    FollowedFolders followed;
     // A settled batch of watch events: the rows, nodes and the list on show follow what changed, keeping
     // the selection, the scroll position, the arrangement and the filter. The front end calls it only
     // while no command runs and no in-place edit is open.
@@ -319,6 +324,27 @@ private:
     bool setUpPopupFor(Pane pane);
     // How a walk of the songs folder reports: failed rows in a box, and with a prefix the count in panel 1.
     ScanHooks scanHooks(std::string progressPrefix);
+    // Following the folders: what one batch (or one look of the timer) changed, applied to the rows, the
+    // nodes and the list on show.
+    void followChanges(const FolderChangeSet& changes);
+    // The songs of the touched folders in songview and the folder nodes; returns the category paths where
+    // something changed and fills the files that appeared, went, or show other tags now.
+    std::vector<std::string> followSongFolders(const FolderChangeSet& changes, std::vector<std::string>& came,
+                                               std::vector<std::string>& went,
+                                               std::vector<std::string>& rewritten);
+    void followPlaylistFolder(const FolderChangeSet& changes);
+    // Takes nodes away from the tree; when one of them was on show, songview2 empties as after a delete.
+    void dropNodes(const std::vector<TreeNode*>& nodes);
+    // Walks the folder node on show again, keeping its selection, current row and top row.
+    void showFolderAgain(const FolderChangeSet& changes);
+    // Refresh that comes back to the same place: nodes expanded, the node selected and the one on show,
+    // and the selection, current row and top row of both lists, as far as they still exist.
+    void refreshKeepingPlace();
+    // Watches one folder, or leaves it to the timer; true when it changed since the walk opened it (or may
+    // have, within the file system's time steps), so that it must be listed again.
+    bool watchFolder(FolderWatcher* watcher, const std::string& path, FollowedFolders::Folder& folder,
+                     bool& limitReached, std::string& noEvents);
+    void songsFolderGone();
 };
 
 } // namespace tunedeck

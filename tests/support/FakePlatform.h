@@ -1,14 +1,56 @@
 #pragma once
 
+#include "platform/FolderWatch.h"
 #include "platform/Platform.h"
 #include "platform/WindowHost.h"
 
 #include <deque>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace tunedeck::test {
+
+// A scripted watch of folders: records what is watched, and answers Watching unless told otherwise for a
+// folder (or for every folder after the first `limit` watches, as a kernel out of watches does).
+class FakeFolderWatcher : public FolderWatcher {
+public:
+    std::set<std::string> watched;
+    std::vector<std::string> unwatched;
+    std::map<std::string, Watch> answers;
+    int limit = -1; // watches allowed; -1 for no limit
+    int watchCalls = 0;
+    // "watch <folder>" and "unwatch <folder>", in order.
+    std::vector<std::string> calls;
+    int unwatchAllCalls = 0;
+
+    // Runs as a folder is watched: another program changing it just then.
+    std::function<void(const std::string&)> onWatch;
+
+    Watch watch(const std::string& folder) override {
+        ++watchCalls;
+        calls.push_back("watch " + folder);
+        if (onWatch)
+            onWatch(folder);
+        if (auto it = answers.find(folder); it != answers.end())
+            return it->second;
+        if (limit >= 0 && static_cast<int>(watched.size()) >= limit)
+            return Watch::LimitReached;
+        watched.insert(folder);
+        return Watch::Watching;
+    }
+    void unwatch(const std::string& folder) override {
+        unwatched.push_back(folder);
+        calls.push_back("unwatch " + folder);
+        watched.erase(folder);
+    }
+    void unwatchAll() override {
+        ++unwatchAllCalls;
+        watched.clear();
+    }
+};
 
 // A scripted desktop and main window: records every message box and answers Yes/No questions from a queue
 // (Yes when the queue is empty, unless told otherwise), and records what the window is asked to do.
@@ -91,6 +133,20 @@ public:
 
     std::vector<Pane> focusMoves;
     void setFocus(Pane pane) override { focusMoves.push_back(pane); }
+
+    // The desktop's watch of folders; none when hasWatcher is false.
+    FakeFolderWatcher watcher;
+    bool hasWatcher = true;
+    FolderWatcher* folderWatcher() override { return hasWatcher ? &watcher : nullptr; }
+    // The row at the top of each list pane's view, as the lists' views would keep it.
+    std::map<Pane, int> topRows;
+    int topRow(Pane pane) override {
+        auto it = topRows.find(pane);
+        return it == topRows.end() ? -1 : it->second;
+    }
+    void setTopRow(Pane pane, int position) override { topRows[pane] = position; }
+    bool editOpen = false;
+    bool labelEditOpen() override { return editOpen; }
 
     std::vector<Pane> labelEdits;
     void startLabelEdit(Pane pane) override { labelEdits.push_back(pane); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/FolderStamp.h"
 #include "catalogue/RowOptions.h"
 #include "catalogue/SongRows.h"
 #include "platform/AppError.h"
@@ -21,13 +22,16 @@ class TreeView;
 // and the locale stand then; `nameKey` the collation key of each name, for the order a folder lists in
 // (called from the walk's threads at once); `progress` (when set) now and then the number of entries
 // counted so far; `rowFailed` each song whose row could not be made, and the walk goes on; `stopped` (when
-// set), asked now and then, ends the walk early when true.
+// set), asked now and then, ends the walk early when true; `folderMet` (when set) the category path of each
+// folder the walk comes to, in walk order: the first folder and every sub-folder it enters (`entered`), and
+// those it passes over or cannot open, with its change times as it was opened (none for those).
 struct ScanHooks {
     std::function<catalogue::RowFormat()> rowFormat;
     std::function<std::string(const std::string&)> nameKey;
     std::function<void(int counted)> progress;
     std::function<void(const AppError&)> rowFailed;
     std::function<bool()> stopped;
+    std::function<void(const std::string& category, bool entered, const FolderStamp& opened)> folderMet;
 };
 
 // When a walk of the songs folder began, when its rows were all made (before the list is arranged and its

@@ -104,7 +104,7 @@ template <class T, class Name> void sortByName(std::vector<T>& items, const Name
 // Opens a sub-folder of the folder `dirfd` stands for, setting its state and id.
 Fd openListed(int dirfd, ListedFolder& folder) {
     bool passed = false;
-    Fd sub = openFolder(dirfd, folder.name.c_str(), folder.id, passed);
+    Fd sub = openFolder(dirfd, folder.name.c_str(), folder.id, passed, &folder.stamp);
     folder.state = sub.valid() ? ListedFolder::State::Open
                    : passed    ? ListedFolder::State::Passed
                                : ListedFolder::State::Unopened;
@@ -117,7 +117,7 @@ bool isFileEntry(int dirfd, const dirent* entry) {
     return kindOf(dirfd, entry->d_name, entry->d_type) == Kind::File;
 }
 
-Fd openFolder(int dirfd, const char* path, FolderId& id, bool& passed) {
+Fd openFolder(int dirfd, const char* path, FolderId& id, bool& passed, FolderStamp* stamp) {
     passed = false;
     Fd fd(::openat(dirfd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid())
@@ -128,6 +128,8 @@ Fd openFolder(int dirfd, const char* path, FolderId& id, bool& passed) {
         return Fd();
     }
     id = {st.st_dev, st.st_ino};
+    if (stamp)
+        *stamp = stampOf(st);
     return fd;
 }
 
@@ -148,7 +150,7 @@ FolderListing listFolder(Fd fd, TagRead wantTag, const NameOrder& names, Subfold
             return;
         const Kind kind = kindOf(dirfd, name, type);
         if (kind == Kind::Folder) {
-            listing.folders.push_back({name, ListedFolder::State::Passed, {}});
+            listing.folders.push_back({name, ListedFolder::State::Passed, {}, {}});
             return;
         }
         const std::size_t length = std::strlen(name);

@@ -2,6 +2,7 @@
 
 #include "util/Fd.h"
 
+#include "catalogue/FolderStamp.h"
 #include "catalogue/NameOrder.h"
 #include "catalogue/SongRows.h"
 
@@ -39,6 +40,7 @@ struct ListedFolder {
     std::string name;
     State state = State::Passed;
     FolderId id;
+    FolderStamp stamp; // when it was opened
 };
 
 // What a walk needs of one folder, in the order the walk uses it: the songs in the locale's natural order
@@ -56,8 +58,9 @@ struct FolderListing {
 bool isFileEntry(int dirfd, const dirent* entry);
 
 // The handle of a folder to list, or none when it cannot be opened; `id` tells which folder it is.
-// `passed` is set for a folder the walk does not enter (the kernel's own file systems).
-Fd openFolder(int dirfd, const char* path, FolderId& id, bool& passed);
+// `passed` is set for a folder the walk does not enter (the kernel's own file systems). `stamp`, when given,
+// takes the folder's change times as it was opened.
+Fd openFolder(int dirfd, const char* path, FolderId& id, bool& passed, FolderStamp* stamp = nullptr);
 
 // Lists the folder the handle stands for (taking the handle over), opening every song as `wantTag` says.
 // With `Subfolders::Later` the sub-folders are left unchecked and the listing keeps the handle, so a walk

@@ -125,11 +125,17 @@ struct FolderWalk {
             Fd folder;
             if (sub.state == ListedFolder::State::Unchecked)
                 folder = catalogue::openSubfolder(listing, sub);
-            if (sub.state == ListedFolder::State::Passed)
-                continue;
-            if (sub.state == ListedFolder::State::Open && !visited.insert(sub.id).second)
+            const bool passed = sub.state == ListedFolder::State::Passed ||
+                                (sub.state == ListedFolder::State::Open && !visited.insert(sub.id).second);
+            if (passed && !hooks.folderMet)
                 continue;
             const std::string subCategory = std::string(category).append("/").append(sub.name);
+            if (passed || sub.state != ListedFolder::State::Open) {
+                if (hooks.folderMet)
+                    hooks.folderMet(subCategory, false, {});
+                if (passed)
+                    continue;
+            }
             if (depth < 3 && options.makeNodes) {
                 TreeNode* parent = tree.find("Level" + std::to_string(depth + 1));
                 TreeNode* node = tree.add(parent, "", sub.name, TreePicture::ItemNode);
@@ -137,8 +143,11 @@ struct FolderWalk {
                 tree.nodeChanged(node);
             }
             // A folder that cannot be opened has its node and lists as empty.
-            if (sub.state == ListedFolder::State::Open)
+            if (sub.state == ListedFolder::State::Open) {
+                if (hooks.folderMet)
+                    hooks.folderMet(subCategory, true, sub.stamp);
                 walk(listingOf(sub, std::move(folder)), subCategory, depth + 1);
+            }
         }
     }
 
@@ -165,8 +174,11 @@ struct FolderWalk {
         subTag = catalogue::wantsTag(useTag, "/");
         FolderId id;
         bool passed = false;
-        if (Fd fd = catalogue::openFolder(AT_FDCWD, path.c_str(), id, passed); fd.valid()) {
+        FolderStamp stamp;
+        if (Fd fd = catalogue::openFolder(AT_FDCWD, path.c_str(), id, passed, &stamp); fd.valid()) {
             visited.insert(id);
+            if (hooks.folderMet)
+                hooks.folderMet(category, true, stamp);
             names.emplace(hooks.nameKey);
             const auto tag = catalogue::wantsTag(useTag, category);
             if (threads > 1) {
@@ -240,9 +252,17 @@ void Form1::buildTree() {
     }
 
     int counter = 0;
-    // Panel 1 holds "Loading..." or "Refreshing..." as the caller set it; the walk adds its count.
-    lastWalk = catalogue.scanFolder("", 0, songview, playlistview, {RowOptions::library(), true}, counter,
-                                    scanHooks(StatusBar1.panelText(1)));
+    // Panel 1 holds "Loading..." or "Refreshing..." as the caller set it; the walk adds its count. The
+    // folders it comes to are the ones to watch.
+    ScanHooks hooks = scanHooks(StatusBar1.panelText(1));
+    followed.folders.clear();
+    hooks.folderMet = [this](const std::string& category, bool entered, const FolderStamp& opened) {
+        FollowedFolders::Folder& folder = followed.folders[category];
+        folder.entered = entered;
+        folder.stamp = opened;
+    };
+    lastWalk =
+        catalogue.scanFolder("", 0, songview, playlistview, {RowOptions::library(), true}, counter, hooks);
     // The library walk's listings, sort keys and listing threads' heaps are freed now, but the allocator
     // keeps them; hand them back, or the program holds the walk's peak for the rest of the run.
     ::malloc_trim(0);
@@ -289,23 +309,7 @@ void Form1::listPlaylists(const std::string& folder) {
 }
 
 void Form1::itemrefresh_Click() {
-    StatusBar1.setPanelText(1, "Refreshing...");
-    StatusBar1.setPanelText(2, "");
-    platform.setBusy(true);
-    platform.doEvents();
-    // The library comes back about as large as it was: room for it at once, not grown row by row.
-    const auto rowsBefore = static_cast<std::size_t>(songview.count());
-    songview.clear();
-    songview.reserve(rowsBefore);
-    songview2.clear();
-    playlistview.clear();
-    currentNode = nullptr;
-    songview2.setListTag("");
-    platform.doEvents();
-    buildTree();
-    updatePanel1();
-    platform.doEvents();
-    platform.setBusy(false);
+    refreshKeepingPlace();
 }
 
 } // namespace tunedeck

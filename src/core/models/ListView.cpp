@@ -774,6 +774,8 @@ void ListView::setKeyNumber(SongRow* row, int number) {
 }
 
 void ListView::rowChanged(SongRow* row) {
+    if (holdFrom_ >= 0 && row->pos_ < holdFrom_)
+        held_.push_back(row);
     if (filter_ && applyFilter(*row)) {
         // The shown rows differ by one: the views take them afresh.
         notify([](ListObserver& o) { o.freeze(); });
@@ -1014,6 +1016,117 @@ ListView::SortValue ListView::sortValue(const SongRow& row, std::string& keys) c
         break;
     }
     return value;
+}
+
+bool ListView::comesBefore(const SortValue& a, std::string_view aKeys, const SortValue& b,
+                           std::string_view bKeys) const {
+    const std::string_view x = aKeys.substr(a.offset, a.size);
+    const std::string_view y = bKeys.substr(b.offset, b.size);
+    if (sortOrder_ == 0)
+        return a.number != b.number ? a.number < b.number : x < y;
+    return a.number != b.number ? b.number < a.number : y < x;
+}
+
+ListView::Arrivals::Arrivals(ListView& list) : list_(list), sorted_(list.sorted_), from_(list.count()) {
+    list_.sorted_ = false;
+    list_.holdFrom_ = from_;
+}
+
+ListView::Arrivals::~Arrivals() {
+    list_.sorted_ = sorted_;
+    list_.holdFrom_ = -1;
+    std::vector<SongRow*> held = std::move(list_.held_);
+    list_.held_.clear();
+    if (!sorted_)
+        return;
+    int from = from_;
+    if (!held.empty()) {
+        // The changed rows leave their places and arrive again, after the new ones' own.
+        std::sort(held.begin(), held.end(),
+                  [](const SongRow* a, const SongRow* b) { return a->pos_ < b->pos_; });
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        std::vector<SongRow*> rows;
+        rows.reserve(list_.rows_.size());
+        std::size_t next = 0;
+        for (int i = 0; i < from_; ++i) {
+            SongRow* row = list_.rows_[static_cast<std::size_t>(i)];
+            if (next < held.size() && held[next] == row)
+                ++next;
+            else
+                rows.push_back(row);
+        }
+        from = static_cast<int>(rows.size());
+        rows.insert(rows.end(), held.begin(), held.end());
+        rows.insert(rows.end(), list_.rows_.begin() + from_, list_.rows_.end());
+        list_.rows_.swap(rows);
+    }
+    if (list_.count() > from)
+        list_.mergeArrivals(from);
+}
+
+void ListView::mergeArrivals(int from) {
+    const auto n = static_cast<std::size_t>(from);
+    const std::size_t k = rows_.size() - n;
+    struct Arrival {
+        SortValue value;
+        SongRow* row;
+    };
+    std::string arrivalKeys;
+    std::vector<Arrival> arrivals;
+    arrivals.reserve(k);
+    for (std::size_t i = n; i < rows_.size(); ++i)
+        arrivals.push_back({sortValue(*rows_[i], arrivalKeys), rows_[i]});
+    std::stable_sort(arrivals.begin(), arrivals.end(), [&](const Arrival& a, const Arrival& b) {
+        return comesBefore(a.value, arrivalKeys, b.value, arrivalKeys);
+    });
+    // The sorted rows' values are made only where a search looks, each once, at most n of them.
+    std::vector<SortValue> values(n);
+    std::vector<bool> made(n, false);
+    std::string keys;
+    auto valueAt = [&](std::size_t i) -> const SortValue& {
+        if (!made[i]) {
+            values[i] = sortValue(*rows_[i], keys);
+            made[i] = true;
+        }
+        return values[i];
+    };
+    std::vector<SongRow*> merged;
+    merged.reserve(rows_.size());
+    std::size_t low = 0;
+    for (const Arrival& a : arrivals) {
+        // After the last sorted row that does not come after it, as add places one row. Arrivals come in
+        // order, so the search gallops on from the last place: it looks at about k log(n / k) rows.
+        const auto before = [&](std::size_t i) {
+            const SortValue& there = valueAt(i); // before the keys are viewed: it may add to them
+            return comesBefore(a.value, arrivalKeys, there, keys);
+        };
+        std::size_t lo = low;
+        std::size_t hi = n;
+        for (std::size_t step = 1; lo + step - 1 < n; step *= 2) {
+            if (before(lo + step - 1)) {
+                hi = lo + step - 1;
+                break;
+            }
+            lo += step;
+        }
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (before(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        merged.insert(merged.end(), rows_.begin() + static_cast<std::ptrdiff_t>(low),
+                      rows_.begin() + static_cast<std::ptrdiff_t>(lo));
+        merged.push_back(a.row);
+        low = lo;
+    }
+    merged.insert(merged.end(), rows_.begin() + static_cast<std::ptrdiff_t>(low),
+                  rows_.begin() + static_cast<std::ptrdiff_t>(n));
+    notify([](ListObserver& o) { o.beginReorder(); });
+    rows_.swap(merged);
+    renumberFrom(0);
+    notify([](ListObserver& o) { o.endReorder(); });
 }
 
 int ListView::sortedPlace(const SongRow& row) const {

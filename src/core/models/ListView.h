@@ -240,6 +240,22 @@ public:
     void remove(SongRow* row);
     // Removes every row the predicate picks, in one pass.
     void removeIf(const std::function<bool(const SongRow&)>& pick);
+    // For its life the rows added go after the last row and rows changed (rowChanged) stay where they are,
+    // however the list is arranged; at its end a sorted list takes them all into their places in one merge.
+    // k rows into n then cost a sort of the k and one pass over the n, where k placements would move the n
+    // rows k times. Only adds and changes may happen meanwhile.
+    class Arrivals {
+    public:
+        explicit Arrivals(ListView& list);
+        ~Arrivals();
+        Arrivals(const Arrivals&) = delete;
+        Arrivals& operator=(const Arrivals&) = delete;
+
+    private:
+        ListView& list_;
+        bool sorted_;
+        int from_;
+    };
     void clear();
     // Room for this many rows (and their keys) without growing, before a long fill.
     void reserve(std::size_t rows);
@@ -339,6 +355,11 @@ private:
     void destroy(SongRow* row);
     void renumberFrom(int position);
     void sortRows();
+    // Places the rows from `from` on, added while sorting was held, among the sorted rows before them.
+    void mergeArrivals(int from);
+    // Whether a row of value `a` comes before one of value `b` in the list's order (keys in their buffers).
+    bool comesBefore(const SortValue& a, std::string_view aKeys, const SortValue& b,
+                     std::string_view bKeys) const;
     SortValue sortValue(const SongRow& row, std::string& keys) const;
     int sortedPlace(const SongRow& row) const;
     void dropFromIndex(SongRow* row);
@@ -401,6 +422,9 @@ private:
     int sortKey_ = 0;
     int sortOrder_ = 0;
     int updating_ = 0;
+    // While Arrivals lives: the rows before it began, and those of them changed since.
+    int holdFrom_ = -1;
+    std::vector<SongRow*> held_;
 };
 
 } // namespace tunedeck

@@ -11,6 +11,13 @@ template <class F> void TreeView::notify(F f) const {
 }
 
 TreeNode* TreeView::add(TreeNode* parent, std::string key, std::string text, int image, int expandedImage) {
+    const auto& siblings = parent ? parent->children_ : roots_;
+    return insert(parent, static_cast<int>(siblings.size()), std::move(key), std::move(text), image,
+                  expandedImage);
+}
+
+TreeNode* TreeView::insert(TreeNode* parent, int row, std::string key, std::string text, int image,
+                           int expandedImage) {
     if (!key.empty() && index_.count(key) != 0)
         throw DuplicateKeyError();
     auto owned = std::make_unique<TreeNode>();
@@ -21,9 +28,11 @@ TreeNode* TreeView::add(TreeNode* parent, std::string key, std::string text, int
     node->expandedImage = expandedImage;
     node->parent_ = parent;
     auto& siblings = parent ? parent->children_ : roots_;
-    node->row_ = static_cast<int>(siblings.size());
+    node->row_ = std::clamp(row, 0, static_cast<int>(siblings.size()));
     notify([&](TreeObserver& o) { o.beginInsert(parent, node->row_); });
-    siblings.push_back(std::move(owned));
+    siblings.insert(siblings.begin() + node->row_, std::move(owned));
+    for (auto i = static_cast<std::size_t>(node->row_) + 1; i < siblings.size(); ++i)
+        siblings[i]->row_ = static_cast<int>(i);
     if (node->key_.empty())
         ++unkeyed_;
     else

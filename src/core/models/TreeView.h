@@ -66,6 +66,9 @@ public:
     // Adds a node as the last child of `parent` (null: the top level). Throws DuplicateKeyError for a taken
     // non-empty key.
     TreeNode* add(TreeNode* parent, std::string key, std::string text, int image, int expandedImage = 0);
+    // Adds a node as the child of `parent` at `row` (from 0 to its number of children).
+    TreeNode* insert(TreeNode* parent, int row, std::string key, std::string text, int image,
+                     int expandedImage = 0);
     TreeNode* find(std::string_view key) const;
     // Removes the node and its children. When the selected node goes, the selection moves to the next
     // sibling, else the previous sibling, else the parent.

@@ -93,6 +93,7 @@ bool Form1::Form_Load() {
     try {
         initGenres();
         buildTree();
+        startWatching();
         platform.doEvents();
         platform.doEvents();
         panes.panesVisible = true;

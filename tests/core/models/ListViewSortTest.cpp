@@ -74,3 +74,90 @@ TEST(ListViewSort, InsertsWhereASortWould) {
     for (int p = 0; p < list.count(); ++p)
         EXPECT_EQ(list.at(p)->text, shown[static_cast<std::size_t>(p)]);
 }
+
+// Rows that arrive together in an arranged list take the places single adds would have given them, equal
+// rows after the ones already there and in arrival order, by text and by number, both ways.
+TEST(ListViewSort, ArrivalsMergeAsSingleAddsWouldPlaceThem) {
+    const auto texts = awkwardTexts();
+    for (const int column : {0, 1}) {
+        for (int order = 0; order < 2; ++order) {
+            ListView one = makeList();
+            ListView many = makeList();
+            for (ListView* list : {&one, &many}) {
+                list->setSortKey(column);
+                list->setSortOrder(order);
+                list->setSorted(true);
+            }
+            auto fill = [&](ListView& list, std::size_t from, std::size_t to) {
+                for (std::size_t i = from; i < to; ++i) {
+                    SongRow* row = list.add(texts[i]);
+                    row->setSubItem(1, std::to_string(i % 37));
+                    list.rowChanged(row);
+                }
+            };
+            fill(one, 0, texts.size());
+            fill(many, 0, 400);
+            {
+                ListView::Arrivals arrivals(many);
+                fill(many, 400, texts.size());
+            }
+            EXPECT_TRUE(many.sorted());
+            ASSERT_EQ(many.count(), one.count());
+            for (int p = 0; p < one.count(); ++p) {
+                EXPECT_EQ(many.at(p)->position(), p);
+                EXPECT_EQ(many.at(p)->text, one.at(p)->text) << column << order << " at " << p;
+                EXPECT_EQ(many.at(p)->subItem(1), one.at(p)->subItem(1)) << column << order << " at " << p;
+            }
+        }
+    }
+}
+
+// A few rows arriving in a long arranged list look at a few of its rows, not at all of them (no new sort).
+TEST(ListViewSort, FewArrivalsLookAtFewRows) {
+    ListView list = makeList();
+    int keys = 0;
+    list.setCollator([&keys](const std::string& text) {
+        ++keys;
+        return text;
+    });
+    for (int i = 0; i < 10000; ++i)
+        list.add("song " + std::to_string(100000 + i * 2));
+    list.setSorted(true);
+    keys = 0;
+    {
+        ListView::Arrivals arrivals(list);
+        for (int i = 0; i < 10; ++i)
+            list.add("song " + std::to_string(100001 + i * 1000));
+    }
+    EXPECT_LE(keys, 10 + 10 * 15);
+    for (int p = 1; p < list.count(); ++p)
+        EXPECT_LT(list.at(p - 1)->text, list.at(p)->text);
+}
+
+// Rows changed while arrivals are held stay in place until the end, then take their sorted places among the
+// others with the new rows, as if each had been changed alone.
+TEST(ListViewSort, RowsChangedDuringArrivalsTakeTheirPlaces) {
+    ListView list = makeList();
+    std::vector<SongRow*> made;
+    for (int i = 0; i < 200; ++i)
+        made.push_back(list.add("row " + std::to_string(1000 + i)));
+    list.setSorted(true);
+    {
+        ListView::Arrivals arrivals(list);
+        for (int i = 0; i < 200; i += 7) {
+            made[static_cast<std::size_t>(i)]->text = "row " + std::to_string(1500 - i);
+            list.rowChanged(made[static_cast<std::size_t>(i)]);
+            list.rowChanged(made[static_cast<std::size_t>(i)]); // told twice, placed once
+        }
+        EXPECT_EQ(list.at(0), made[0]);
+        for (int i = 0; i < 20; ++i)
+            list.add("row " + std::to_string(1100 + i * 10) + "b");
+    }
+    ASSERT_EQ(list.count(), 220);
+    for (int p = 0; p < list.count(); ++p) {
+        EXPECT_EQ(list.at(p)->position(), p);
+        if (p > 0) {
+            EXPECT_LT(list.at(p - 1)->text, list.at(p)->text) << p;
+        }
+    }
+}

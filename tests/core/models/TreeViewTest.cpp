@@ -35,3 +35,23 @@ TEST(TreeView, KeysAreUniqueWhenNotEmpty) {
     EXPECT_EQ(tree.find("Other"), level);
     EXPECT_EQ(tree.find("Level3"), nullptr);
 }
+
+// A node inserted among its siblings takes that place, the ones after it move down by one, and its key is
+// found; a place past the end puts it last.
+TEST(TreeView, InsertPlacesANodeAmongItsSiblings) {
+    TreeView tree;
+    TreeNode* level = tree.add(nullptr, "Level1", "Categories", 4, 3);
+    TreeNode* a = tree.add(level, "", "A", 5);
+    TreeNode* c = tree.add(level, "", "C", 5);
+    TreeNode* b = tree.insert(level, 1, "", "B", 5);
+    TreeNode* d = tree.insert(level, 9, "key-d", "D", 5);
+    ASSERT_EQ(level->children().size(), 4u);
+    const std::vector<TreeNode*> order{a, b, c, d};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(level->children()[static_cast<std::size_t>(i)].get(), order[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(order[static_cast<std::size_t>(i)]->row(), i);
+    }
+    EXPECT_EQ(tree.find("key-d"), d);
+    EXPECT_EQ(b->parent(), level);
+    EXPECT_THROW(tree.insert(level, 0, "key-d", "again", 5), DuplicateKeyError);
+}
