@@ -1,0 +1,191 @@
+#include "desktop/InotifyWatcher.h"
+
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <sys/inotify.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+using tunedeck::FolderEvent;
+using tunedeck::FolderEvents;
+
+namespace {
+
+constexpr std::uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
+                                IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+
+// File systems whose files other machines (or a user-space driver) change without this kernel seeing it.
+// Their magic numbers, as statfs gives them.
+constexpr std::uint32_t kSilentFileSystems[] = {
+    0x65735546, // FUSE (sshfs, gvfs, exFAT and NTFS drivers)
+    0x6969,     // NFS
+    0x517B,     // SMB
+    0xFF534D42, // CIFS
+    0xFE534D42, // SMB2
+    0x01021997, // 9P
+    0x00C36400, // Ceph
+    0x73757245, // Coda
+    0x564C,     // NCP
+    0x6B414653, // AFS (kAFS)
+    0x5346414F, // AFS
+    0x20030528, // OrangeFS
+    0x0BD00BD0, // Lustre
+    0x47504653, // GPFS
+};
+
+std::optional<long> statfsType(const std::string& folder) {
+    struct statfs info {};
+    if (::statfs(folder.c_str(), &info) != 0)
+        return std::nullopt;
+    return static_cast<long>(info.f_type);
+}
+
+} // namespace
+
+InotifyWatcher::InotifyWatcher(QObject* parent)
+    : QObject(parent), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), fileSystemType_(statfsType) {
+    settle_.setSingleShot(true);
+    connect(&settle_, &QTimer::timeout, this, &InotifyWatcher::settled);
+    if (fd_ < 0)
+        return;
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &InotifyWatcher::readEvents);
+}
+
+InotifyWatcher::~InotifyWatcher() {
+    if (fd_ >= 0) {
+        delete notifier_;
+        ::close(fd_);
+    }
+}
+
+bool InotifyWatcher::givesEvents(long fileSystemType) {
+    // f_type is a signed word; the magic numbers are 32-bit patterns.
+    const auto type = static_cast<std::uint32_t>(fileSystemType);
+    return std::find(std::begin(kSilentFileSystems), std::end(kSilentFileSystems), type) ==
+           std::end(kSilentFileSystems);
+}
+
+tunedeck::FolderWatcher::Watch InotifyWatcher::watch(const std::string& folder) {
+    if (wds_.contains(folder))
+        return Watch::Watching;
+    if (fd_ < 0)
+        return Watch::Failed;
+    if (const std::optional<long> type = fileSystemType_(folder); type && !givesEvents(*type))
+        return Watch::NoEvents;
+    const int wd = ::inotify_add_watch(fd_, folder.c_str(), kMask);
+    if (wd < 0)
+        return errno == ENOSPC ? Watch::LimitReached : Watch::Failed;
+    const auto [at, added] = wds_.emplace(folder, wd);
+    folders_.emplace(wd, &at->first);
+    return Watch::Watching;
+}
+
+void InotifyWatcher::unwatch(const std::string& folder) {
+    const auto at = wds_.find(folder);
+    if (at == wds_.end())
+        return;
+    const int wd = at->second;
+    auto [first, last] = folders_.equal_range(wd);
+    for (auto it = first; it != last; ++it)
+        if (it->second == &at->first) {
+            folders_.erase(it);
+            break;
+        }
+    wds_.erase(at);
+    // Another name of the same folder keeps the watch.
+    if (!folders_.contains(wd))
+        ::inotify_rm_watch(fd_, wd);
+}
+
+void InotifyWatcher::unwatchAll() {
+    for (const auto& [folder, wd] : wds_)
+        if (folders_.erase(wd) > 0)
+            ::inotify_rm_watch(fd_, wd);
+    wds_.clear();
+    folders_.clear();
+}
+
+void InotifyWatcher::forget(int wd) {
+    auto [first, last] = folders_.equal_range(wd);
+    for (auto it = first; it != last; ++it)
+        wds_.erase(*it->second);
+    folders_.erase(wd);
+}
+
+FolderEvents InotifyWatcher::takeEvents() {
+    settle_.stop();
+    return std::exchange(held_, {});
+}
+
+void InotifyWatcher::hold(FolderEvent event) {
+    if (held_.empty())
+        firstHeld_.start();
+    if (held_.size() < kMostHeld) {
+        held_.push_back(std::move(event));
+    } else if (held_.size() > 1 || held_.front().kind != FolderEvent::Kind::Overflow) {
+        held_.clear();
+        held_.push_back({FolderEvent::Kind::Overflow, {}, {}, false, 0});
+    }
+}
+
+void InotifyWatcher::readEvents() {
+    // Room for many events a read; inotify gives whole events only.
+    alignas(inotify_event) static char buffer[64 * 1024];
+    std::vector<std::string> names;
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            if (e->mask & IN_Q_OVERFLOW) {
+                hold({FolderEvent::Kind::Overflow, {}, {}, false, 0});
+                continue;
+            }
+            names.clear();
+            auto [first, last] = folders_.equal_range(e->wd);
+            for (auto it = first; it != last; ++it)
+                names.push_back(*it->second);
+            // A watch already given up: its last events say nothing the core still needs.
+            if (names.empty())
+                continue;
+            const bool isFolder = (e->mask & IN_ISDIR) != 0;
+            if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED)) {
+                for (std::string& folder : names)
+                    hold({FolderEvent::Kind::FolderGone, std::move(folder), {}, true, 0});
+                forget(e->wd);
+                // A moved folder keeps its watch, which would report it under its old name.
+                if (e->mask & IN_MOVE_SELF)
+                    ::inotify_rm_watch(fd_, e->wd);
+                continue;
+            }
+            // The folder's own attributes: nothing in it changed.
+            if (e->len == 0 || e->name[0] == '\0')
+                continue;
+            FolderEvent::Kind kind = FolderEvent::Kind::Written;
+            if (e->mask & (IN_CREATE | IN_MOVED_TO))
+                kind = FolderEvent::Kind::Added;
+            else if (e->mask & (IN_DELETE | IN_MOVED_FROM))
+                kind = FolderEvent::Kind::Removed;
+            else if (!(e->mask & (IN_CLOSE_WRITE | IN_ATTRIB)))
+                continue;
+            const std::uint32_t cookie = (e->mask & (IN_MOVED_FROM | IN_MOVED_TO)) ? e->cookie : 0;
+            for (const std::string& folder : names)
+                hold({kind, folder, std::string(e->name), isFolder, cookie});
+        }
+    }
+    if (held_.empty())
+        return;
+    const auto waited = static_cast<int>(firstHeld_.elapsed());
+    settle_.start(std::clamp(kLongestWaitMs - waited, 0, kSettleMs));
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/FolderWatch.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+class QSocketNotifier;
+
+// The folder watch over Linux inotify: one watch a folder, its events read as they come and held until
+// they settle, so that a burst (an album copied, an rsync) reaches the window as a few batches.
+class InotifyWatcher : public QObject, public tunedeck::FolderWatcher {
+    Q_OBJECT
+public:
+    // A batch goes this long after the last event, and no later than the longest wait after the first.
+    static constexpr int kSettleMs = 150;
+    static constexpr int kLongestWaitMs = 500;
+    // More events than this held at once (the window busy for long beside a busy folder) become one
+    // Overflow: the core then reconciles everything, and the memory held stays small.
+    static constexpr std::size_t kMostHeld = 100000;
+
+    // A folder's file system type (statfs's f_type); nullopt when it cannot be told.
+    using FileSystemType = std::function<std::optional<long>(const std::string& folder)>;
+
+    explicit InotifyWatcher(QObject* parent = nullptr);
+    ~InotifyWatcher() override;
+    InotifyWatcher(const InotifyWatcher&) = delete;
+    InotifyWatcher& operator=(const InotifyWatcher&) = delete;
+
+    // False when the kernel gave no inotify instance (too many open); nothing can be watched then.
+    bool isOpen() const { return fd_ >= 0; }
+
+    Watch watch(const std::string& folder) override;
+    void unwatch(const std::string& folder) override;
+    void unwatchAll() override;
+
+    // Whether changes on a file system of this type reach inotify: network and FUSE mounts change
+    // behind the kernel's back.
+    static bool givesEvents(long fileSystemType);
+    // Tests script the type of the folders to watch; statfs tells it otherwise.
+    void setFileSystemType(FileSystemType type) { fileSystemType_ = std::move(type); }
+
+    std::size_t watchedFolders() const { return wds_.size(); }
+    // The events read and not yet taken, in the order they happened.
+    bool hasEvents() const { return !held_.empty(); }
+    tunedeck::FolderEvents takeEvents();
+
+signals:
+    // The events held have settled; they stay held until taken.
+    void settled();
+
+private:
+    void readEvents();
+    void hold(tunedeck::FolderEvent event);
+    // Drops every name of a watch the kernel no longer keeps.
+    void forget(int wd);
+
+    int fd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    FileSystemType fileSystemType_;
+    // Each folder's watch, and each watch's folders (two names of one folder share it); the names live in
+    // wds_'s keys alone.
+    std::unordered_map<std::string, int> wds_;
+    std::unordered_multimap<int, const std::string*> folders_;
+    tunedeck::FolderEvents held_;
+    QElapsedTimer firstHeld_;
+    QTimer settle_;
+};
