@@ -82,9 +82,20 @@ tunedeck::FolderWatcher::Watch InotifyWatcher::watch(const std::string& folder) 
     const int wd = ::inotify_add_watch(fd_, folder.c_str(), kMask);
     if (wd < 0)
         return errno == ENOSPC ? Watch::LimitReached : Watch::Failed;
-    const auto [at, added] = wds_.emplace(folder, wd);
-    folders_.emplace(wd, &at->first);
+    const auto at = wds_.emplace(folder, wd).first;
+    const auto place = namesOf(wd).second;
+    byWd_.insert(place, {wd, &at->first});
     return Watch::Watching;
+}
+
+std::pair<InotifyWatcher::ByWd::iterator, InotifyWatcher::ByWd::iterator> InotifyWatcher::namesOf(int wd) {
+    const auto first =
+        std::lower_bound(byWd_.begin(), byWd_.end(), wd,
+                         [](const ByWd::value_type& entry, int key) { return entry.first < key; });
+    auto last = first;
+    while (last != byWd_.end() && last->first == wd)
+        ++last;
+    return {first, last};
 }
 
 void InotifyWatcher::unwatch(const std::string& folder) {
@@ -92,31 +103,33 @@ void InotifyWatcher::unwatch(const std::string& folder) {
     if (at == wds_.end())
         return;
     const int wd = at->second;
-    auto [first, last] = folders_.equal_range(wd);
-    for (auto it = first; it != last; ++it)
-        if (it->second == &at->first) {
-            folders_.erase(it);
-            break;
-        }
+    const auto [first, last] = namesOf(wd);
+    const auto name =
+        std::find_if(first, last, [&](const ByWd::value_type& entry) { return entry.second == &at->first; });
+    if (name != last)
+        byWd_.erase(name);
     wds_.erase(at);
     // Another name of the same folder keeps the watch.
-    if (!folders_.contains(wd))
+    if (const auto [from, to] = namesOf(wd); from == to)
         ::inotify_rm_watch(fd_, wd);
 }
 
 void InotifyWatcher::unwatchAll() {
-    for (const auto& [folder, wd] : wds_)
-        if (folders_.erase(wd) > 0)
+    int last = -1;
+    for (const auto& [wd, name] : byWd_)
+        if (wd != last) {
             ::inotify_rm_watch(fd_, wd);
+            last = wd;
+        }
+    byWd_.clear();
     wds_.clear();
-    folders_.clear();
 }
 
 void InotifyWatcher::forget(int wd) {
-    auto [first, last] = folders_.equal_range(wd);
+    const auto [first, last] = namesOf(wd);
     for (auto it = first; it != last; ++it)
-        wds_.erase(*it->second);
-    folders_.erase(wd);
+        wds_.erase(std::string(*it->second)); // a copy: the key goes with its entry
+    byWd_.erase(first, last);
 }
 
 FolderEvents InotifyWatcher::takeEvents() {
@@ -153,7 +166,7 @@ void InotifyWatcher::readEvents() {
                 continue;
             }
             names.clear();
-            auto [first, last] = folders_.equal_range(e->wd);
+            const auto [first, last] = namesOf(e->wd);
             for (auto it = first; it != last; ++it)
                 names.push_back(*it->second);
             // A watch already given up: its last events say nothing the core still needs.

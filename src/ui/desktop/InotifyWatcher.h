@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -61,14 +63,18 @@ private:
     void hold(tunedeck::FolderEvent event);
     // Drops every name of a watch the kernel no longer keeps.
     void forget(int wd);
+    // The names of one watch (several when one folder was given under two names).
+    using ByWd = std::vector<std::pair<int, const std::string*>>;
+    std::pair<ByWd::iterator, ByWd::iterator> namesOf(int wd);
 
     int fd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     FileSystemType fileSystemType_;
-    // Each folder's watch, and each watch's folders (two names of one folder share it); the names live in
-    // wds_'s keys alone.
+    // Each folder's watch, and each watch's folders in the order of their watches: the kernel numbers
+    // them upward, so a new one goes at the end. The names live in wds_'s keys alone; a few dozen bytes a
+    // folder besides its name.
     std::unordered_map<std::string, int> wds_;
-    std::unordered_multimap<int, const std::string*> folders_;
+    ByWd byWd_;
     tunedeck::FolderEvents held_;
     QElapsedTimer firstHeld_;
     QTimer settle_;
