@@ -126,7 +126,10 @@ void startCost(const fs::path& root, const Options& o) {
         Loaded real(root, true);
         const std::size_t before = heapInUse();
         with.push_back(seconds([&] { real.form->startWatching(); }));
-        watched = real.platform->watcher()->watchedFolders();
+        InotifyWatcher* watcher = real.platform->watcher();
+        // A folder whose files' writes are still to be asked for holds its name twice until then.
+        spinUntil([&] { return watcher->laterWatches() == 0; }, 10000);
+        watched = watcher->watchedFolders();
         if (watched > 0)
             bytesPerFolder = static_cast<double>(heapInUse() - before) / static_cast<double>(watched);
     }
@@ -145,21 +148,27 @@ void startCost(const fs::path& root, const Options& o) {
     // The watcher's own share, whatever the core does around it: every folder of the tree watched.
     const std::vector<std::string> folders = foldersBelow(root / "music");
     std::vector<double> calls;
+    std::vector<double> complete;
     double watcherBytes = 0;
     for (int i = 0; i < o.rounds; ++i) {
         InotifyWatcher watcher;
         const std::size_t before = heapInUse();
+        const auto start = Clock::now();
         calls.push_back(seconds([&] {
             for (const std::string& f : folders)
                 watcher.watch(f);
         }));
+        spinUntil([&] { return watcher.laterWatches() == 0; }, 10000);
+        complete.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         watcherBytes =
             static_cast<double>(heapInUse() - before) / static_cast<double>(watcher.watchedFolders());
     }
-    std::printf("the watcher alone, %zu folders watched: %.2f ms, %6.0f bytes a folder  (goal <= %.0f) %s\n"
-                "  (the kernel's own watch, about 1 KB, is not the program's memory)\n",
-                folders.size(), median(calls) * 1000, watcherBytes, kBytesGoal,
-                watcherBytes <= kBytesGoal ? "ok" : "OVER");
+    std::printf(
+        "the watcher alone, %zu folders watched: %.2f ms, %6.0f bytes a folder  (goal <= %.0f) %s\n"
+        "  their files' writes watched too after %.1f ms, asked for between events; the kernel's own\n"
+        "  watch, about 1 KB, is not the program's memory\n",
+        folders.size(), median(calls) * 1000, watcherBytes, kBytesGoal,
+        watcherBytes <= kBytesGoal ? "ok" : "OVER", median(complete) * 1000);
 }
 
 // The form on a shown window that follows the folders as the program does once started.

@@ -264,6 +264,47 @@ TEST_F(InotifyWatcherTest, AFullKernelQueueIsAnOverflow) {
     ASSERT_NO_FATAL_FAILURE(waitFor("Overflow "));
 }
 
+// The kernel's watches on the watcher's descriptor, as /proc lists them.
+int kernelWatches() {
+    int count = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc/self/fdinfo")) {
+        std::ifstream in(e.path());
+        for (std::string line; std::getline(in, line);)
+            count += line.rfind("inotify wd:", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// Watches asked for in a rush get their files' writes a moment later: once asked, a rewrite is told.
+TEST_F(InotifyWatcherTest, WritesAskedForLaterAreTold) {
+    tunedeck::test::writeFile(dir.file("music/Old.mp3"), "ID3");
+    watcher.setFullWatchBudget(0);
+    ASSERT_EQ(watcher.watch(dir.file("music")), FolderWatcher::Watch::Watching);
+    tunedeck::test::writeFile(dir.file("music/New.mp3"), "ID3");
+    ASSERT_NO_FATAL_FAILURE(waitFor("Added music:New.mp3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.laterWatches() == 0; }, kWaitMs));
+    std::ofstream(dir.file("music/Old.mp3"), std::ios::binary | std::ios::app) << "more";
+    ASSERT_NO_FATAL_FAILURE(waitFor("Written music:Old.mp3"));
+}
+
+// A folder given up, or gone, before its writes were asked for leaves no kernel watch behind.
+TEST_F(InotifyWatcherTest, NoWatchOutlivesItsFolder) {
+    watcher.setFullWatchBudget(0);
+    const int before = kernelWatches();
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(watcher.watch(folder("music/" + std::to_string(i))), FolderWatcher::Watch::Watching);
+    for (int i = 0; i < 25; ++i)
+        watcher.unwatch(dir.file("music/" + std::to_string(i)));
+    for (int i = 25; i < 50; ++i)
+        fs::rename(dir.file("music/" + std::to_string(i)), dir.file("moved" + std::to_string(i)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return watcher.laterWatches() == 0 && watcher.watchedFolders() == 0 && kernelWatches() == before;
+        },
+        kWaitMs))
+        << kernelWatches() - before << " left";
+}
+
 namespace {
 
 struct MountCase {

@@ -17,8 +17,12 @@ using tunedeck::FolderEvents;
 
 namespace {
 
-constexpr std::uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
-                                IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+// The folder's own entries and itself, cheap to ask for; and the writes of its files, which cost a pass
+// over the files the kernel has in memory.
+constexpr std::uint32_t kEntries = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                   IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+constexpr std::uint32_t kWrites = IN_CLOSE_WRITE | IN_ATTRIB;
+constexpr qint64 kBudgetPeriodMs = 100;
 
 // File systems whose files other machines (or a user-space driver) change without this kernel seeing it.
 // Their magic numbers, as statfs gives them.
@@ -52,6 +56,7 @@ InotifyWatcher::InotifyWatcher(QObject* parent)
     : QObject(parent), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), fileSystemType_(statfsType) {
     settle_.setSingleShot(true);
     connect(&settle_, &QTimer::timeout, this, &InotifyWatcher::settled);
+    connect(&laterTimer_, &QTimer::timeout, this, &InotifyWatcher::askForWrites);
     if (fd_ < 0)
         return;
     notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
@@ -79,13 +84,45 @@ tunedeck::FolderWatcher::Watch InotifyWatcher::watch(const std::string& folder) 
         return Watch::Failed;
     if (const std::optional<long> type = fileSystemType_(folder); type && !givesEvents(*type))
         return Watch::NoEvents;
-    const int wd = ::inotify_add_watch(fd_, folder.c_str(), kMask);
+    if (!budgetPeriod_.isValid() || budgetPeriod_.elapsed() >= kBudgetPeriodMs) {
+        budgetPeriod_.start();
+        budgetSpentNs_ = 0;
+    }
+    const bool whole = budgetSpentNs_ < budgetUs_ * qint64(1000);
+    QElapsedTimer took;
+    took.start();
+    const int wd = ::inotify_add_watch(fd_, folder.c_str(), whole ? kEntries | kWrites : kEntries);
     if (wd < 0)
         return errno == ENOSPC ? Watch::LimitReached : Watch::Failed;
+    budgetSpentNs_ += took.nsecsElapsed();
     const auto at = wds_.emplace(folder, wd).first;
     const auto place = namesOf(wd).second;
     byWd_.insert(place, {wd, &at->first});
+    if (!whole) {
+        later_.emplace_back(wd, folder);
+        laterTimer_.start(0);
+    }
     return Watch::Watching;
+}
+
+bool InotifyWatcher::knows(int wd) {
+    const auto [first, last] = namesOf(wd);
+    return first != last;
+}
+
+void InotifyWatcher::askForWrites() {
+    QElapsedTimer slice;
+    slice.start();
+    while (!later_.empty() && slice.nsecsElapsed() < kLaterSliceUs * qint64(1000)) {
+        const auto [expected, folder] = std::move(later_.front());
+        later_.pop_front();
+        const int wd = ::inotify_add_watch(fd_, folder.c_str(), kWrites | IN_MASK_ADD | IN_ONLYDIR);
+        // The folder was replaced meanwhile: the watch just made is no one's.
+        if (wd >= 0 && wd != expected && !knows(wd))
+            ::inotify_rm_watch(fd_, wd);
+    }
+    if (later_.empty())
+        laterTimer_.stop();
 }
 
 std::pair<InotifyWatcher::ByWd::iterator, InotifyWatcher::ByWd::iterator> InotifyWatcher::namesOf(int wd) {
@@ -110,11 +147,18 @@ void InotifyWatcher::unwatch(const std::string& folder) {
         byWd_.erase(name);
     wds_.erase(at);
     // Another name of the same folder keeps the watch.
-    if (const auto [from, to] = namesOf(wd); from == to)
+    if (const auto [from, to] = namesOf(wd); from == to) {
+        dropLater(wd);
         ::inotify_rm_watch(fd_, wd);
+    }
+}
+
+void InotifyWatcher::dropLater(int wd) {
+    std::erase_if(later_, [&](const std::pair<int, std::string>& ask) { return ask.first == wd; });
 }
 
 void InotifyWatcher::unwatchAll() {
+    later_.clear();
     int last = -1;
     for (const auto& [wd, name] : byWd_)
         if (wd != last) {
@@ -130,6 +174,7 @@ void InotifyWatcher::forget(int wd) {
     for (auto it = first; it != last; ++it)
         wds_.erase(std::string(*it->second)); // a copy: the key goes with its entry
     byWd_.erase(first, last);
+    dropLater(wd);
 }
 
 FolderEvents InotifyWatcher::takeEvents() {

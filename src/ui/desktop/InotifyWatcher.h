@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +28,12 @@ public:
     // More events than this held at once (the window busy for long beside a busy folder) become one
     // Overflow: the core then reconciles everything, and the memory held stays small.
     static constexpr std::size_t kMostHeld = 100000;
+    // Asking for the events of a folder's files makes the kernel mark every file of it it has in memory,
+    // which after a walk is all of them. Watches asked for in a rush (start-up's thousand) spend this much
+    // of each 100 ms on that; the rest watch the folder's own entries at once and their files' writes
+    // from a moment later, asked for between events in slices of the second time.
+    static constexpr int kFullWatchBudgetUs = 5000;
+    static constexpr int kLaterSliceUs = 2000;
 
     // A folder's file system type (statfs's f_type); nullopt when it cannot be told.
     using FileSystemType = std::function<std::optional<long>(const std::string& folder)>;
@@ -48,6 +55,10 @@ public:
     static bool givesEvents(long fileSystemType);
     // Tests script the type of the folders to watch; statfs tells it otherwise.
     void setFileSystemType(FileSystemType type) { fileSystemType_ = std::move(type); }
+    // Tests choose how much of each 100 ms whole watches may take (0: every watch's writes come later).
+    void setFullWatchBudget(int microseconds) { budgetUs_ = microseconds; }
+    // Watches whose files' writes are still to be asked for.
+    int laterWatches() const { return static_cast<int>(later_.size()); }
 
     std::size_t watchedFolders() const { return wds_.size(); }
     // The events read and not yet taken, in the order they happened.
@@ -63,6 +74,10 @@ private:
     void hold(tunedeck::FolderEvent event);
     // Drops every name of a watch the kernel no longer keeps.
     void forget(int wd);
+    bool knows(int wd);
+    // Asks for the writes of the files of folders watched for their entries only, a slice at a time.
+    void askForWrites();
+    void dropLater(int wd);
     // The names of one watch (several when one folder was given under two names).
     using ByWd = std::vector<std::pair<int, const std::string*>>;
     std::pair<ByWd::iterator, ByWd::iterator> namesOf(int wd);
@@ -75,6 +90,11 @@ private:
     // folder besides its name.
     std::unordered_map<std::string, int> wds_;
     ByWd byWd_;
+    int budgetUs_ = kFullWatchBudgetUs;
+    QElapsedTimer budgetPeriod_;
+    qint64 budgetSpentNs_ = 0;
+    std::deque<std::pair<int, std::string>> later_;
+    QTimer laterTimer_;
     tunedeck::FolderEvents held_;
     QElapsedTimer firstHeld_;
     QTimer settle_;
