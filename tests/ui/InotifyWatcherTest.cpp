@@ -264,6 +264,33 @@ TEST_F(InotifyWatcherTest, AFullKernelQueueIsAnOverflow) {
     ASSERT_NO_FATAL_FAILURE(waitFor("Overflow "));
 }
 
+// Events the window cannot take for long (a dialog left open beside a busy download) are not held
+// without end: past the most held they become one Overflow, followed by what came after.
+TEST(InotifyWatcherHeld, TooManyHeldBecomeOneOverflow) {
+    uitest::app();
+    TempDir dir;
+    InotifyWatcher watcher;
+    fs::create_directories(dir.file("music"));
+    ASSERT_EQ(watcher.watch(dir.file("music")), FolderWatcher::Watch::Watching);
+    QSignalSpy settled(&watcher, &InotifyWatcher::settled);
+    const auto files = static_cast<int>(InotifyWatcher::kMostHeld / 2 + 1000);
+    for (int i = 0; i < files; ++i) {
+        tunedeck::test::writeFile(dir.file("music/" + std::to_string(i)), "");
+        // Read as they come, so that the kernel's own queue never overflows.
+        if (i % 500 == 0 && i + 500 < files)
+            QCoreApplication::processEvents();
+    }
+    const std::string last = std::to_string(files - 1);
+    // The last files' events are still unread: they start one more settling.
+    const int before = settled.count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled.count() > before; }, kWaitMs));
+    const FolderEvents held = watcher.takeEvents();
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(held.front().kind, Kind::Overflow);
+    EXPECT_LT(held.size(), 10000u);
+    EXPECT_EQ(held.back().name, last);
+}
+
 // The kernel's watches on the watcher's descriptor, as /proc lists them.
 int kernelWatches() {
     int count = 0;

@@ -91,7 +91,9 @@ tunedeck::FolderWatcher::Watch InotifyWatcher::watch(const std::string& folder) 
     const bool whole = budgetSpentNs_ < budgetUs_ * qint64(1000);
     QElapsedTimer took;
     took.start();
-    const int wd = ::inotify_add_watch(fd_, folder.c_str(), whole ? kEntries | kWrites : kEntries);
+    // Added to, not replacing: the folder may be watched whole under another name already.
+    const int wd =
+        ::inotify_add_watch(fd_, folder.c_str(), whole ? kEntries | kWrites : kEntries | IN_MASK_ADD);
     if (wd < 0)
         return errno == ENOSPC ? Watch::LimitReached : Watch::Failed;
     budgetSpentNs_ += took.nsecsElapsed();
