@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -105,6 +106,19 @@ TEST_F(WatcherDeliveryTest, ABatchWaitsForAnOpenEdit) {
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_FALSE(window.labelEditOpen());
+    EXPECT_TRUE(taken());
+}
+
+// While a menu of the menu bar is open (its items were set for the lists as they are) the batch waits;
+// once it closes the batch is taken.
+TEST_F(WatcherDeliveryTest, ABatchWaitsForAnOpenMenu) {
+    QMenu* file = window.menus()->action("menufile")->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == file; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(songArrives("C"));
+    EXPECT_TRUE(watcher.hasEvents());
+    file->close();
     EXPECT_TRUE(taken());
 }
 
