@@ -2,6 +2,7 @@
 #include "Mp3Maker.h"
 #include "TempDir.h"
 #include "UiTest.h"
+#include "desktop/QtPlatform.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -377,4 +378,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InotifyFileSystems, SignedMagicNumbersStillMatch) {
     EXPECT_FALSE(InotifyWatcher::givesEvents(static_cast<long>(static_cast<std::int32_t>(0xFF534D42))));
     EXPECT_FALSE(InotifyWatcher::givesEvents(static_cast<long>(static_cast<std::int32_t>(0xFE534D42))));
+}
+
+// The desktop gives the program one open watcher, the same each time it is asked.
+TEST(InotifyWatcherDesktop, TheDesktopGivesOneWatcher) {
+    uitest::app();
+    QtPlatform platform;
+    InotifyWatcher* watcher = platform.watcher();
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_TRUE(watcher->isOpen());
+    EXPECT_EQ(platform.folderWatcher(), static_cast<tunedeck::FolderWatcher*>(watcher));
+    EXPECT_EQ(platform.watcher(), watcher);
 }
