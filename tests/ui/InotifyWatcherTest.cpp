@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -235,6 +236,22 @@ TEST_F(InotifyWatcherTest, WhatIsNoFolderFails) {
     tunedeck::test::writeFile(dir.file("song.mp3"), "ID3");
     EXPECT_EQ(watcher.watch(dir.file("missing")), FolderWatcher::Watch::Failed);
     EXPECT_EQ(watcher.watch(dir.file("song.mp3")), FolderWatcher::Watch::Failed);
+    EXPECT_EQ(watcher.watchedFolders(), 0u);
+}
+
+// The kernel refusing more watches (max_user_watches) is LimitReached; any other refusal is Failed. Neither
+// leaves a watch behind.
+TEST_F(InotifyWatcherTest, RefusedWatchesSayWhy) {
+    int refusal = ENOSPC;
+    watcher.setAddWatch([&](int, const char*, std::uint32_t) {
+        errno = refusal;
+        return -1;
+    });
+    EXPECT_EQ(watcher.watch(folder("music")), FolderWatcher::Watch::LimitReached);
+    refusal = EACCES;
+    EXPECT_EQ(watcher.watch(folder("music")), FolderWatcher::Watch::Failed);
+    refusal = ENOMEM;
+    EXPECT_EQ(watcher.watch(folder("music")), FolderWatcher::Watch::Failed);
     EXPECT_EQ(watcher.watchedFolders(), 0u);
 }
 

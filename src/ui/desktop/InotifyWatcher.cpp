@@ -53,7 +53,8 @@ std::optional<long> statfsType(const std::string& folder) {
 } // namespace
 
 InotifyWatcher::InotifyWatcher(QObject* parent)
-    : QObject(parent), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), fileSystemType_(statfsType) {
+    : QObject(parent), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), fileSystemType_(statfsType),
+      addWatch_(::inotify_add_watch) {
     settle_.setSingleShot(true);
     connect(&settle_, &QTimer::timeout, this, &InotifyWatcher::settled);
     connect(&laterTimer_, &QTimer::timeout, this, &InotifyWatcher::askForWrites);
@@ -92,8 +93,7 @@ tunedeck::FolderWatcher::Watch InotifyWatcher::watch(const std::string& folder) 
     QElapsedTimer took;
     took.start();
     // Added to, not replacing: the folder may be watched whole under another name already.
-    const int wd =
-        ::inotify_add_watch(fd_, folder.c_str(), whole ? kEntries | kWrites : kEntries | IN_MASK_ADD);
+    const int wd = addWatch_(fd_, folder.c_str(), whole ? kEntries | kWrites : kEntries | IN_MASK_ADD);
     if (wd < 0)
         return errno == ENOSPC ? Watch::LimitReached : Watch::Failed;
     budgetSpentNs_ += took.nsecsElapsed();
@@ -118,7 +118,7 @@ void InotifyWatcher::askForWrites() {
     while (!later_.empty() && slice.nsecsElapsed() < kLaterSliceUs * qint64(1000)) {
         const auto [expected, folder] = std::move(later_.front());
         later_.pop_front();
-        const int wd = ::inotify_add_watch(fd_, folder.c_str(), kWrites | IN_MASK_ADD | IN_ONLYDIR);
+        const int wd = addWatch_(fd_, folder.c_str(), kWrites | IN_MASK_ADD | IN_ONLYDIR);
         // The folder was replaced meanwhile: the watch just made is no one's.
         if (wd >= 0 && wd != expected && !knows(wd))
             ::inotify_rm_watch(fd_, wd);

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -55,6 +56,10 @@ public:
     static bool givesEvents(long fileSystemType);
     // Tests script the type of the folders to watch; statfs tells it otherwise.
     void setFileSystemType(FileSystemType type) { fileSystemType_ = std::move(type); }
+    // The kernel call that adds a watch (inotify_add_watch: a watch number, or -1 with errno); tests
+    // script its refusals.
+    using AddWatch = std::function<int(int fd, const char* path, std::uint32_t mask)>;
+    void setAddWatch(AddWatch add) { addWatch_ = std::move(add); }
     // Tests choose how much of each 100 ms whole watches may take (0: every watch's writes come later).
     void setFullWatchBudget(int microseconds) { budgetUs_ = microseconds; }
     // Watches whose files' writes are still to be asked for.
@@ -85,6 +90,7 @@ private:
     int fd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     FileSystemType fileSystemType_;
+    AddWatch addWatch_;
     // Each folder's watch, and each watch's folders in the order of their watches: the kernel numbers
     // them upward, so a new one goes at the end. The names live in wds_'s keys alone; a few dozen bytes a
     // folder besides its name.
