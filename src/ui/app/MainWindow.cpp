@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/MenuBinder.h"
+#include "desktop/InotifyWatcher.h"
 #include "views/FindBar.h"
 #include "views/Icons.h"
 #include "views/PlaylistRenameDelegate.h"
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -74,6 +76,10 @@ MainWindow::~MainWindow() = default;
 
 QLabel* MainWindow::panel(int number) const {
     return number == 1 ? panel1_ : panel2_;
+}
+
+QLabel* MainWindow::notice() const {
+    return notice_;
 }
 
 template <class F> void MainWindow::handle(F&& f) {
@@ -150,6 +156,7 @@ void MainWindow::nameForAccessibility() {
     songview2_->header()->setAccessibleName(tr("Playlist columns"));
     panel1_->setAccessibleName(tr("Songs status"));
     panel2_->setAccessibleName(tr("Playlist status"));
+    notice_->setAccessibleName(tr("Program status"));
     imgSplitter_->setAccessibleName(tr("Splitter between the songs and the panes below"));
     imgSplitter2_->setAccessibleName(tr("Splitter between the tree and the playlist"));
 }
@@ -166,6 +173,11 @@ void MainWindow::buildStatusBar() {
     panel2_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(panel1_);
     bar->addWidget(panel2_, 1);
+    // The notice stands at the right as wide as its text while there is room; panel 2 gives way first.
+    notice_ = new StatusPanel(bar);
+    notice_->setObjectName("notice");
+    bar->addPermanentWidget(notice_);
+    notice_->hide();
 }
 
 void MainWindow::wireGestures() {
@@ -379,6 +391,11 @@ void MainWindow::applyStatusBar() {
     panel1_->setText(QString::fromStdString(form_.StatusBar1.panelText(1)));
     panel2_->setText(QString::fromStdString(form_.StatusBar1.panelText(2)));
     panel1_->setWantedWidth(std::max(1, toPixelsX(form_.StatusBar1.panel1Width())));
+    const QString notice = QString::fromStdString(form_.StatusBar1.notice());
+    notice_->setText(notice);
+    // A narrow window clips the notice: the whole of it stays readable in its tip.
+    notice_->setToolTip(notice);
+    notice_->setVisible(!notice.isEmpty());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -413,6 +430,13 @@ void MainWindow::unload() {
     if (unloaded_)
         return;
     unloaded_ = true;
+    // A form that has shut down follows nothing more.
+    if (watchTick_)
+        watchTick_->stop();
+    if (deliveryRetry_)
+        deliveryRetry_->stop();
+    if (watcher_)
+        disconnect(watcher_, nullptr, this, nullptr);
     handle([&] { form_.Form_Unload(); });
 }
 
@@ -443,6 +467,55 @@ bool MainWindow::startRunning() {
     running_ = true;
     endIfRequested();
     return !unloaded_;
+}
+
+void MainWindow::followFolders(InotifyWatcher* watcher) {
+    if (watchTick_ || unloaded_)
+        return;
+    watcher_ = watcher;
+    deliveryRetry_ = new QTimer(this);
+    deliveryRetry_->setSingleShot(true);
+    deliveryRetry_->setInterval(kRetryMs);
+    connect(deliveryRetry_, &QTimer::timeout, this, &MainWindow::deliverFolderEvents);
+    if (watcher_) {
+        connect(watcher_, &InotifyWatcher::settled, this, &MainWindow::deliverFolderEvents);
+        // What came while the program started waits no longer than a retry.
+        if (watcher_->hasEvents())
+            deliveryRetry_->start();
+    }
+    watchTick_ = new QTimer(this);
+    watchTick_->setInterval(Form1::kWatchTickMs);
+    connect(watchTick_, &QTimer::timeout, this, [this] {
+        // A tick missed under a command is no loss: the next one comes soon and checks the same.
+        if (foldersMayChange())
+            handle([&] { form_.watchTimer_Tick(); });
+    });
+    watchTick_->start();
+}
+
+bool MainWindow::foldersMayChange() const {
+    // Timers and the watcher run inside a command's paint pump and its modal dialogs too; a list changed
+    // there would move the rows the command works on.
+    if (unloaded_ || handling() || labelEditOpen() || QApplication::activePopupWidget() ||
+        QApplication::activeModalWidget())
+        return false;
+    for (const PaneView* view :
+         {static_cast<const PaneView*>(songview_), static_cast<const PaneView*>(songview2_),
+          static_cast<const PaneView*>(playlistview_)})
+        if (view->dragging())
+            return false;
+    return true;
+}
+
+void MainWindow::deliverFolderEvents() {
+    if (!watcher_ || !watcher_->hasEvents())
+        return;
+    if (!foldersMayChange()) {
+        deliveryRetry_->start();
+        return;
+    }
+    const tunedeck::FolderEvents events = watcher_->takeEvents();
+    handle([&] { form_.folders_Changed(events); });
 }
 
 void MainWindow::endIfRequested() {

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "Form1.h"
+#include "desktop/InotifyWatcher.h"
 #include "models/Signal.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <vector>
 
 class FindBar;
 class QLabel;
+class QTimer;
 class StatusPanel;
 class MenuBinder;
 class PlaylistTreeView;
@@ -33,6 +36,8 @@ public:
     QWidget* picSplitter() const { return picSplitter_; }
     FindBar* findBar() const { return findBar_; }
     QLabel* panel(int number) const;
+    // The notice beside the two panels (StatusBar1's notice); hidden while there is none.
+    QLabel* notice() const;
     MenuBinder* menus() const { return menus_; }
     QWidget* client() const { return centralWidget(); }
 
@@ -69,6 +74,11 @@ public:
     void requestEnd();
     // Start-up is over; an end asked for meanwhile happens now. False when the window has closed.
     bool startRunning();
+    // From now on outside changes reach the form: the watcher's settled batches and the form's watch
+    // timer, both only between commands. Without a watcher the timer alone checks the folders.
+    void followFolders(InotifyWatcher* watcher);
+    // How soon a batch held back by a command or an open edit is offered again.
+    static constexpr int kRetryMs = 100;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,4 +124,12 @@ private:
     // The next pop-up was asked for from the keyboard: it opens at the focused pane's current row.
     bool popupFromKey_ = false;
     void endIfRequested();
+    // No command runs, no in-place edit, menu or drag is open: the lists may change under the user now.
+    bool foldersMayChange() const;
+    void deliverFolderEvents();
+
+    StatusPanel* notice_ = nullptr;
+    QPointer<InotifyWatcher> watcher_;
+    QTimer* watchTick_ = nullptr;
+    QTimer* deliveryRetry_ = nullptr;
 };

@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
     }
     if (report)
         report->loaded();
+    // Outside changes are taken from here on; those seen while starting wait for the first turn.
+    window.followFolders(platform.watcher());
     // Asked to end while starting: the window has closed, and no event loop would notice.
     if (!window.startRunning())
         return 0;

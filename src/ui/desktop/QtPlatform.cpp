@@ -1,6 +1,7 @@
 #include "desktop/QtPlatform.h"
 
 #include "desktop/GioShell.h"
+#include "desktop/InotifyWatcher.h"
 #include "desktop/ScreenTwips.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/DirDialog.h"
@@ -53,6 +54,16 @@ QtPlatform::QtPlatform() = default;
 QtPlatform::~QtPlatform() {
     if (collator_)
         ucol_close(collator_);
+}
+
+InotifyWatcher* QtPlatform::watcher() {
+    if (!watcher_)
+        watcher_ = std::make_unique<InotifyWatcher>();
+    return watcher_->isOpen() ? watcher_.get() : nullptr;
+}
+
+tunedeck::FolderWatcher* QtPlatform::folderWatcher() {
+    return watcher();
 }
 
 void QtPlatform::attach(QWidget* window) {

@@ -2,16 +2,18 @@
 
 #include "platform/Platform.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+class InotifyWatcher;
 class QWidget;
 struct UCollator;
 
 // The desktop under Qt: message boxes, the modal dialogs, the busy pointer, the paint pump, the locale, ICU
-// collation keys, the hand-offs and trash over GIO, the program's folders.
+// collation keys, the hand-offs and trash over GIO, the program's folders, the folder watch over inotify.
 class QtPlatform : public tunedeck::Platform {
 public:
     QtPlatform();
@@ -39,6 +41,10 @@ public:
     std::vector<std::string> volumes() override;
     // Each dialog model gets its widget here.
     void showModal(tunedeck::ModalDialog dialog) override;
+    tunedeck::FolderWatcher* folderWatcher() override;
+    // The watcher behind folderWatcher(), made on first use; null when the kernel gives no inotify
+    // instance.
+    InotifyWatcher* watcher();
 
 private:
     QWidget* dialogOwner() const;
@@ -53,4 +59,5 @@ private:
     // The locale's separator, read once: a QLocale made for each row of a scan costs more than the row.
     std::optional<std::string> separator_;
     int busyDepth_ = 0;
+    std::unique_ptr<InotifyWatcher> watcher_;
 };

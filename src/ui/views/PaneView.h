@@ -10,6 +10,8 @@ public:
     using QTreeView::QTreeView;
     // An in-place edit is open in the pane.
     bool editing() const { return state() == QAbstractItemView::EditingState; }
+    // A drag from this view is under way: the rows it carries are named by their positions.
+    bool dragging() const { return state() == QAbstractItemView::DraggingState; }
 
 signals:
     void gotFocus();
