@@ -13,6 +13,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -23,6 +24,22 @@
 #include <vector>
 
 namespace tunedeck {
+
+namespace {
+
+// A path of parts put together in one string, without a temporary for each join.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (const std::string_view part : parts)
+        size += part.size();
+    std::string path;
+    path.reserve(size);
+    for (const std::string_view part : parts)
+        path.append(part);
+    return path;
+}
+
+} // namespace
 
 FolderStamp stampOf(const std::string& path) {
     struct stat st {};
@@ -673,7 +690,7 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
         for (auto& [category, names] : listings) {
             std::vector<std::string> added;
             for (const std::string& name : names.songs)
-                if (!songview.find(root + category + "/" + name))
+                if (!songview.find(joined({root, category, "/", name})))
                     added.push_back(name);
             std::sort(added.begin(), added.end(), [&](const std::string& a, const std::string& b) {
                 return order.nameLess(std::string_view(a).substr(0, a.size() - 4),
@@ -681,7 +698,7 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
             });
             for (const std::string& name : added)
                 if (addItem(name, category, songview, RowOptions::library(), songview.count(), nullptr)) {
-                    came.push_back(root + category + "/" + name);
+                    came.push_back(joined({root, category, "/", name}));
                     changed.push_back(category);
                 }
         }
@@ -817,7 +834,7 @@ void Form1::showFolderAgain(const FolderChangeSet& changes) {
     auto follow = [&](std::string& id) {
         for (const auto& [from, to] : changes.moves)
             if (within(id, from)) {
-                id = to + id.substr(from.size());
+                id = joined({to, std::string_view(id).substr(from.size())});
                 return;
             }
     };
@@ -842,11 +859,12 @@ void Form1::followPlaylistFolder(const FolderChangeSet& changes) {
         return;
     // A rename keeps its node, which takes the new name; the list on show follows its file.
     for (const auto& [from, to] : changes.playlistMoves) {
-        TreeNode* node = playlistview.find(folder + "/" + from);
-        if (!node || playlistview.find(folder + "/" + to) || !Catalogue::fileExists(folder + "/" + to))
+        TreeNode* node = playlistview.find(joined({folder, "/", from}));
+        std::string newKey = joined({folder, "/", to});
+        if (!node || playlistview.find(newKey) || !Catalogue::fileExists(newKey))
             continue;
         const std::string oldKey = node->key();
-        playlistview.setKey(node, folder + "/" + to);
+        playlistview.setKey(node, std::move(newKey));
         node->text = to.substr(0, to.size() - playlistEnding(to));
         playlistview.nodeChanged(node);
         if (songview2.listTag() == oldKey) {

@@ -273,10 +273,10 @@ void MainWindow::wireGestures() {
     // Grab bars report the pointer in twips within the bar.
     using BarHandler = void (tunedeck::Form1::*)(int, int);
     auto wireBar = [this](SplitterBar* bar, BarHandler onDown, BarHandler onMove, BarHandler onUp) {
-        for (const auto& [signal, handler] :
+        for (const auto& wire :
              {std::pair{&SplitterBar::mouseDown, onDown}, std::pair{&SplitterBar::mouseMove, onMove},
               std::pair{&SplitterBar::mouseUp, onUp}})
-            connect(bar, signal, this, [this, handler](QPoint p) {
+            connect(bar, wire.first, this, [this, handler = wire.second](QPoint p) {
                 handle([&] { (form_.*handler)(toTwipsX(p.x()), toTwipsY(p.y())); });
             });
     };
