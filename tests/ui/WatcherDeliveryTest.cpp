@@ -159,6 +159,14 @@ TEST_F(WatcherDeliveryTest, TheNoticeShowsBesideThePanels) {
     EXPECT_TRUE(window.panel(1)->isVisible());
     EXPECT_TRUE(window.panel(2)->isVisible());
     EXPECT_GT(window.notice()->x(), window.panel(2)->x());
+
+    // A long notice leaves panel 2 room for its text in a window of ordinary width.
+    window.resize(1000, 700);
+    form.StatusBar1.setPanelText(2, "12 Song(s) in 'Party' (48:05)");
+    form.StatusBar1.setNotice(text + " " + text + " " + text);
+    QCoreApplication::processEvents();
+    EXPECT_GE(window.panel(2)->width(),
+              window.panel(2)->fontMetrics().horizontalAdvance(window.panel(2)->text()));
     form.StatusBar1.setNotice("");
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.notice()->isVisible());

@@ -173,10 +173,11 @@ void MainWindow::buildStatusBar() {
     panel2_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(panel1_);
     bar->addWidget(panel2_, 1);
-    // The notice stands at the right as wide as its text while there is room; panel 2 gives way first.
+    // The notice stands at the right and shares the room with panel 2, so that both stay readable.
     notice_ = new StatusPanel(bar);
     notice_->setObjectName("notice");
-    bar->addPermanentWidget(notice_);
+    notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addPermanentWidget(notice_, 1);
     notice_->hide();
 }
 
