@@ -766,6 +766,13 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
             StatusBar1.setNotice(followed.watchNotice);
     }
 
+    // A new folder that changed between its listing and its watch is listed once more, within the same
+    // refresh of the views.
+    if (!lookAgain.touched.empty()) {
+        const std::vector<std::string> more = followSongFolders(lookAgain, came, went, rewritten);
+        changed.insert(changed.end(), more.begin(), more.end());
+    }
+
     batch.reset();
 
     // What was selected where a song or folder moved from is selected where it went.
@@ -788,11 +795,6 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
             windowHost.setTopRow(Pane::songview,
                                  shown >= 0 ? shown : std::min(topIndex, songview.shownCount() - 1));
         }
-    }
-    // A new folder that changed between its listing and its watch is listed once more.
-    if (!lookAgain.touched.empty()) {
-        const std::vector<std::string> more = followSongFolders(lookAgain, came, went, rewritten);
-        changed.insert(changed.end(), more.begin(), more.end());
     }
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());

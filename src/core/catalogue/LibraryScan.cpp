@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -27,6 +28,13 @@ namespace {
 using catalogue::FolderId;
 using catalogue::FolderListing;
 using catalogue::ListedFolder;
+
+// Where the file system counts a folder's sub-folders in its links (2 for a folder without any), a folder
+// that holds none is listed on the calling thread: the listing threads would only cost their start.
+bool hasSubfolders(const Fd& folder) {
+    struct stat st {};
+    return ::fstat(folder.get(), &st) != 0 || st.st_nlink != 2;
+}
 
 // One walk of scanFolder: its arguments, the folders already entered and when progress was last told. The
 // folders are listed as the walk reaches them, or ahead of it by a FolderPool; either way the walk takes
@@ -181,6 +189,8 @@ struct FolderWalk {
                 hooks.folderMet(category, true, stamp);
             names.emplace(hooks.nameKey);
             const auto tag = catalogue::wantsTag(useTag, category);
+            if (threads > 1 && !hasSubfolders(fd))
+                threads = 1;
             if (threads > 1) {
                 catalogue::FolderPool folders(threads, subTag, *names);
                 pool = &folders;
