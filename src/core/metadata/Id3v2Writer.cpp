@@ -329,21 +329,22 @@ public:
         return first;
     }
 
-    // The comment the reader shows: the first without a description, else the first of all.
+    // The user's comment: the first without a description. Described ones hold other programs' data
+    // (iTunNORM and the like) and are left alone.
     Frame* findComment() {
-        Frame* first = nullptr;
         for (Frame& f : old_.frames) {
             if (f.id != "COMM")
                 continue;
             const auto data = content(f, old_);
             if (!data || data->size() < 4 || byteAt(*data, 0) > 3)
                 continue;
-            if (!first)
-                first = &f;
-            if (id3v2TextEnd(*data, 4, static_cast<int>(byteAt(*data, 0))) == 4)
+            // A UTF-16 description may be empty and still hold its byte order mark.
+            const int encoding = static_cast<int>(byteAt(*data, 0));
+            const std::size_t end = id3v2TextEnd(*data, 4, encoding);
+            if (id3v2Decode(std::string_view(*data).substr(4, end - 4), encoding).empty())
                 return &f;
         }
-        return first;
+        return nullptr;
     }
 
     // The frame's text and encoding as stored; -1 for none that can be read.
@@ -373,6 +374,8 @@ public:
         std::string current;
         Order order;
         const int old = textOf(f, current, order);
+        if (old >= 0 && current == text)
+            return; // the frame stays as it is, terminator and all
         const int encoding = chooseEncoding(old, old_.version, {text});
         put(f, f ? std::string_view(f->id) : newId,
             static_cast<char>(encoding) + encode(text, encoding, order));
@@ -419,6 +422,9 @@ public:
             const std::size_t end = id3v2TextEnd(data, 4, old);
             order = orderOf(data.substr(4));
             description = id3v2Decode(data.substr(4, end - 4), old);
+            const std::size_t from = std::min(data.size(), end + id3v2TerminatorSize(old));
+            if (id3v2Decode(data.substr(from, id3v2TextEnd(data, from, old) - from), old) == text)
+                return;
         }
         const int encoding = chooseEncoding(old, old_.version, {text, description});
         const std::string terminator(id3v2TerminatorSize(encoding), '\0');

@@ -15,7 +15,7 @@ struct Id3v2Edit {
     std::optional<std::string> artist;  // TPE1; empty removes the frame
     std::optional<std::string> album;   // TALB; empty removes the frame
     std::optional<std::string> year;    // TYER in 2.3, TDRC in 2.4; empty removes the frame
-    std::optional<std::string> comment; // COMM; empty leaves the comment frame with no text
+    std::optional<std::string> comment; // COMM without a description; empty leaves it with no text
     std::optional<std::string> genre;   // TCON as readers show it, "Rock" (see id3v2GenreText)
     std::optional<int> track;           // TRCK: "n", or "n/total" where the frame had a total; 0 removes it
 
