@@ -298,6 +298,7 @@ AudioInfo guess(FileBytes& file, int defaultBitrate) {
 struct Count {
     long long frames = 0;
     long long bytes = 0;
+    int bitrate = -1; // the one bitrate of every frame; 0 when they differ
 };
 
 Count countFrames(FileBytes& file, long long at, long long end, const Frame& first, int freeLength) {
@@ -323,6 +324,7 @@ Count countFrames(FileBytes& file, long long at, long long end, const Frame& fir
                 return count; // cut short: a decoder stops before it
             ++count.frames;
             count.bytes += length;
+            count.bitrate = count.bitrate < 0 || count.bitrate == f.bitrate ? f.bitrate : 0;
             i += static_cast<std::size_t>(length);
         }
         pos += static_cast<long long>(i);
@@ -402,16 +404,20 @@ AudioInfo measureAudio(const std::string& filename, int defaultBitrate) {
     AudioInfo info;
     info.fromFrames = true;
     long long from = at;
-    if (frame.bitrate != 0) {
-        const std::string first(file.at(at, static_cast<std::size_t>(frame.length)));
-        if (vbrHeader(frame, first).present)
-            from = at + frame.length; // the header's own frame is silent, and a decoder skips it
-    }
+    const int firstLength =
+        frame.bitrate != 0 ? frame.length : freeLength + (frame.padding ? (frame.layer == 1 ? 4 : 1) : 0);
+    const std::string first(file.at(at, static_cast<std::size_t>(firstLength)));
+    if (vbrHeader(frame, first).present)
+        from = at + firstLength; // the header's own frame is silent, and a decoder skips it
     const Count count = countFrames(file, from, end, frame, freeLength);
     if (count.frames == 0)
         return probeAudio(file, defaultBitrate);
     info.seconds = static_cast<double>(count.frames) * frame.samples / frame.sampleRate;
-    info.bitrate = static_cast<int>(std::lround(static_cast<double>(count.bytes) * 8 / 1000 / info.seconds));
+    // A stream of one rate has that rate, whatever its padding; any other the average.
+    info.bitrate =
+        count.bitrate > 0
+            ? count.bitrate
+            : static_cast<int>(std::lround(static_cast<double>(count.bytes) * 8 / 1000 / info.seconds));
     return info;
 }
 
