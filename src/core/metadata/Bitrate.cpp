@@ -142,13 +142,15 @@ bool follows(const unsigned char* p, const Frame& first, Frame& next) {
            (next.bitrate == 0) == (first.bitrate == 0);
 }
 
-// Finds the first frame in [from, end); its offset, or -1.
-long long findFrame(FileBytes& file, long long from, long long end, Frame& found) {
-    const std::string_view window = file.at(from, kSearch + 4);
+// Finds the first frame in [from + skip, from + limit) of a window of `size` bytes at `from`; its offset,
+// or -1.
+long long findFrameIn(FileBytes& file, long long from, long long end, std::size_t size, std::size_t skip,
+                      Frame& found) {
+    const std::string_view window = file.at(from, size + 4);
     const std::string copy(window); // the next-header check may read elsewhere in the file
     const auto* bytes = reinterpret_cast<const unsigned char*>(copy.data());
-    const std::size_t limit = std::min<std::size_t>(copy.size(), kSearch);
-    for (std::size_t i = 0; i < limit && from + static_cast<long long>(i) + 4 <= end; ++i) {
+    const std::size_t limit = std::min<std::size_t>(copy.size(), size);
+    for (std::size_t i = skip; i < limit && from + static_cast<long long>(i) + 4 <= end; ++i) {
         if (bytes[i] != 0xFF || !parseHeader(bytes + i, found))
             continue;
         const long long at = from + static_cast<long long>(i);
@@ -170,6 +172,16 @@ long long findFrame(FileBytes& file, long long from, long long end, Frame& found
             return at;
     }
     return -1;
+}
+
+// Finds the first frame in [from, end), within 64 KiB of `from`; its offset, or -1. The first few KiB
+// are looked through first, since the walk reads no more than that for the usual song.
+long long findFrame(FileBytes& file, long long from, long long end, Frame& found) {
+    constexpr std::size_t kFirst = FileBytes::kChunk - 4;
+    const long long near = findFrameIn(file, from, end, kFirst, 0, found);
+    if (near >= 0 || end - from <= static_cast<long long>(kFirst))
+        return near;
+    return findFrameIn(file, from, end, kSearch, kFirst, found);
 }
 
 // The unpadded length of a free-format stream's frames: the spacing to the next header of the same
@@ -208,6 +220,7 @@ unsigned le32(std::string_view s, std::size_t at) {
 // Where the audio ends: before an ID3v1 tag and before APEv2 and Lyrics3 tags ahead of it, in any order
 // taggers stack them. None of them is sound, and a decoder skips them.
 long long audioEnd(FileBytes& file, long long start) {
+    (void)file.tail(); // one read for all that is looked at here, in the usual file
     long long end = file.size();
     for (int tags = 0; tags < 4 && end > start; ++tags) {
         if (end - start >= kId3v1Size) {

@@ -7,11 +7,13 @@
 #include "metadata/Bitrate.h"
 #include "metadata/FileBytes.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 using namespace tunedeck;
 namespace mp3 = tunedeck::test::mp3;
@@ -126,11 +128,19 @@ TEST_P(TrueLengths, MatchTheDecoder) {
     if (c.walkExact) {
         EXPECT_NEAR(quick.seconds, decoded.seconds, decoded.seconds / 100);
     }
-    // The walk reads through its own descriptor and gets the same.
-    FileBytes bytes(path);
-    const AudioInfo walked = probeAudio(bytes, 1);
-    EXPECT_EQ(walked.seconds, quick.seconds);
-    EXPECT_EQ(walked.bitrate, quick.bitrate);
+    // The walk reads through its own descriptor, handing over the end of the file it has read for the
+    // ID3v1 tag, and gets the same.
+    const std::string now = slurp(path);
+    for (const std::size_t given : {std::size_t{0}, std::size_t{128}, FileBytes::kTail}) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        FileBytes bytes(fd, static_cast<long long>(now.size()),
+                        std::string_view(now).substr(now.size() - given));
+        const AudioInfo walked = probeAudio(bytes, 1);
+        ::close(fd);
+        EXPECT_EQ(walked.seconds, quick.seconds) << given;
+        EXPECT_EQ(walked.bitrate, quick.bitrate) << given;
+    }
 }
 
 // A stream of hand-made frames, `count` of `length` bytes with header `h`, which mpg123 plays as silence.
