@@ -146,10 +146,10 @@ bool follows(const unsigned char* p, const Frame& first, Frame& next) {
 // or -1.
 long long findFrameIn(FileBytes& file, long long from, long long end, std::size_t size, std::size_t skip,
                       Frame& found) {
+    // The next-header check reads past the window with `copy`, which leaves the buffer as it is.
     const std::string_view window = file.at(from, size + 4);
-    const std::string copy(window); // the next-header check may read elsewhere in the file
-    const auto* bytes = reinterpret_cast<const unsigned char*>(copy.data());
-    const std::size_t limit = std::min<std::size_t>(copy.size(), size);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(window.data());
+    const std::size_t limit = std::min<std::size_t>(window.size(), size);
     for (std::size_t i = skip; i < limit && from + static_cast<long long>(i) + 4 <= end; ++i) {
         if (bytes[i] != 0xFF || !parseHeader(bytes + i, found))
             continue;
@@ -161,7 +161,7 @@ long long findFrameIn(FileBytes& file, long long from, long long end, std::size_
             continue;
         unsigned char head[4];
         const std::size_t inWindow = static_cast<std::size_t>(next - from);
-        if (inWindow + 4 <= copy.size()) {
+        if (inWindow + 4 <= window.size()) {
             for (int k = 0; k < 4; ++k)
                 head[k] = bytes[inWindow + static_cast<std::size_t>(k)];
         } else if (!file.copy(next, reinterpret_cast<char*>(head), 4)) {
@@ -177,11 +177,22 @@ long long findFrameIn(FileBytes& file, long long from, long long end, std::size_
 // Finds the first frame in [from, end), within 64 KiB of `from`; its offset, or -1. The first few KiB
 // are looked through first, since the walk reads no more than that for the usual song.
 long long findFrame(FileBytes& file, long long from, long long end, Frame& found) {
+    // What the buffer holds already (the rest of the chunk an ID3v2 read took) costs no read at all.
+    std::size_t done = 0;
+    if (const std::size_t held = file.held(from).size(); held > 4) {
+        const long long there = findFrameIn(file, from, end, held - 4, 0, found);
+        if (there >= 0 || end - from <= static_cast<long long>(held - 4))
+            return there;
+        done = held - 4;
+    }
     constexpr std::size_t kFirst = FileBytes::kChunk - 4;
-    const long long near = findFrameIn(file, from, end, kFirst, 0, found);
-    if (near >= 0 || end - from <= static_cast<long long>(kFirst))
-        return near;
-    return findFrameIn(file, from, end, kSearch, kFirst, found);
+    if (done < kFirst) {
+        const long long near = findFrameIn(file, from, end, kFirst, done, found);
+        if (near >= 0 || end - from <= static_cast<long long>(kFirst))
+            return near;
+        done = kFirst;
+    }
+    return findFrameIn(file, from, end, kSearch, done, found);
 }
 
 // The unpadded length of a free-format stream's frames: the spacing to the next header of the same
@@ -365,8 +376,8 @@ AudioInfo probeAudio(FileBytes& file, int defaultBitrate) {
     if (at < 0)
         return guess(file, defaultBitrate);
     info.fromFrames = true;
-    const std::string first(file.at(at, static_cast<std::size_t>(frame.length)));
-    if (const VbrHeader vbr = vbrHeader(frame, first); vbr.frames > 0) {
+    if (const VbrHeader vbr = vbrHeader(frame, file.at(at, static_cast<std::size_t>(frame.length)));
+        vbr.frames > 0) {
         double seconds = static_cast<double>(vbr.frames) * frame.samples / frame.sampleRate;
         // The header frame carries no sound: the average is over the frames it counts.
         const long long audio = std::max(0LL, end - at - frame.length);

@@ -98,6 +98,12 @@ std::string_view FileBytes::at(long long pos, std::size_t n) {
     return held.substr(from, static_cast<std::size_t>(end - pos));
 }
 
+std::string_view FileBytes::held(long long pos) const {
+    if (!held_ || pos < start_ || pos >= start_ + static_cast<long long>(heldSize_))
+        return {};
+    return {held_ + (pos - start_), heldSize_ - static_cast<std::size_t>(pos - start_)};
+}
+
 bool FileBytes::copy(long long pos, char* out, std::size_t n) {
     if (pos < 0 || pos + static_cast<long long>(n) > size_)
         return false;

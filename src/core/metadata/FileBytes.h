@@ -27,6 +27,9 @@ public:
     // Up to `n` bytes at `pos`, fewer at the end; valid until the next call of `at`.
     std::string_view at(long long pos, std::size_t n);
 
+    // What the buffer holds already from `pos` on, without reading: empty when `pos` lies outside it.
+    std::string_view held(long long pos) const;
+
     // Exactly `n` bytes at `pos` into `out`, leaving the buffer as it is; false past the end.
     bool copy(long long pos, char* out, std::size_t n);
 

@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -574,6 +576,7 @@ Id3v2Written writeId3v2Fields(const std::string& path, const Id3v2Edit& changed,
     if (rebuilt.status != Id3v2Written::Rewritten)
         return rebuilt.status;
 
+    // The new file in one buffer, the audio read straight into it after the new tag.
     std::string bytes = std::move(rebuilt.tag);
     const std::size_t tagSize = bytes.size();
     bytes.resize(tagSize + static_cast<std::size_t>(size - whole));
