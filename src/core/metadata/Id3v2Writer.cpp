@@ -524,7 +524,8 @@ Id3v2Rebuild rebuildId3v2(std::string_view head, const Id3v2Edit& changed) {
         edit.setTrack(*changed.track);
 
     const std::string after = assemble(old, 0);
-    if (after == before && !old.upgraded) {
+    // Both are 2.3 for a 2.2 tag, so a 2.2 tag is upgraded only when something in it changes.
+    if (after == before) {
         result.status = Id3v2Written::Unchanged;
         return result;
     }

@@ -469,6 +469,16 @@ TEST(Id3v2Writer, SameValueWritesNothing) {
     EXPECT_TRUE(slurp(path) == before);
 }
 
+// A 2.2 tag is left as it is when the edit changes nothing in it.
+TEST(Id3v2Writer, UnchangedV22StaysV22) {
+    test::TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    const std::string tag = mp3::tag(2, 0, mp3::frame(2, "TT2", mp3::text(0, "Same")), 64);
+    spit(path, tag + lameAudio());
+    EXPECT_EQ(writeId3v2Fields(path, titled("Same")), Id3v2Written::Unchanged);
+    EXPECT_TRUE(slurp(path) == tag + lameAudio());
+}
+
 // A file without an ID3v2 tag gets none: the writer leaves it alone and says so.
 TEST(Id3v2Writer, FileWithoutTagIsLeftAlone) {
     test::TempDir dir;
