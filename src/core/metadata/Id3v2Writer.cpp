@@ -540,8 +540,8 @@ Id3v2Rebuild rebuildId3v2(std::string_view head, const Id3v2Edit& changed) {
     return result;
 }
 
-Id3v2Written writeId3v2Fields(const std::string& path, const Id3v2Edit& changed,
-                              const FileIdentity* expected) {
+Id3v2Written writeId3v2Fields(const std::string& path, const Id3v2Edit& changed, const FileIdentity* expected,
+                              FileIdentity* after) {
     Fd file(openExisting(path, O_RDWR));
     if (expected) {
         const auto now = identityOf(file.get());
@@ -570,6 +570,9 @@ Id3v2Written writeId3v2Fields(const std::string& path, const Id3v2Edit& changed,
         // The audio behind the tag is not touched: one write of the tag's own bytes.
         if (!pwriteAll(file.get(), rebuilt.tag.data(), rebuilt.tag.size(), 0) || ::fsync(file.get()) != 0)
             throw AppError::fromErrno(errno);
+        if (after)
+            if (const auto now = identityOf(file.get()))
+                *after = *now;
         if (!file.close())
             throw AppError::fromErrno(errno);
         return rebuilt.status;
@@ -585,6 +588,9 @@ Id3v2Written writeId3v2Fields(const std::string& path, const Id3v2Edit& changed,
         throw AppError::fromErrno(errno);
     file = Fd();
     writeFileAtomically(path, bytes);
+    if (after)
+        if (const auto now = identityOf(path))
+            *after = *now;
     return Id3v2Written::Rewritten;
 }
 

@@ -40,10 +40,11 @@ enum class Id3v2Written {
 // its padding size brought up to date, unless it carries a CRC, which would no longer hold: it goes then.
 // When the tag fits the old one's size with its padding, only the tag's bytes are written (one write,
 // flushed to disk); otherwise the whole file goes through writeFileAtomically, so a crash leaves the old
-// file or the new one. With `expected`, a file that is no longer that one is left alone. Throws AppError
-// with errno when the file cannot be read or written; it is then left as it was.
+// file or the new one. With `expected`, a file that is no longer that one is left alone. With `after`, a
+// file that was written leaves its new identity there, for the next write's check. Throws AppError with
+// errno when the file cannot be read or written; it is then left as it was.
 Id3v2Written writeId3v2Fields(const std::string& path, const Id3v2Edit& changed,
-                              const FileIdentity* expected = nullptr);
+                              const FileIdentity* expected = nullptr, FileIdentity* after = nullptr);
 
 // What writeId3v2Fields makes of a file's first bytes (`head`, the whole tag at least): `status` is NoTag,
 // Unsupported or Unchanged, or InPlace with `tag` padded to exactly `oldSize`, or Rewritten with `tag`

@@ -501,12 +501,22 @@ TEST(Id3v2Writer, ChangedFileIsLeftAlone) {
     mutagenMake(path, 4, 3, 512, {"TIT2=Theirs"});
     const auto seen = identityOf(path);
     ASSERT_TRUE(seen);
-    EXPECT_EQ(writeId3v2Fields(path, titled("Same length"), &*seen), Id3v2Written::InPlace);
+    FileIdentity written;
+    EXPECT_EQ(writeId3v2Fields(path, titled("Same length"), &*seen, &written), Id3v2Written::InPlace);
     const auto now = identityOf(path);
     ASSERT_TRUE(now);
+    EXPECT_EQ(written, *now);
+    // A rewrite gives the new file's identity too, and the next edit goes by it.
+    FileIdentity rewritten;
+    EXPECT_EQ(writeId3v2Fields(path, titled(std::string(3000, 'x')), &written, &rewritten),
+              Id3v2Written::Rewritten);
+    EXPECT_EQ(rewritten, *identityOf(path));
+    EXPECT_EQ(writeId3v2Fields(path, titled("Next"), &rewritten), Id3v2Written::InPlace);
+    const auto again = identityOf(path);
+    ASSERT_TRUE(again);
     mutagenMake(path, 4, 3, 512, {"TIT2=Changed outside"});
     const std::string outside = slurp(path);
-    EXPECT_EQ(writeId3v2Fields(path, titled("Mine"), &*now), Id3v2Written::Changed);
+    EXPECT_EQ(writeId3v2Fields(path, titled("Mine"), &*again), Id3v2Written::Changed);
     EXPECT_TRUE(slurp(path) == outside);
 }
 
