@@ -390,7 +390,9 @@ public:
         textOf(f, current, order);
         // A date keeps its month and day when only its year is retyped.
         std::string text = year;
-        if (characters(year) == 4 && current.size() > 4 && current[4] == '-' && characters(current) > 4)
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (characters(year) == 4 && current.size() > 5 && current[4] == '-' &&
+            std::all_of(current.begin(), current.begin() + 4, digit))
             text = year + current.substr(4);
         setText({f ? std::string_view(f->id) : std::string_view()}, old_.version == 4 ? "TDRC" : "TYER",
                 text);
