@@ -1,15 +1,26 @@
 #include "metadata/Genres.h"
 
+#include "util/AsciiText.h"
+
 namespace tunedeck {
 
-const std::array<std::string_view, 44> kGenreNames{
-    "Blues",   "Classic Rock", "Country",    "Dance",      "Disco",       "funk",         "Grunge",
-    "Hip-Hop", "Jazz",         "Metal",      "New Age",    "Oldies",      "Other",        "Pop",
-    "R&B",     "Rap",          "Reggae",     "Rock",       "Techno",      "Industrial",   "Alternative",
-    "Ska",     "Death Metal",  "Pranks",     "Soundtrack", "Euro-Techno", "Ambient",      "Trip-Hop",
-    "Vocal",   "Jazz+Funk",    "Fusion",     "Trance",     "Classical",   "Instrumental", "Acid",
-    "House",   "Game",         "Sound Clip", "Gospel",     "Noise",       "AlternRock",   "Bass",
-    "Soul",    "Punk",
-};
+int genreNumber(std::string_view name) {
+    // Other taggers' spellings of names in the table, so that their tags find the number.
+    static constexpr struct {
+        std::string_view name;
+        int number;
+    } kAliases[] = {
+        {"Jazz-Funk", 29},        {"Alt. Rock", 40},   {"Alternative Rock", 40}, {"Gangsta", 59},
+        {"Folk Rock", 81},        {"Fast Fusion", 84}, {"Avant-garde", 90},      {"Dancehall", 125},
+        {"Hardcore Techno", 129}, {"Worldbeat", 133},  {"Negerpunk", 133},
+    };
+    for (std::size_t i = 0; i < kAllGenreNames.size(); ++i)
+        if (equalsNoCase(kAllGenreNames[i], name))
+            return static_cast<int>(i);
+    for (const auto& alias : kAliases)
+        if (equalsNoCase(alias.name, name))
+            return alias.number;
+    return -1;
+}
 
 } // namespace tunedeck

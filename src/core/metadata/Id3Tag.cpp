@@ -47,6 +47,15 @@ std::string readChars(std::string_view block, std::size_t from, std::size_t to) 
     return legacyTextToUtf8(field, filled);
 }
 
+// The typed text as readTag gives a field back: to its first zero byte, without outer spaces.
+std::string readCharsPlain(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 // Cut to `width` bytes or filled with spaces on the right; false when the text holds a character the code
 // page cannot, which is refused rather than changed behind the user's back.
 bool putField(std::string& block, std::size_t offset, std::size_t width, const std::string& text) {
@@ -168,6 +177,68 @@ bool parseTagLevels(std::string_view block, TagLevels& tag) {
     tag.album = readChars(block, kAlbum, kYear - 1);
     tag.genre = static_cast<unsigned char>(block[kGenre]);
     return true;
+}
+
+std::optional<std::string> id3v1Unstorable(std::string_view text, std::size_t width, bool& readsAsUtf8) {
+    readsAsUtf8 = false;
+    std::string bytes;
+    if (!utf8ToCp1252Exact(text, bytes)) {
+        // The first character that has no byte of its own.
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t n = 1;
+            while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
+                ++n;
+            std::string one;
+            if (!utf8ToCp1252Exact(text.substr(i, n), one))
+                return std::string(text.substr(i, n));
+            i += n;
+        }
+        return std::string("?");
+    }
+    // Read back as readTag would: the field as the block holds it.
+    std::string block(kBlockSize, ' ');
+    bytes.resize(width, ' ');
+    block.replace(kTitle, width, bytes);
+    const std::string back = readChars(block, kTitle, kTitle + width - 1);
+    std::string typed = cp1252ToUtf8(std::string_view(bytes).substr(0, std::min(width, bytes.size())));
+    typed = readCharsPlain(typed);
+    if (back == typed)
+        return std::nullopt;
+    readsAsUtf8 = true;
+    // The first byte of a sequence read as UTF-8 is the first byte above ASCII.
+    for (const char b : bytes)
+        if (static_cast<unsigned char>(b) >= 0x80)
+            return cp1252ToUtf8(std::string_view(&b, 1));
+    return std::string("?");
+}
+
+std::optional<Id3v1Unstorable> id3v1Unstorable(const TagInfo& tag, std::initializer_list<Id3v1Field> check) {
+    for (const Id3v1Field field : check) {
+        const std::string* text = &tag.title;
+        std::size_t width = 30;
+        switch (field) {
+        case Id3v1Field::Title:
+            break;
+        case Id3v1Field::Artist:
+            text = &tag.artist;
+            break;
+        case Id3v1Field::Album:
+            text = &tag.album;
+            break;
+        case Id3v1Field::Year:
+            text = &tag.year;
+            width = 4;
+            break;
+        case Id3v1Field::Comment:
+            text = &tag.comment;
+            width = tag.track > 0 ? 28 : 30;
+            break;
+        }
+        bool utf8 = false;
+        if (auto character = id3v1Unstorable(*text, width, utf8))
+            return Id3v1Unstorable{field, std::move(*character), utf8};
+    }
+    return std::nullopt;
 }
 
 void writeTag(const std::string& filename, const TagInfo& tag) {

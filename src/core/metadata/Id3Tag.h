@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,5 +46,26 @@ void writeTag(const std::string& filename, const TagInfo& tag);
 // Overwrites an existing tag with the removal mark ("---" and 125 zero bytes), so the file has no tag
 // afterwards; on failure throws AppError carrying the routine's message.
 void removeTag(const std::string& filename);
+
+// The fields of TagInfo's texts, in the order the dialog shows them.
+enum class Id3v1Field { Title, Artist, Album, Year, Comment };
+
+// A text that an ID3v1 tag cannot keep as typed: the field, and the first character that stands in the
+// way, as UTF-8.
+struct Id3v1Unstorable {
+    Id3v1Field field = Id3v1Field::Title;
+    std::string character;
+    // true: the code page has the character, but its bytes with those around it read back as UTF-8 (as
+    // "CAFÉ’S" does) and so as other text; false: Windows-1252 has no such character.
+    bool readsAsUtf8 = false;
+};
+
+// Whether writeTag would store `text` in a field of `width` bytes so that readTag gives it back as typed
+// (cut to the width, without outer spaces); the character that prevents it when not.
+std::optional<std::string> id3v1Unstorable(std::string_view text, std::size_t width, bool& readsAsUtf8);
+
+// The first of the tag's texts, among those `check` names, that writeTag could not store as typed.
+// Properties asks this before writing, so that the refusal can name the character and the field.
+std::optional<Id3v1Unstorable> id3v1Unstorable(const TagInfo& tag, std::initializer_list<Id3v1Field> check);
 
 } // namespace tunedeck

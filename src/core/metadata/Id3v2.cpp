@@ -1,7 +1,5 @@
 #include "metadata/Id3v2.h"
 
-#include "util/AsciiText.h"
-
 #include "metadata/Cp1252.h"
 #include "metadata/FileBytes.h"
 #include "metadata/Genres.h"
@@ -41,64 +39,12 @@ long long syncsafe(std::string_view s, std::size_t i) {
     return v;
 }
 
-// Undoes unsynchronisation: a zero byte after FF was put there by the writer.
-std::string resync(std::string_view data) {
-    std::string out;
-    out.reserve(data.size());
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        out += data[i];
-        if (static_cast<unsigned char>(data[i]) == 0xFF && i + 1 < data.size() && data[i + 1] == '\0')
-            ++i;
-    }
-    return out;
-}
-
-// Where the text that starts at `from` ends in `data`: at its terminator (one zero byte, or two aligned
-// ones for UTF-16) or at the end.
-std::size_t textEnd(std::string_view data, std::size_t from, int encoding) {
-    if (encoding == 1 || encoding == 2) {
-        for (std::size_t i = from; i + 1 < data.size(); i += 2)
-            if (data[i] == '\0' && data[i + 1] == '\0')
-                return i;
-        return data.size();
-    }
-    const std::size_t zero = data.find('\0', from);
-    return zero == std::string_view::npos ? data.size() : zero;
-}
-
-std::size_t terminatorSize(int encoding) {
-    return encoding == 1 || encoding == 2 ? 2 : 1;
-}
-
-std::string decode(std::string_view bytes, int encoding) {
-    switch (encoding) {
-    case 0:
-        // Latin-1 by the standard; taggers of this code page's home write Windows-1252, its superset in
-        // every printable character.
-        return cp1252ToUtf8(bytes);
-    case 1: {
-        ByteOrder order = ByteOrder::LittleEndian;
-        if (bytes.size() >= 2 && byteAt(bytes, 0) == 0xFE && byteAt(bytes, 1) == 0xFF) {
-            order = ByteOrder::BigEndian;
-            bytes.remove_prefix(2);
-        } else if (bytes.size() >= 2 && byteAt(bytes, 0) == 0xFF && byteAt(bytes, 1) == 0xFE) {
-            bytes.remove_prefix(2);
-        }
-        return utf16ToUtf8(bytes, order);
-    }
-    case 2:
-        return utf16ToUtf8(bytes, ByteOrder::BigEndian);
-    default:
-        return isUtf8(bytes) ? std::string(bytes) : cp1252ToUtf8(bytes);
-    }
-}
-
 // The first value of a text frame.
 bool textFrame(std::string_view data, std::string& out) {
     if (data.empty() || byteAt(data, 0) > 3)
         return false;
     const int encoding = static_cast<int>(byteAt(data, 0));
-    out = decode(data.substr(1, textEnd(data, 1, encoding) - 1), encoding);
+    out = id3v2Decode(data.substr(1, id3v2TextEnd(data, 1, encoding) - 1), encoding);
     return true;
 }
 
@@ -107,11 +53,21 @@ bool commentFrame(std::string_view data, std::string& description, std::string& 
     if (data.size() < 4 || byteAt(data, 0) > 3)
         return false;
     const int encoding = static_cast<int>(byteAt(data, 0));
-    const std::size_t descEnd = textEnd(data, 4, encoding);
-    description = decode(data.substr(4, descEnd - 4), encoding);
-    const std::size_t from = std::min(data.size(), descEnd + terminatorSize(encoding));
-    text = decode(data.substr(from, textEnd(data, from, encoding) - from), encoding);
+    const std::size_t descEnd = id3v2TextEnd(data, 4, encoding);
+    description = id3v2Decode(data.substr(4, descEnd - 4), encoding);
+    const std::size_t from = std::min(data.size(), descEnd + id3v2TerminatorSize(encoding));
+    text = id3v2Decode(data.substr(from, id3v2TextEnd(data, from, encoding) - from), encoding);
     return true;
+}
+
+// The first `n` characters of a UTF-8 text (a lead byte starts each).
+std::string firstCharacters(const std::string& text, std::size_t n) {
+    std::size_t end = 0;
+    for (std::size_t count = 0; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && count++ == n)
+            break;
+    }
+    return text.substr(0, end);
 }
 
 bool validId(std::string_view id) {
@@ -171,7 +127,7 @@ struct Collected {
             tag.album = text;
             break;
         case Field::Year:
-            tag.year = text.substr(0, 4);
+            tag.year = firstCharacters(text, 4);
             break;
         case Field::Track: {
             int n = 0;
@@ -239,13 +195,62 @@ void walkFrames(int version, unsigned flags, long long size, Fetch fetch, Collec
                 continue;
             data.erase(0, skip);
             if (version == 4 && ((format & 0x02) || (flags & kUnsync)))
-                data = resync(data);
+                data = id3v2Resync(data);
         }
         out.take(field, data);
     }
 }
 
 } // namespace
+
+std::string id3v2Resync(std::string_view data) {
+    std::string out;
+    out.reserve(data.size());
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        out += data[i];
+        if (static_cast<unsigned char>(data[i]) == 0xFF && i + 1 < data.size() && data[i + 1] == '\0')
+            ++i;
+    }
+    return out;
+}
+
+std::size_t id3v2TextEnd(std::string_view data, std::size_t from, int encoding) {
+    if (encoding == 1 || encoding == 2) {
+        for (std::size_t i = from; i + 1 < data.size(); i += 2)
+            if (data[i] == '\0' && data[i + 1] == '\0')
+                return i;
+        return data.size();
+    }
+    const std::size_t zero = data.find('\0', from);
+    return zero == std::string_view::npos ? data.size() : zero;
+}
+
+std::size_t id3v2TerminatorSize(int encoding) {
+    return encoding == 1 || encoding == 2 ? 2 : 1;
+}
+
+std::string id3v2Decode(std::string_view bytes, int encoding) {
+    switch (encoding) {
+    case 0:
+        // Latin-1 by the standard; taggers of this code page's home write Windows-1252, its superset in
+        // every printable character.
+        return cp1252ToUtf8(bytes);
+    case 1: {
+        ByteOrder order = ByteOrder::LittleEndian;
+        if (bytes.size() >= 2 && byteAt(bytes, 0) == 0xFE && byteAt(bytes, 1) == 0xFF) {
+            order = ByteOrder::BigEndian;
+            bytes.remove_prefix(2);
+        } else if (bytes.size() >= 2 && byteAt(bytes, 0) == 0xFF && byteAt(bytes, 1) == 0xFE) {
+            bytes.remove_prefix(2);
+        }
+        return utf16ToUtf8(bytes, order);
+    }
+    case 2:
+        return utf16ToUtf8(bytes, ByteOrder::BigEndian);
+    default:
+        return isUtf8(bytes) ? std::string(bytes) : cp1252ToUtf8(bytes);
+    }
+}
 
 long long id3v2Size(std::string_view head) {
     if (head.size() < kHeader || head.substr(0, 3) != "ID3" || byteAt(head, 3) == 0xFF ||
@@ -272,7 +277,7 @@ bool readId3v2(FileBytes& file, Id3v2Tag& tag) {
     tag = Id3v2Tag{};
     Collected out{tag};
     if (version < 4 && (flags & kUnsync)) {
-        const std::string body = resync(std::string(file.at(
+        const std::string body = id3v2Resync(std::string(file.at(
             static_cast<long long>(kHeader), static_cast<std::size_t>(std::min(size, kWholeTagLimit)))));
         const std::string_view view(body);
         walkFrames(
@@ -339,10 +344,8 @@ void parseGenre(std::string_view text, int& number, std::string& name) {
     if (fromTable(reference)) {
         number = reference;
     } else if (!text.empty()) {
-        const std::string lowered = asciiLower(text);
-        for (std::size_t i = 0; i < kGenreNames.size(); ++i)
-            if (asciiLower(kGenreNames[i]) == lowered)
-                number = static_cast<int>(i);
+        if (const int known = genreNumber(text); fromTable(known))
+            number = known;
         if (number < 0)
             name = text;
     } else if (!special.empty()) {

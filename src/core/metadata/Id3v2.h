@@ -16,7 +16,7 @@ struct Id3v2Tag {
     std::string year;    // TYER, TDRC / TYE: its first four characters
     std::string comment; // COMM / COM, preferring one without a description
     int track = 0;       // TRCK / TRK "3/12" gives 3; 0 when none or beyond 255
-    // TCON / TCO: a number ("(17)", "17") or a name that is one of the genre table's 44 gives its number
+    // TCON / TCO: a number ("(17)", "17") or a name that is one of kGenreNames gives its number
     // and the table's name; any other name stands as it is, with genre -1.
     int genre = -1;
     std::string genreName;
@@ -33,5 +33,15 @@ bool readId3v2(const std::string& filename, Id3v2Tag& tag);
 
 // The genre a TCON text names, as described for Id3v2Tag.
 void parseGenre(std::string_view text, int& number, std::string& name);
+
+// The text pieces the reader and the writer share. Encodings by number: 0 Latin-1 (read as Windows-1252),
+// 1 UTF-16 with a byte order mark, 2 UTF-16 big-endian, 3 UTF-8.
+std::string id3v2Decode(std::string_view bytes, int encoding);
+// Where the text that starts at `from` ends: at its terminator (one zero byte, or two aligned ones for
+// UTF-16) or at the end of `data`.
+std::size_t id3v2TextEnd(std::string_view data, std::size_t from, int encoding);
+std::size_t id3v2TerminatorSize(int encoding);
+// Undoes unsynchronisation: a zero byte after FF was put there by the writer.
+std::string id3v2Resync(std::string_view data);
 
 } // namespace tunedeck

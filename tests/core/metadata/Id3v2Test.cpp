@@ -230,9 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(GenreCase{"(17)", 17, "Rock"}, GenreCase{"17", 17, "Rock"}, GenreCase{"Rock", 17, "Rock"},
                     GenreCase{"rOCK", 17, "Rock"}, GenreCase{"(17)Rock", 17, "Rock"},
                     GenreCase{"(5)", 5, "funk"}, GenreCase{"Funk", 5, "funk"}, GenreCase{"(0)", 0, "Blues"},
-                    GenreCase{"43", 43, "Punk"}, GenreCase{"(17)(18)", 17, "Rock"}, GenreCase{"(44)", -1, ""},
-                    GenreCase{"255", -1, ""}, GenreCase{"(52)Electronic", -1, "Electronic"},
-                    GenreCase{"Electronic", -1, "Electronic"}, GenreCase{"((Rock))", -1, "(Rock))"},
+                    GenreCase{"43", 43, "Punk"}, GenreCase{"(17)(18)", 17, "Rock"},
+                    GenreCase{"(200)", -1, ""}, GenreCase{"(192)", -1, ""}, GenreCase{"255", -1, ""},
+                    GenreCase{"(200)Electronica", -1, "Electronica"},
+                    GenreCase{"Electronica", -1, "Electronica"}, GenreCase{"((Rock))", -1, "(Rock))"},
                     GenreCase{"(RX)", -1, "Remix"}, GenreCase{"(CR)Rock", 17, "Rock"},
                     GenreCase{"(17", -1, "(17"}, GenreCase{"1234", -1, "1234"}, GenreCase{"", -1, ""}));
 
@@ -297,8 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
                 v2Tag("Electronic"),
                 false,
                 {"V2 Artist", "V2 Album", "Electronic"}},
-        RowCase{
-            "GenreNumberWithoutName", true, "", v2Tag("(99)"), false, {"V2 Artist", "V2 Album", "(unknown)"}},
+        RowCase{"GenreNumberWithoutName",
+                true,
+                "",
+                v2Tag("(200)"),
+                false,
+                {"V2 Artist", "V2 Album", "(unknown)"}},
         RowCase{"Id3v1Wins", true, "", v2Tag(), true, {"V1 Artist", "V1 Album", "Jazz"}},
         RowCase{
             "FolderNamesPreferred", false, "/Jazz/Quartet/Live", v2Tag(), false, {"Quartet", "Live", "Jazz"}},

@@ -8,6 +8,7 @@
 #include "metadata/Cp1252.h"
 #include "metadata/Id3Tag.h"
 #include "metadata/Id3v2.h"
+#include "metadata/Id3v2Writer.h"
 #include "platform/AppError.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,13 @@ std::vector<std::string> seeds(const test::TempDir& dir) {
                            mp3::syncsafe(6) + std::string("\x01\x00", 2) +
                                mp3::frame(4, "TPE1", "\x07" + mp3::syncsafe(4) + mp3::text(3, "abc"), 0x43)) +
                   std::string("3DI\x04\x00\x10\x00\x00\x00\x00", 10) + out[2]);
+    // Tags at the end that are not audio: APEv2 with its header, then Lyrics3 v2, then ID3v1.
+    const std::string ape = std::string("APETAGEX") + std::string("\xD0\x07\0\0", 4) +
+                            std::string("\x20\0\0\0", 4) + std::string(4, '\0') +
+                            std::string("\0\0\0\xA0", 4) + std::string(8, '\0');
+    const std::string apeFooter = ape.substr(0, 20) + std::string("\0\0\0\x80", 4) + std::string(8, '\0');
+    out.push_back(out[1] + ape + apeFooter + "LYRICSBEGININD00002" + "11" + "000030LYRICS200" + "TAG" +
+                  std::string(125, ' '));
     return out;
 }
 
@@ -62,6 +70,18 @@ void readAll(const std::string& path, const std::string& bytes) {
     try {
         (void)detectAudio(path, 112);
     } catch (const AppError&) {
+    }
+    try {
+        (void)measureAudio(path, 112);
+    } catch (const AppError&) {
+    }
+    {
+        Id3v2Edit edit;
+        edit.title = "\u00E9\u2603";
+        edit.year = "2016";
+        edit.comment = "c";
+        edit.track = 4;
+        (void)rebuildId3v2(bytes, edit);
     }
     try {
         Id3v2Tag v2;

@@ -209,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"GenreNameOfTheTable", 3, 0, {"TCON=Classic Rock"}, expect("", "", "", 1, "Classic Rock")},
         TagCase{"GenreNameInOtherCase", 4, 3, {"TCON=FUNK"}, expect("", "", "", 5, "funk")},
         TagCase{"GenreNumberWithName", 3, 0, {"TCON=(32)Classical"}, expect("", "", "", 32, "Classical")},
-        TagCase{"GenreOutsideTheTable", 4, 1, {"TCON=Electronic"}, expect("", "", "", -1, "Electronic")},
-        TagCase{"GenreNumberOutsideTheTable", 3, 0, {"TCON=(52)"}, expect("", "", "", -1, "")}),
+        TagCase{"GenreOutsideTheTable", 4, 1, {"TCON=Electronica"}, expect("", "", "", -1, "Electronica")},
+        TagCase{"GenreNumberOutsideTheTable", 3, 0, {"TCON=(200)"}, expect("", "", "", -1, "")}),
     CaseName());
 
 } // namespace
