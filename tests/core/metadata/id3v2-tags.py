@@ -22,8 +22,8 @@ from mutagen.id3 import APIC, COMM, ID3, PRIV, TXXX, Frames
 
 def make(path, version, encoding, padding, frames):
     tags = ID3()
-    for spec in frames:
-        key, value = spec.split("=", 1)
+    for frame in frames:
+        key, value = frame.split("=", 1)
         parts = key.split(":")
         if parts[0] == "COMM":
             tags.add(COMM(encoding=encoding, lang=parts[1], desc=parts[2], text=[value]))
