@@ -171,6 +171,20 @@ TEST_F(InotifyWatcherTest, DeletionsAndFoldersAreTold) {
     EXPECT_TRUE(sawEvent("Added music:Album/"));
 }
 
+// A folder made inside a watched one is watched from then on, without being asked: what a copy puts into
+// it is told under its path, and so is a folder made inside that one.
+TEST_F(InotifyWatcherTest, AFolderMadeInAWatchedOneIsWatchedAtOnce) {
+    ASSERT_EQ(watcher.watch(folder("music")), FolderWatcher::Watch::Watching);
+    fs::create_directory(dir.file("music/Album"));
+    ASSERT_NO_FATAL_FAILURE(waitFor("Added music:Album/"));
+    fs::create_directory(dir.file("music/Album/Disc 2"));
+    ASSERT_NO_FATAL_FAILURE(waitFor("Added music/Album:Disc 2/"));
+    tunedeck::test::writeFile(dir.file("music/Album/Disc 2/Song.mp3"), "ID3");
+    ASSERT_NO_FATAL_FAILURE(waitFor("Written music/Album/Disc 2:Song.mp3"));
+    // The core's own watch of it finds it watched already.
+    EXPECT_EQ(watcher.watch(dir.file("music/Album")), FolderWatcher::Watch::Watching);
+}
+
 // The watched folder deleted, or moved away, is FolderGone and no longer watched: a file made in it
 // afterwards (under its new name) tells nothing, while its parent still reports.
 TEST_F(InotifyWatcherTest, AWatchedFolderThatGoesIsGone) {

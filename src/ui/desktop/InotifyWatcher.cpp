@@ -240,8 +240,11 @@ void InotifyWatcher::readEvents() {
             else if (!(e->mask & (IN_CLOSE_WRITE | IN_ATTRIB)))
                 continue;
             const std::uint32_t cookie = (e->mask & (IN_MOVED_FROM | IN_MOVED_TO)) ? e->cookie : 0;
-            for (const std::string& folder : names)
+            for (const std::string& folder : names) {
+                if (isFolder && (e->mask & IN_CREATE))
+                    watch(std::string(folder).append("/").append(e->name));
                 hold({kind, folder, std::string(e->name), isFolder, cookie});
+            }
         }
     }
     if (held_.empty())

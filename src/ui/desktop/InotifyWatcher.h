@@ -23,9 +23,10 @@ class QSocketNotifier;
 class InotifyWatcher : public QObject, public tunedeck::FolderWatcher {
     Q_OBJECT
 public:
-    // A batch goes this long after the last event, and no later than the longest wait after the first.
+    // A batch goes this long after the last event, and no later than the longest wait after the first: a
+    // copy of a few thousand songs is read once it has settled, a longer one shows as it goes.
     static constexpr int kSettleMs = 150;
-    static constexpr int kLongestWaitMs = 500;
+    static constexpr int kLongestWaitMs = 1000;
     // More events than this held at once (the window busy for long beside a busy folder) become one
     // Overflow: the core then reconciles everything, and the memory held stays small.
     static constexpr std::size_t kMostHeld = 100000;
@@ -47,6 +48,9 @@ public:
     // False when the kernel gave no inotify instance (too many open); nothing can be watched then.
     bool isOpen() const { return fd_ >= 0; }
 
+    // A folder made inside a watched one is watched at once, before the core has read it: the copy going
+    // on inside it then keeps the batch waiting until it settles, instead of being read half done and
+    // again in pieces. The core's own watch of it later finds it watched.
     Watch watch(const std::string& folder) override;
     void unwatch(const std::string& folder) override;
     void unwatchAll() override;
