@@ -205,11 +205,8 @@ inline constexpr std::array<std::string_view, kGenreCount> kAllGenreNames{
     "Psybient",
 };
 
-// How much of the table the song rows, the genre box and the reading of ID3v2 genre texts use: the 44
-// of old until the rows and the dialog are ready to show every name, then kGenreCount.
-inline constexpr std::size_t kListedGenres = 44;
-inline constexpr std::span<const std::string_view, kListedGenres> kGenreNames{kAllGenreNames.data(),
-                                                                              kListedGenres};
+// The names the song rows, the genre box and the reading of ID3v2 genre texts use: the whole table.
+inline constexpr std::span<const std::string_view, kGenreCount> kGenreNames{kAllGenreNames};
 
 // The number a genre name of the whole table stands for, ignoring ASCII letter case; other taggers'
 // spellings of the same genres ("Alternative Rock", "Avant-garde", "Jazz-Funk") count too. -1 for any

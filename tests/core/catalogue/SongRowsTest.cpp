@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"UntaggedUsesFolders", true, "/Jazz/Quartet/Live", false, "", "", 0, "Quartet", "Live",
                   "Jazz"},
         LevelCase{"GenreWithoutAlbum", true, "/Jazz", true, "Art", "", 43, "Art", "(unknown)", "Punk"},
-        LevelCase{"NamelessGenre", true, "/Jazz", true, "Art", "Alb", 44, "Art", "Alb", "(unknown)"},
+        LevelCase{"NamelessGenre", true, "/Jazz", true, "Art", "Alb", 192, "Art", "Alb", "(unknown)"},
         LevelCase{"NoGenre", true, "/Jazz", true, "Art", "Alb", 255, "Art", "Alb", "(unknown)"},
         LevelCase{"FiveLevels", false, "/a/b/c/d/e", false, "", "", 0, "b", "c", "a"}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -6,6 +6,7 @@
 #include "Mp3Maker.h"
 #include "Mp3Tools.h"
 #include "TempDir.h"
+#include "metadata/Genres.h"
 #include "metadata/Id3Tag.h"
 
 #include <filesystem>
@@ -205,7 +206,7 @@ TEST(PropertiesDialog, FillsTheTagOrItsAbsence) {
     EXPECT_TRUE(d.Check1);
     EXPECT_TRUE(d.tagFieldsEnabled);
     expectTheTagFields(d);
-    EXPECT_EQ(d.genreList.size(), 44u);
+    EXPECT_EQ(d.genreList.size(), kGenreCount);
     EXPECT_EQ(d.genreList[5], "funk");
 
     lib.inSongview("", "plain");
@@ -371,7 +372,7 @@ TEST(PropertiesDialog, ImportFromFileInformation) {
         const char* category;
         int genre;
     };
-    for (const Case c : {Case{"/rock", 17}, Case{"/ROCK", 17}, Case{"/Polka", 12}, Case{"/funk", 5}}) {
+    for (const Case c : {Case{"/rock", 17}, Case{"/ROCK", 17}, Case{"/Schlager", 12}, Case{"/funk", 5}}) {
         Library lib;
         const sample::Mp3Tag tag = aTag();
         lib.song(std::string(c.category) + "/Band", "song", &tag);
@@ -410,16 +411,17 @@ TEST(PropertiesDialog, GenreBoxTextGivesTheNumber) {
         const char* typed; // nullptr: the box left alone
         int written;
     };
-    for (const Case c : {Case{"unnamed kept", 200, nullptr, 200}, Case{"typed name", 200, "jAZZ", 8},
-                         Case{"typed other", 17, "Polka", 17}, Case{"new tag, typed other", -1, "Polka", 255},
-                         Case{"new tag, typed funk", -1, "Funk", 5}, Case{"cleared", 17, "", 17}}) {
+    for (const Case c :
+         {Case{"unnamed kept", 200, nullptr, 200}, Case{"typed name", 200, "jAZZ", 8},
+          Case{"typed other", 17, "Schlager", 17}, Case{"new tag, typed other", -1, "Schlager", 255},
+          Case{"new tag, typed funk", -1, "Funk", 5}, Case{"cleared", 17, "", 17}}) {
         Library lib;
         sample::Mp3Tag tag = aTag();
         tag.genre = c.tagGenre;
         const std::string path = lib.song("", "s", c.tagGenre >= 0 ? &tag : nullptr);
         lib.inSongview("", "s");
         lib.properties([&](frmProperties& d) {
-            if (c.tagGenre > 43) {
+            if (c.tagGenre >= static_cast<int>(kGenreCount)) {
                 EXPECT_EQ(d.comboGenreText, "");
                 EXPECT_EQ(d.comboGenreIndex, -1);
             }
@@ -589,7 +591,7 @@ TEST(PropertiesDialog, TickedBoxWritesTheProposedValues) {
         std::string genre;
         int written;
     };
-    for (const Case& c : {Case{"(8)", 8}, Case{"Electronic", 255}}) {
+    for (const Case& c : {Case{"(8)", 8}, Case{"Electronic", 52}, Case{"Schlager", 255}}) {
         Library lib;
         lib.form.settings.useTag = true;
         const std::string path = lib.form.settings.musicFilesDir + "/newer.mp3";
