@@ -21,15 +21,7 @@ using tunedeck::test::writeFile;
 
 namespace {
 
-// The scripted desktop, with the in-place edit going to the real window as well.
-class EditingPlatform : public uitest::WindowPlatform {
-public:
-    void startLabelEdit(Pane pane) override {
-        FakePlatform::startLabelEdit(pane);
-        if (window)
-            window->startLabelEdit(pane);
-    }
-};
+using EditingPlatform = uitest::EditingWindowPlatform;
 
 // Songs A, B, C and X and the playlist Mix of A, B and C.
 EditingPlatform& library(EditingPlatform& platform, const TempDir& dir) {

@@ -24,15 +24,7 @@ using tunedeck::test::writeFile;
 
 namespace {
 
-// The scripted desktop, with the in-place edit going to the real window as well.
-class WindowPlatform : public uitest::WindowPlatform {
-public:
-    void startLabelEdit(Pane pane) override {
-        FakePlatform::startLabelEdit(pane);
-        if (window)
-            window->startLabelEdit(pane);
-    }
-};
+using WindowPlatform = uitest::EditingWindowPlatform;
 
 // Songs A, B and C and the playlist Mix of all three, in that order.
 WindowPlatform& library(WindowPlatform& platform, const TempDir& dir) {

@@ -43,6 +43,16 @@ public:
     }
 };
 
+// The same, with the in-place edit going to the real window as well.
+class EditingWindowPlatform : public WindowPlatform {
+public:
+    void startLabelEdit(tunedeck::Pane pane) override {
+        FakePlatform::startLabelEdit(pane);
+        if (window)
+            window->startLabelEdit(pane);
+    }
+};
+
 // Puts the program's folder in `dir`, with a settings file that is past its first start and names the
 // songs directory.
 inline WindowPlatform& inFolder(WindowPlatform& platform, const tunedeck::test::TempDir& dir,

@@ -3,6 +3,7 @@
 #include "metadata/Cp1252.h"
 #include "metadata/FileBytes.h"
 #include "metadata/Genres.h"
+#include "metadata/Id3v2Bytes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,32 +13,19 @@ namespace tunedeck {
 
 namespace {
 
-constexpr std::size_t kHeader = 10;
+using id3v2::be32;
+using id3v2::byteAt;
+using id3v2::kExtended;
+using id3v2::kFooter;
+using id3v2::kHeader;
+using id3v2::kUnsync;
+using id3v2::syncsafe;
+using id3v2::validId;
+
 // What is read of an unsynchronised tag, which must be undone as a whole; text frames lie at the front.
 constexpr long long kWholeTagLimit = 1 << 20;
 // Longer frames are no title or name.
 constexpr long long kFrameLimit = 64 * 1024;
-
-constexpr unsigned kUnsync = 0x80, kExtended = 0x40, kFooter = 0x10;
-
-std::uint32_t byteAt(std::string_view s, std::size_t i) {
-    return static_cast<unsigned char>(s[i]);
-}
-
-std::uint32_t be32(std::string_view s, std::size_t i) {
-    return byteAt(s, i) << 24 | byteAt(s, i + 1) << 16 | byteAt(s, i + 2) << 8 | byteAt(s, i + 3);
-}
-
-// Seven bits a byte; -1 when a byte has its top bit set.
-long long syncsafe(std::string_view s, std::size_t i) {
-    long long v = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        if (byteAt(s, i + k) & 0x80)
-            return -1;
-        v = v << 7 | byteAt(s, i + k);
-    }
-    return v;
-}
 
 // The first value of a text frame.
 bool textFrame(std::string_view data, std::string& out) {
@@ -68,11 +56,6 @@ std::string firstCharacters(const std::string& text, std::size_t n) {
             break;
     }
     return text.substr(0, end);
-}
-
-bool validId(std::string_view id) {
-    return std::all_of(id.begin(), id.end(),
-                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
 enum class Field { None, Title, Artist, Album, Year, Comment, Track, Genre };

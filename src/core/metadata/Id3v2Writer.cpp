@@ -2,6 +2,7 @@
 
 #include "metadata/Genres.h"
 #include "metadata/Id3v2.h"
+#include "metadata/Id3v2Bytes.h"
 #include "platform/AppError.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileOps.h"
@@ -23,30 +24,18 @@ namespace tunedeck {
 
 namespace {
 
-constexpr std::size_t kHeader = 10;
-constexpr unsigned kUnsync = 0x80, kExtended = 0x40, kFooter = 0x10;
+using id3v2::be32;
+using id3v2::byteAt;
+using id3v2::kExtended;
+using id3v2::kFooter;
+using id3v2::kHeader;
+using id3v2::kUnsync;
+using id3v2::syncsafe;
+using id3v2::validId;
+
 // 2.3 frame format flags: compressed, encrypted; 2.4: compressed, encrypted, unsynchronised.
 constexpr unsigned kV3Hidden = 0xC0, kV4Hidden = 0x0C, kV4Unsync = 0x02, kV4Group = 0x40, kV4Length = 0x01;
 constexpr unsigned kV3Group = 0x20;
-
-unsigned byteAt(std::string_view s, std::size_t i) {
-    return static_cast<unsigned char>(s[i]);
-}
-
-std::uint32_t be32(std::string_view s, std::size_t i) {
-    return static_cast<std::uint32_t>(byteAt(s, i)) << 24 | byteAt(s, i + 1) << 16 | byteAt(s, i + 2) << 8 |
-           byteAt(s, i + 3);
-}
-
-long long syncsafe(std::string_view s, std::size_t i) {
-    long long v = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        if (byteAt(s, i + k) & 0x80)
-            return -1;
-        v = v << 7 | byteAt(s, i + k);
-    }
-    return v;
-}
 
 std::string putBe32(std::uint32_t v) {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -216,11 +205,6 @@ std::string picToApic(std::string_view data) {
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     const std::string mime = format == "jpg" ? "image/jpeg" : format == "-->" ? "-->" : "image/" + format;
     return std::string(data.substr(0, 1)) + mime + '\0' + std::string(data.substr(4));
-}
-
-bool validId(std::string_view id) {
-    return std::all_of(id.begin(), id.end(),
-                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
 // Reads the tag `head` begins with; the status says why not when it cannot.
