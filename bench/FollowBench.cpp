@@ -173,10 +173,17 @@ int main(int argc, char** argv) {
     }
     goal("one song copied in, shown after", one * 1000, "ms", 1000);
 
-    // 10,000 songs copied in as a new artist, beside listing those songs alone into an empty list.
+    // 10,000 songs copied in as a new artist, beside listing those songs alone into an empty list arranged
+    // as songview is.
     makeAlbums(music + artist, kCopiedAlbums, 1'000'000);
-    const double alone = best([&] {
+    const auto listAlone = [&] {
         ListView list(form.songview.columns());
+        if (form.songview.sorted()) {
+            list.setCollator([&](const std::string& text) { return platform.collationKey(text); });
+            list.setSortKey(form.songview.sortKey());
+            list.setSortOrder(form.songview.sortOrder());
+            list.setSorted(true);
+        }
         TreeView tree;
         for (const char* level : {"Level1", "Level2", "Level3"})
             tree.add(nullptr, level, "", 0);
@@ -188,8 +195,9 @@ int main(int argc, char** argv) {
         return bench::seconds([&] {
             form.catalogue.scanFolder(artist, 2, list, tree, {RowOptions::library(), true}, counter, hooks);
         });
-    });
+    };
     auto copyIn = [&](const char* what) {
+        const double alone = best(listAlone);
         double copied = 1e9;
         for (int i = 0; i < kRuns; ++i) {
             copied = std::min(copied, bench::seconds([&] {

@@ -248,18 +248,31 @@ fs::path makeIncoming(const fs::path& root) {
 
 void burst(const fs::path& root, const Options& o) {
     const fs::path incoming = makeIncoming(root);
-    // Listing those songs alone: a walk of just their folders, once they are in place.
+    // Listing those songs alone, once they are in place: a walk of just their folders, into songview2 of
+    // the shown window as when their folder is opened, until they are drawn. The walk by itself is printed
+    // too.
     const fs::path placed = root / "music" / "Listed Genre";
     if (!fs::exists(placed))
         fs::copy(incoming, placed, fs::copy_options::recursive);
+    std::vector<double> walking;
     std::vector<double> listing;
     for (int i = 0; i < o.rounds; ++i) {
-        Loaded fresh(root, false);
-        tunedeck::ListView& list = fresh.form->songview2;
+        {
+            Loaded fresh(root, false);
+            tunedeck::ListView& list = fresh.form->songview2;
+            int counter = 0;
+            walking.push_back(seconds([&] {
+                fresh.form->scanFolder("/Listed Genre", 1, list, {tunedeck::RowOptions::library(), false},
+                                       counter);
+            }));
+        }
+        Following f(root);
+        tunedeck::ListView& list = f.loaded.form->songview2;
         int counter = 0;
         listing.push_back(seconds([&] {
-            fresh.form->scanFolder("/Listed Genre", 1, list, {tunedeck::RowOptions::library(), false},
-                                   counter);
+            f.loaded.form->scanFolder("/Listed Genre", 1, list, {tunedeck::RowOptions::library(), false},
+                                      counter);
+            f.window->songview2()->viewport()->repaint();
         }));
         if (list.count() != kBurstSongs)
             std::fprintf(stderr, "the listing found %d songs of %d\n", list.count(), kBurstSongs);
@@ -268,6 +281,8 @@ void burst(const fs::path& root, const Options& o) {
 
     std::vector<double> work;
     std::vector<double> wall;
+    int batches = 0;
+    std::size_t eventCount = 0;
     int missed = 0;
     for (int i = 0; i < o.rounds; ++i) {
         Following f(root);
@@ -278,6 +293,8 @@ void burst(const fs::path& root, const Options& o) {
         double spent = 0;
         QObject::connect(watcher, &InotifyWatcher::settled, [&] {
             const tunedeck::FolderEvents events = watcher->takeEvents();
+            ++batches;
+            eventCount += events.size();
             spent += seconds([&] { form.folders_Changed(events); });
         });
         const int before = form.songview.count();
@@ -312,13 +329,19 @@ void burst(const fs::path& root, const Options& o) {
         work.push_back(spent);
         wall.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    std::printf("10,000 songs copied in (cp -r of a new folder tree), until all rows are shown:\n");
+    std::printf(
+        "10,000 songs copied in (cp -r of a new folder tree), until all rows are shown, beside listing\n"
+        "them alone in songview2 until drawn:\n");
     if (work.empty()) {
         std::printf("  not shown (%d tries); listing them alone: median %.1f ms\n", missed,
                     median(listing) * 1000);
         return;
     }
     tunedeck::bench::row(34, "  the updates (folders_Changed)", median(work), median(listing), kBurstGoal);
+    std::printf(
+        "  (%d batches of %.0f events a round; the listing's walk alone, without a window: %.1f ms)\n",
+        batches / std::max<int>(1, static_cast<int>(work.size() + static_cast<std::size_t>(missed))),
+        static_cast<double>(eventCount) / std::max(1, batches), median(walking) * 1000);
     std::printf("  from the copy's start until shown: median %.0f ms (the copy itself included)\n",
                 median(wall) * 1000);
 }

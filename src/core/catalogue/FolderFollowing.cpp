@@ -371,6 +371,9 @@ void Form1::folders_Changed(const FolderEvents& events) {
     const std::string& root = followed.songsRoot;
     std::unordered_map<std::uint32_t, std::string> movedOut;
     std::unordered_map<std::uint32_t, std::string> playlistsOut;
+    std::string_view lastFolder;
+    bool lastKnown = false;
+    bool known = false;
     for (const FolderEvent& e : events) {
         if (e.kind == FolderEvent::Kind::Overflow) {
             changes.everything = true;
@@ -386,26 +389,34 @@ void Form1::folders_Changed(const FolderEvents& events) {
                 if (auto it = playlistsOut.find(e.cookie); it != playlistsOut.end())
                     changes.playlistMoves.emplace_back(it->second, e.name);
         }
-        if (!within(e.folder, root) || (root.empty() && e.folder.empty()))
+        // Events come in runs from one folder: whether it is followed is asked once a run.
+        if (e.folder != lastFolder || !lastKnown) {
+            lastFolder = e.folder;
+            lastKnown = true;
+            known = within(e.folder, root) && !(root.empty() && e.folder.empty()) &&
+                    followed.folders.find(std::string_view(e.folder).substr(root.size())) !=
+                        followed.folders.end();
+        }
+        if (!known)
             continue;
-        const std::string category = e.folder.substr(root.size());
-        if (followed.folders.find(category) == followed.folders.end())
-            continue;
+        const std::string_view category = std::string_view(e.folder).substr(root.size());
         if (e.kind == FolderEvent::Kind::FolderGone) {
             if (category.empty()) {
                 changes.songsGone = true;
                 continue;
             }
-            changes.touched.insert(category.substr(0, category.rfind('/')));
-            changes.touched.insert(category);
-            changes.thinned.insert(category);
-            changes.replaced.insert(category);
+            changes.touched.emplace(category.substr(0, category.rfind('/')));
+            changes.touched.emplace(category);
+            changes.thinned.emplace(category);
+            changes.replaced.emplace(category);
             continue;
         }
-        changes.touched.insert(category);
-        if (e.kind == FolderEvent::Kind::Removed && !e.isFolder)
-            changes.thinned.insert(category);
-        const std::string path = e.folder + "/" + e.name;
+        if (changes.touched.find(category) == changes.touched.end())
+            changes.touched.emplace(category);
+        if (e.kind == FolderEvent::Kind::Removed && !e.isFolder &&
+            changes.thinned.find(category) == changes.thinned.end())
+            changes.thinned.emplace(category);
+        const std::string path = joined({e.folder, "/", e.name});
         // A file saved by a rename over the old one comes as Added alone: its row is made again too.
         if ((e.kind == FolderEvent::Kind::Written || e.kind == FolderEvent::Kind::Added) && !e.isFolder)
             changes.written.insert(path);

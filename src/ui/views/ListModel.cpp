@@ -39,6 +39,13 @@ QModelIndex ListModel::indexOf(const SongRow* row, int column) const {
     return shown < 0 ? QModelIndex() : index(shown, column);
 }
 
+QModelIndex ListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || frozen_ || row < 0 || column < 0 || row >= list_.shownCount() ||
+        column >= static_cast<int>(list_.columns().size()))
+        return {};
+    return createIndex(row, column);
+}
+
 int ListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || frozen_)
         return 0;
@@ -96,7 +103,8 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 }
 
 Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
-    if (!rowAt(index))
+    // Every shown row has the same flags: its row is not looked up.
+    if (!index.isValid() || frozen_ || resetting_ || index.row() >= list_.shownCount())
         return Qt::NoItemFlags;
     // The name is edited in place and rows are dragged; the views decide when either may start.
     Qt::ItemFlags flags =

@@ -22,6 +22,8 @@ public:
     // True between a freeze and its thaw, while the view sees no rows.
     bool frozen() const { return frozen_; }
 
+    // Without the base's checks through rowCount and columnCount: a view's layout asks for every row.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
