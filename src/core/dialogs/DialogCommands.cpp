@@ -16,6 +16,8 @@ frmProperties Form1::propertiesDialog() {
     subject.playlistSongs = songview2.count();
     subject.songs = focusedList();
     subject.numbered = subject.songs == &songview2;
+    if (subject.songs)
+        subject.otherSongs = subject.numbered ? &songview : &songview2;
     return frmProperties(platform, catalogue, subject);
 }
 

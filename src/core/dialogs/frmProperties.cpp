@@ -1,11 +1,12 @@
 #include "dialogs/frmProperties.h"
 
 #include "Form1.h"
-#include "Version.h"
 #include "catalogue/Catalogue.h"
 #include "metadata/Bitrate.h"
+#include "metadata/FileBytes.h"
 #include "metadata/Id3Tag.h"
 #include "metadata/Id3v2.h"
+#include "metadata/Id3v2Writer.h"
 #include "platform/AppError.h"
 #include "platform/BusyPointer.h"
 #include "platform/ErrorReport.h"
@@ -32,6 +33,11 @@ std::string lower(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+bool startsWithId3v2(const std::string& file) {
+    FileBytes bytes(file);
+    return id3v2Size(bytes.at(0, 10)) > 0;
 }
 
 long long fileLength(const std::string& file) {
@@ -100,7 +106,8 @@ void frmProperties::fillSong() {
     txtSize = sizeDetailsText(bytes, platform_.thousandsSeparator());
     txtType = "Mpeg Layer 3 Sound File";
 
-    const AudioInfo audio = detectAudio(file, catalogue_.settings().bitRate);
+    // Every frame counted, as a decoder plays it: a VBR file without a VBR header has no other length.
+    const AudioInfo audio = measureAudio(file, catalogue_.settings().bitRate);
     txtBitrate = std::to_string(audio.bitrate) + "kbps";
 
     // songview2's first sub-item is the order number, so its columns stand one further right.
@@ -113,15 +120,23 @@ void frmProperties::fillSong() {
     txtLength = audio.seconds >= 0 ? durationText(audio.seconds) : std::string();
 
     TagInfo tag;
-    if (readTag(file, tag)) {
-        Check1 = true;
+    hasId3v1_ = readTag(file, tag);
+    Id3v2Tag v2;
+    const bool v2Read = readId3v2(file, v2);
+    // A tag this cannot read is a tag all the same: players may read it, so an edit is not written
+    // beside it into the ID3v1 tag alone (the writer refuses it, and OK says so).
+    hasId3v2_ = v2Read || startsWithId3v2(file);
+    Check1 = hasId3v1_;
+    tagGenre_ = hasId3v1_ ? tag.genre : kNoGenre;
+    if (v2Read) {
+        showId3v2(v2);
+    } else if (hasId3v1_) {
         txtName2 = tag.title;
         txtArtist2 = tag.artist;
         txtAlbum2 = tag.album;
         txtComments2 = tag.comment;
         txtYear2 = tag.year;
-        tagGenre_ = tag.genre;
-        tagTrack_ = tag.track;
+        txtTrack2 = tag.track > 0 ? std::to_string(tag.track) : std::string();
         // A number beyond the list shows an empty box; OK then writes it back as it was.
         if (tag.genre >= 0 && tag.genre < static_cast<int>(genreList.size()))
             selectGenre(tag.genre);
@@ -129,33 +144,25 @@ void frmProperties::fillSong() {
             comboGenreIndex = -1;
             comboGenreText.clear();
         }
-    } else {
-        Check1 = false;
-        tagGenre_ = kNoGenre;
-        tagTrack_ = 0;
-        proposeId3v2(file);
     }
-    tagFieldsEnabled = Check1;
+    tagFieldsEnabled = Check1 || hasId3v2_;
     shown_.title = txtName2;
     shown_.artist = txtArtist2;
     shown_.album = txtAlbum2;
     shown_.comment = txtComments2;
     shown_.year = txtYear2;
     shown_.genre = genreNumber();
+    shownGenreText_ = comboGenreText;
+    shownTrack_ = txtTrack2;
 }
 
-void frmProperties::proposeId3v2(const std::string& file) {
-    // The newer tag's values are offered for an ID3v1 tag; the box stays unticked, so nothing is written
-    // unless the user asks for it.
-    Id3v2Tag v2;
-    if (!readId3v2(file, v2))
-        return;
+void frmProperties::showId3v2(const Id3v2Tag& v2) {
     txtName2 = v2.title;
     txtArtist2 = v2.artist;
     txtAlbum2 = v2.album;
     txtComments2 = v2.comment;
     txtYear2 = v2.year;
-    tagTrack_ = v2.track;
+    txtTrack2 = v2.track > 0 ? std::to_string(v2.track) : std::string();
     if (v2.genre >= 0) {
         selectGenre(v2.genre);
     } else if (!v2.genreName.empty()) {
@@ -171,7 +178,7 @@ void frmProperties::selectGenre(int index) {
     comboGenreText = genreList[static_cast<std::size_t>(index)];
 }
 
-int frmProperties::genreNumber() const {
+int frmProperties::tableGenre() const {
     if (comboGenreIndex >= 0 && comboGenreIndex < static_cast<int>(genreList.size()) &&
         genreList[static_cast<std::size_t>(comboGenreIndex)] == comboGenreText)
         return comboGenreIndex;
@@ -179,7 +186,20 @@ int frmProperties::genreNumber() const {
     for (std::size_t i = 0; i < genreList.size(); ++i)
         if (lower(genreList[i]) == typed)
             return static_cast<int>(i);
-    return tagGenre_;
+    return -1;
+}
+
+int frmProperties::genreNumber() const {
+    const int number = tableGenre();
+    return number >= 0 ? number : tagGenre_;
+}
+
+int frmProperties::trackNumber() const {
+    int number = 0;
+    const char* end = txtTrack2.data() + txtTrack2.size();
+    if (std::from_chars(txtTrack2.data(), end, number).ptr != end)
+        return 0;
+    return number;
 }
 
 void frmProperties::TabStrip1_Click(int index) {
@@ -190,7 +210,7 @@ void frmProperties::TabStrip1_Click(int index) {
 
 void frmProperties::Check1_Click(bool ticked) {
     Check1 = ticked;
-    tagFieldsEnabled = ticked;
+    tagFieldsEnabled = ticked || hasId3v2_;
     tagChanged = true;
     changed();
 }
@@ -212,6 +232,9 @@ void frmProperties::tagField_Change(TagField field, const std::string& text) {
     case TagField::Year:
         txtYear2 = text;
         break;
+    case TagField::Track:
+        txtTrack2 = text;
+        break;
     }
     tagChanged = true;
 }
@@ -229,7 +252,7 @@ void frmProperties::comboGenre_Click(int index) {
 }
 
 void frmProperties::Command3_Click() {
-    if (!Check1 || playlist_)
+    if (!tagFieldsEnabled || playlist_)
         return;
     txtName2 = lblfilename;
     txtArtist2 = txtArtist;
@@ -252,29 +275,129 @@ void frmProperties::cmdOK_Click() {
         const std::string file = catalogue_.songFileName(*row);
         // A file that is gone gets the tag routine's own message below.
         if (const std::optional<FileIdentity> now = identityOf(file); now && now != fileRead_) {
-            platform_.messageBox("The song '" + file +
-                                     "' was changed by another program after its properties were read.  "
-                                     "Nothing was changed.\r\rOpen its properties again to see it as it "
-                                     "is now.",
-                                 MsgButtons::Ok, MsgIcon::Exclamation, kAppTitle);
+            reportError(platform_, errors::songChangedSinceRead(file));
             closeRequested();
             return;
         }
-        try {
-            if (Check1) {
-                writeTag(file, tagToWrite(file));
-            } else {
-                removeTag(file);
-            }
-        } catch (const AppError& e) {
-            reportError(platform_, e);
-        }
-        remakeRow(*row);
+        saveTags(file);
+        remakeRows(*row, file);
         list_->setCurrent(row);
         list_->setSelected(row, true);
         list_->ensureVisible(row);
     }
     closeRequested();
+}
+
+void frmProperties::saveTags(const std::string& file) {
+    // What the user changed, against what the dialog showed.
+    const bool title = txtName2 != shown_.title, artist = txtArtist2 != shown_.artist,
+               album = txtAlbum2 != shown_.album, year = txtYear2 != shown_.year,
+               comment = txtComments2 != shown_.comment, track = txtTrack2 != shownTrack_;
+    const bool genre = genreNumber() != shown_.genre || lower(comboGenreText) != lower(shownGenreText_);
+
+    // Whether the ID3v1 copy can hold the text, asked before anything is written: a new tag takes every
+    // field, an existing one only the changed ones.
+    struct Refusal {
+        std::string field;
+        std::string what;
+        bool readsAsUtf8 = false;
+    };
+    std::optional<Refusal> v1Refused;
+    TagInfo v1;
+    if (Check1) {
+        v1 = tagToWrite(file);
+        std::vector<Id3v1Field> check;
+        auto ask = [&](bool edited, Id3v1Field field) {
+            if (edited || !hasId3v1_)
+                check.push_back(field);
+        };
+        ask(title, Id3v1Field::Title);
+        ask(artist, Id3v1Field::Artist);
+        ask(album, Id3v1Field::Album);
+        ask(year, Id3v1Field::Year);
+        ask(comment, Id3v1Field::Comment);
+        static constexpr const char* kLabels[] = {"Name", "Artist", "Album", "Year", "Comments"};
+        for (const Id3v1Field field : check)
+            if (const auto refused = id3v1Unstorable(v1, {field})) {
+                v1Refused = Refusal{kLabels[static_cast<int>(refused->field)],
+                                    "the character '" + refused->character + "'", refused->readsAsUtf8};
+                break;
+            }
+        if (!v1Refused && (track || !hasId3v1_) && v1.track > 255)
+            v1Refused = Refusal{"Track", "the number " + std::to_string(v1.track), false};
+    }
+    auto refuse = [&](errors::Id3v1Kept kept) {
+        reportError(platform_, errors::id3v1CannotHold(v1Refused->field, v1Refused->what,
+                                                       v1Refused->readsAsUtf8, kept, hasId3v1_));
+    };
+    if (v1Refused && !hasId3v2_) {
+        refuse(errors::Id3v1Kept::NothingWritten);
+        return;
+    }
+
+    bool v2Saved = false;
+    if (hasId3v2_) {
+        Id3v2Edit edit;
+        if (title)
+            edit.title = txtName2;
+        if (artist)
+            edit.artist = txtArtist2;
+        if (album)
+            edit.album = txtAlbum2;
+        if (year)
+            edit.year = txtYear2;
+        if (comment)
+            edit.comment = txtComments2;
+        if (genre) {
+            const int number = tableGenre();
+            edit.genre = number >= 0 ? id3v2GenreText(number) : comboGenreText;
+        }
+        if (track)
+            edit.track = trackNumber();
+        if (!edit.empty()) {
+            FileIdentity after;
+            Id3v2Written written = Id3v2Written::NoTag;
+            try {
+                written = writeId3v2Fields(file, edit, fileRead_ ? &*fileRead_ : nullptr, &after);
+            } catch (const AppError&) {
+                reportError(platform_, errors::id3v2NotSaved(file));
+                return;
+            }
+            switch (written) {
+            case Id3v2Written::Changed:
+                reportError(platform_, errors::songChangedSinceRead(file));
+                return;
+            case Id3v2Written::Unsupported:
+                reportError(platform_, errors::id3v2NotRewritable(file));
+                return;
+            case Id3v2Written::InPlace:
+            case Id3v2Written::Rewritten:
+                v2Saved = true;
+                break;
+            case Id3v2Written::NoTag:
+            case Id3v2Written::Unchanged:
+                break;
+            }
+        }
+    }
+    if (v1Refused) {
+        refuse(v2Saved ? errors::Id3v1Kept::Id3v2Saved : errors::Id3v1Kept::Id3v2AlreadyHolds);
+        return;
+    }
+
+    try {
+        if (Check1)
+            writeTag(file, v1);
+        else if (hasId3v1_)
+            removeTag(file);
+    } catch (const AppError& e) {
+        if (!v2Saved)
+            reportError(platform_, e);
+        else if (Check1)
+            reportError(platform_, errors::id3v1NotSavedAfterId3v2(file));
+        else
+            reportError(platform_, errors::id3v1NotRemovedAfterId3v2(file));
+    }
 }
 
 TagInfo frmProperties::tagToWrite(const std::string& file) const {
@@ -285,7 +408,7 @@ TagInfo frmProperties::tagToWrite(const std::string& file) const {
     tag.year = txtYear2;
     tag.comment = txtComments2;
     tag.genre = genreNumber();
-    tag.track = tagTrack_;
+    tag.track = trackNumber();
     TagInfo now;
     try {
         if (!readTag(file, now))
@@ -306,21 +429,34 @@ TagInfo frmProperties::tagToWrite(const std::string& file) const {
     keep(tag.comment, txtComments2, shown_.comment, now.comment);
     if (tag.genre == shown_.genre)
         tag.genre = now.genre;
-    tag.track = now.track;
+    if (txtTrack2 == shownTrack_)
+        tag.track = now.track;
     return tag;
 }
 
-void frmProperties::remakeRow(SongRow& row) {
-    const RowOptions options = subject_.numbered ? RowOptions::playlist() : RowOptions::library();
+void frmProperties::remakeRows(SongRow& row, const std::string& file) {
+    if (!remakeRow(row, *list_, subject_.numbered))
+        return; // the other list's rows would fail the same way, and be reported again
+    // The same song in the other list shows the edit at once as well.
+    if (ListView* other = subject_.otherSongs; other && other != list_)
+        for (SongRow* same : other->rows())
+            if (catalogue_.songFileName(*same) == file && !remakeRow(*same, *other, !subject_.numbered))
+                return;
+}
+
+bool frmProperties::remakeRow(SongRow& row, ListView& list, bool numbered) {
+    const RowOptions options = numbered ? RowOptions::playlist() : RowOptions::library();
     // The row keeps its own playlist number: in an arranged list its place is not its number.
-    const auto at = subject_.numbered ? playlists::PlaylistPosition::fromKey(row.key()) : std::nullopt;
-    const int number = subject_.numbered ? (at ? at->index : row.position()) : 0;
+    const auto at = numbered ? playlists::PlaylistPosition::fromKey(row.key()) : std::nullopt;
+    const int number = numbered ? (at ? at->index : row.position()) : 0;
     try {
-        catalogue_.addSong(row.fileName(), row.tag, *list_, options, number, &row,
+        catalogue_.addSong(row.fileName(), row.tag, list, options, number, &row,
                            catalogue_.rowFormat(platform_.thousandsSeparator()));
     } catch (const AppError& e) {
         reportError(platform_, e);
+        return false;
     }
+    return true;
 }
 
 void frmProperties::cmdCancel_Click() {

@@ -128,6 +128,50 @@ ErrorMessage launchingEditor(int code, const std::string& editor) {
         "directory");
 }
 
+ErrorMessage songChangedSinceRead(const std::string& file) {
+    return warning("The song '" + file +
+                   "' was changed by another program after its properties were read.  Nothing was "
+                   "changed.\r\rOpen its properties again to see it as it is now.");
+}
+
+ErrorMessage id3v2NotRewritable(const std::string& file) {
+    return warning("The ID3v2 tag of '" + file +
+                   "' is of a kind Tunedeck cannot rewrite.  Nothing was changed.");
+}
+
+ErrorMessage id3v1CannotHold(const std::string& field, const std::string& what, bool readsAsUtf8,
+                             Id3v1Kept kept, bool hadTag) {
+    std::string text = "The " + field + " field holds " + what +
+                       (readsAsUtf8 ? ", whose bytes in an ID3v1 tag would read back as other text."
+                                    : ", which an ID3v1 tag cannot hold.");
+    const std::string v1 = hadTag ? "its ID3v1 tag was left as it was." : "no ID3v1 tag was added.";
+    switch (kept) {
+    case Id3v1Kept::NothingWritten:
+        text += "  Nothing was changed.";
+        break;
+    case Id3v1Kept::Id3v2Saved:
+        text += "  The change was saved in the song's ID3v2 tag, which players read first; " + v1;
+        break;
+    case Id3v1Kept::Id3v2AlreadyHolds:
+        text += "  The song's ID3v2 tag, which players read first, holds it already; " + v1;
+        break;
+    }
+    return warning(std::move(text));
+}
+
+ErrorMessage id3v2NotSaved(const std::string& file) {
+    return warning(savingTag(file) + "\r\rNeither of its tags was changed.");
+}
+
+ErrorMessage id3v1NotSavedAfterId3v2(const std::string& file) {
+    return warning(savingTag(file) + "\r\rIts ID3v2 tag was saved, but its ID3v1 tag was not changed.");
+}
+
+ErrorMessage id3v1NotRemovedAfterId3v2(const std::string& file) {
+    return warning(removingTag(file) +
+                   "\r\rIts ID3v2 tag was saved, but its ID3v1 tag is still in the file.");
+}
+
 std::string savingTag(const std::string& filename) {
     return "An error occured saving the ID3 Tag of '" + filename + kTagAdvice;
 }

@@ -51,6 +51,27 @@ ErrorMessage launchingEditor(int code, const std::string& editor);
 // Files dropped from another program that are not songs of the songs folder `songsDir`.
 ErrorMessage filesNotAdded(int count, const std::string& songsDir);
 
+// Properties' OK on a song whose file another program changed after the dialog read it; nothing written.
+ErrorMessage songChangedSinceRead(const std::string& file);
+// Properties' OK on a song whose ID3v2 tag is of a kind the writer cannot rewrite; nothing written.
+ErrorMessage id3v2NotRewritable(const std::string& file);
+// What Properties' OK did with the ID3v1 tag when a changed field cannot be kept in it.
+enum class Id3v1Kept {
+    NothingWritten,    // the file has no ID3v2 tag, so nothing was written
+    Id3v2Saved,        // the ID3v2 tag took the change
+    Id3v2AlreadyHolds, // the ID3v2 tag needed no change
+};
+// `field` as the dialog labels it ("Album"), `what` the text in the way ("the character 'Ч'", "the number
+// 300"); `readsAsUtf8` when the code page has it but its bytes would read back as other text. `hadTag`:
+// whether the file has an ID3v1 tag, which is then left as it was (none is added otherwise).
+ErrorMessage id3v1CannotHold(const std::string& field, const std::string& what, bool readsAsUtf8,
+                             Id3v1Kept kept, bool hadTag);
+// A tag write that failed after, or before, the other tag's: the tag routine's text for the file and
+// what became of each tag.
+ErrorMessage id3v2NotSaved(const std::string& file);
+ErrorMessage id3v1NotSavedAfterId3v2(const std::string& file);
+ErrorMessage id3v1NotRemovedAfterId3v2(const std::string& file);
+
 // The texts that travel inside an AppError from below the handlers.
 std::string savingTag(const std::string& filename);
 std::string removingTag(const std::string& filename);

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -105,23 +107,41 @@ PropertiesDialog::PropertiesDialog(frmProperties& model, const QIcon& songPictur
         Field field;
         int limit;
     };
-    for (const TagLine& line : {TagLine{"Name:", "lblName2", "txtName2", Field::Name, 30},
-                                TagLine{"Artist:", "lblArtist2", "txtArtist2", Field::Artist, 30},
-                                TagLine{"Album:", "lblAlbum2", "txtAlbum2", Field::Album, 30},
-                                TagLine{"Comments:", "lblComments2", "txtComments2", Field::Comments, 30},
-                                TagLine{"Year:", "lblYear2", "txtYear2", Field::Year, 4}}) {
-        auto* edit = new QLineEdit(mpeg);
+    auto tagEdit = [&](const TagLine& line, QValidator* validator, QLineEdit* edit) {
         edit->setObjectName(line.fieldName);
-        edit->setValidator(new TypingLimit(edit, line.limit));
+        edit->setValidator(validator);
         QLabel* label = makeLabel(line.label, line.labelName, mpeg);
         label->setBuddy(edit);
-        tagGrid->addWidget(label, row, 0);
-        tagGrid->addWidget(edit, row, 1);
-        ++row;
         const Field field = line.field;
         connect(edit, &QLineEdit::textEdited, this,
                 [this, field](const QString& text) { model_.tagField_Change(field, text.toStdString()); });
+        return label;
+    };
+    for (const TagLine& line : {TagLine{"Name:", "lblName2", "txtName2", Field::Name, 30},
+                                TagLine{"Artist:", "lblArtist2", "txtArtist2", Field::Artist, 30},
+                                TagLine{"Album:", "lblAlbum2", "txtAlbum2", Field::Album, 30},
+                                TagLine{"Comments:", "lblComments2", "txtComments2", Field::Comments, 30}}) {
+        auto* edit = new QLineEdit(mpeg);
+        tagGrid->addWidget(tagEdit(line, new TypingLimit(edit, line.limit), edit), row, 0);
+        tagGrid->addWidget(edit, row, 1);
+        ++row;
     }
+    // Year and Track share a line: both are short, and the dialog keeps its size.
+    auto* year = new QLineEdit(mpeg);
+    tagGrid->addWidget(
+        tagEdit(TagLine{"Year:", "lblYear2", "txtYear2", Field::Year, 4}, new TypingLimit(year, 4), year),
+        row, 0);
+    auto* track = new QLineEdit(mpeg);
+    QLabel* trackLabel =
+        tagEdit(TagLine{"Track:", "lblTrack2", "txtTrack2", Field::Track, 3},
+                new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), track), track);
+    auto* yearRow = new QHBoxLayout;
+    yearRow->addWidget(year, 1);
+    yearRow->addSpacing(12);
+    yearRow->addWidget(trackLabel);
+    yearRow->addWidget(track, 1);
+    tagGrid->addLayout(yearRow, row, 1);
+    ++row;
     genre_ = new QComboBox(mpeg);
     genre_->setObjectName("comboGenre");
     genre_->setEditable(true);
@@ -228,10 +248,12 @@ void PropertiesDialog::refresh() {
         set("txtAlbum2", model_.txtAlbum2);
         set("txtComments2", model_.txtComments2);
         set("txtYear2", model_.txtYear2);
+        set("txtTrack2", model_.txtTrack2);
         genre_->setCurrentIndex(model_.comboGenreIndex);
         if (genre_->currentText() != qt(model_.comboGenreText))
             genre_->setEditText(qt(model_.comboGenreText));
-        for (const char* name : {"txtName2", "txtArtist2", "txtAlbum2", "txtComments2", "txtYear2"})
+        for (const char* name :
+             {"txtName2", "txtArtist2", "txtAlbum2", "txtComments2", "txtYear2", "txtTrack2"})
             field(name)->setEnabled(model_.tagFieldsEnabled);
         genre_->setEnabled(model_.tagFieldsEnabled);
         import_->setEnabled(model_.tagFieldsEnabled);

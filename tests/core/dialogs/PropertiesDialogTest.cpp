@@ -566,8 +566,8 @@ const std::string kFrames = mp3::frames(std::string("\xFF\xFB\x90\x00", 4), 417,
 
 } // namespace
 
-// A song with only an ID3v2 tag opens with the tag's values proposed in the fields, the box unticked and
-// the fields disabled, as for a file without a tag; OK alone writes nothing.
+// A song with only an ID3v2 tag opens with the tag's values in the fields, the box unticked and the
+// fields enabled, since an edit reaches the ID3v2 tag; OK alone writes nothing.
 TEST(PropertiesDialog, ProposesTheId3v2Values) {
     Library lib;
     const std::string path = lib.form.settings.musicFilesDir + "/newer.mp3";
@@ -576,7 +576,7 @@ TEST(PropertiesDialog, ProposesTheId3v2Values) {
     lib.inSongview("", "newer");
     lib.properties([](frmProperties& d) {
         EXPECT_FALSE(d.Check1);
-        EXPECT_FALSE(d.tagFieldsEnabled);
+        EXPECT_TRUE(d.tagFieldsEnabled);
         expectTheTagFields(d);
         EXPECT_FALSE(d.tagChanged);
         d.cmdOK_Click();
@@ -618,8 +618,8 @@ TEST(PropertiesDialog, TickedBoxWritesTheProposedValues) {
     }
 }
 
-// A proposed or typed character that Windows-1252 cannot hold is refused with the tag routine's message,
-// and the file is not touched.
+// A proposed character that Windows-1252 cannot hold is refused for the new ID3v1 tag with a message
+// naming it and its field, and the file is not touched.
 TEST(PropertiesDialog, UnwritableCharacterIsRefused) {
     Library lib;
     const std::string path = lib.form.settings.musicFilesDir + "/newer.mp3";
@@ -633,9 +633,10 @@ TEST(PropertiesDialog, UnwritableCharacterIsRefused) {
         d.cmdOK_Click();
     });
     ASSERT_EQ(lib.platform.boxes.size(), 1u);
-    EXPECT_EQ(lib.platform.boxes[0].text, "An error occured saving the ID3 Tag of '" + path +
-                                              "'.  Please make sure this file exists and is not open (ie not "
-                                              "playing).");
+    EXPECT_EQ(
+        lib.platform.boxes[0].text,
+        "The Artist field holds the character '\u5742', which an ID3v1 tag cannot hold.  The song's ID3v2 "
+        "tag, which players read first, holds it already; no ID3v1 tag was added.");
     EXPECT_EQ(readFile(path), bytes);
 }
 
