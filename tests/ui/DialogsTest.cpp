@@ -13,6 +13,7 @@
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PropertiesDialog.h"
 #include "metadata/Id3Tag.h"
+#include "metadata/Id3v2.h"
 #include "views/PlaylistTreeView.h"
 #include "views/SongListView.h"
 
@@ -505,6 +506,101 @@ TEST_F(DialogsTest, PropertiesOkWritesTheTagAndRefreshesTheRow) {
     EXPECT_EQ(row->subItem(1), "Trio");
     const QModelIndex artist = window.songview()->model()->index(row->position(), 1);
     EXPECT_EQ(window.songview()->model()->data(artist).toString(), "Trio");
+}
+
+namespace {
+
+// An ID3v2.3 tag of Latin-1 text frames ("TIT2", "Title") with room to grow, as a tagger leaves it.
+std::string id3v23(const std::vector<std::pair<std::string, std::string>>& frames) {
+    std::string body;
+    for (const auto& [id, text] : frames) {
+        const auto size = static_cast<std::uint32_t>(text.size() + 1);
+        body += id;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            body += static_cast<char>(size >> shift);
+        body += std::string(2, '\0') + '\0' + text;
+    }
+    body += std::string(256, '\0');
+    const auto size = static_cast<std::uint32_t>(body.size());
+    std::string head = std::string("ID3\x03\x00\x00", 6);
+    for (int shift = 21; shift >= 0; shift -= 7)
+        head += static_cast<char>((size >> shift) & 0x7F);
+    return head + body;
+}
+
+} // namespace
+
+// A song with an ID3v2 tag alone: the box unticked but the fields enabled, the Track field beside the
+// year showing the track number, taking three digits and no letters; OK writes the track into the ID3v2
+// tag with its total and adds no ID3v1 tag.
+TEST_F(DialogsTest, PropertiesTrackFieldOfAnId3v2Song) {
+    const std::string path = music + "/Rock/Loud.mp3";
+    writeFile(path, id3v23({{"TIT2", "Loud"}, {"TRCK", "12/14"}, {"TPE1", "Band"}}) + readFile(path));
+    load();
+    SongRow* row = nullptr;
+    for (SongRow* r : form.songview.rows())
+        if (r->text == "Loud")
+            row = r;
+    ASSERT_NE(row, nullptr);
+    form.songview.setCurrent(row);
+    form.songview.setSelected(row, true);
+    focus(window.songview());
+    const std::size_t size = fs::file_size(path);
+    bool checked = false;
+    platform.dialogScripts.push_back([&](QDialog* d) {
+        auto* p = qobject_cast<PropertiesDialog*>(d);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(d->size(), designSize(d, 5508, 5604));
+        p->tabs()->setCurrentIndex(1);
+        QLineEdit* track = p->field("txtTrack2");
+        ASSERT_NE(track, nullptr);
+        EXPECT_EQ(p->label("lblTrack2")->text(), "Track:");
+        EXPECT_EQ(p->label("lblTrack2")->buddy(), track);
+        EXPECT_FALSE(p->includeTag()->isChecked());
+        for (const char* name : {"txtName2", "txtArtist2", "txtYear2", "txtTrack2"})
+            EXPECT_TRUE(p->field(name)->isEnabled()) << name;
+        EXPECT_TRUE(p->importButton()->isEnabled());
+        EXPECT_EQ(p->field("txtName2")->text(), "Loud");
+        EXPECT_EQ(track->text(), "12");
+
+        // Nothing on the tab overlaps another, and all of it lies inside the tab.
+        QWidget* panel = p->tabs()->currentWidget();
+        std::vector<QWidget*> parts;
+        for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                parts.push_back(w);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(panel->rect().contains(parts[i]->geometry())) << parts[i]->objectName().toStdString();
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry()))
+                    << parts[i]->objectName().toStdString() << " " << parts[j]->objectName().toStdString();
+        }
+        EXPECT_GE(track->width(), track->fontMetrics().horizontalAdvance("888"));
+
+        QTest::keyClick(track, Qt::Key_End);
+        QTest::keyClicks(track, "x7");
+        EXPECT_EQ(track->text(), "127");
+        QTest::keyClicks(track, "8");
+        EXPECT_EQ(track->text(), "127");
+        track->selectAll();
+        QTest::keyClicks(track, "3");
+        QTest::mouseClick(p->okButton(), Qt::LeftButton);
+        checked = true;
+    });
+    form.menu_Click("itemproperties");
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(platform.boxes.empty());
+    tunedeck::Id3v2Tag v2;
+    ASSERT_TRUE(tunedeck::readId3v2(path, v2));
+    EXPECT_EQ(v2.track, 3);
+    EXPECT_EQ(v2.title, "Loud");
+    EXPECT_NE(readFile(path).find(std::string("TRCK\0\0\0\x05\0\0\0"
+                                              "3/14",
+                                              14)),
+              std::string::npos);
+    tunedeck::TagInfo v1;
+    EXPECT_FALSE(tunedeck::readTag(path, v1));
+    EXPECT_EQ(fs::file_size(path), size);
 }
 
 // Properties of a playlist: one tab, the song count and no Artist, Album or Category labels.
