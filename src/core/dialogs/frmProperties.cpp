@@ -304,10 +304,13 @@ void frmProperties::saveTags(const std::string& file) {
     };
     std::optional<Refusal> v1Refused;
     TagInfo v1;
+    std::vector<Id3v1Field> v1Edited;
     if (Check1) {
         v1 = tagToWrite(file);
         std::vector<Id3v1Field> check;
         auto ask = [&](bool edited, Id3v1Field field) {
+            if (edited)
+                v1Edited.push_back(field);
             if (edited || !hasId3v1_)
                 check.push_back(field);
         };
@@ -387,7 +390,7 @@ void frmProperties::saveTags(const std::string& file) {
 
     try {
         if (Check1)
-            writeTag(file, v1);
+            writeTagFields(file, v1, v1Edited);
         else if (hasId3v1_)
             removeTag(file);
     } catch (const AppError& e) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,20 +68,35 @@ bool putField(std::string& block, std::size_t offset, std::size_t width, const s
     return true;
 }
 
-// The 128 bytes of `tag`, or false when a text or number does not fit the block.
-bool buildBlock(const TagInfo& tag, std::string& block) {
+// The 128 bytes of `tag`, or false when a text or number does not fit the block. With `old`, the file's
+// tag, a text `changed` does not name keeps the bytes it was read from (the comment only where its width
+// stays), so that another tagger's text this could not encode again survives an edit of another field.
+bool buildBlock(const TagInfo& tag, std::string& block, std::string_view old = {},
+                const std::vector<Id3v1Field>* changed = nullptr) {
     if (tag.genre < 0 || tag.genre > 255 || tag.track < 0 || tag.track > 255)
         return false;
     block.assign(kBlockSize, ' ');
     block.replace(0, 3, "TAG");
-    bool fits = putField(block, kTitle, 30, tag.title) && putField(block, kArtist, 30, tag.artist) &&
-                putField(block, kAlbum, 30, tag.album) && putField(block, kYear, 4, tag.year);
+    const bool oldTrack = old.size() == kBlockSize && old[kTrackGap] == '\0' && old[kTrack] != '\0';
+    auto put = [&](Id3v1Field field, std::size_t offset, std::size_t width, const std::string& text) {
+        const bool keep = old.size() == kBlockSize && changed &&
+                          std::find(changed->begin(), changed->end(), field) == changed->end() &&
+                          (field != Id3v1Field::Comment || oldTrack == (tag.track > 0));
+        if (keep) {
+            block.replace(offset, width, old.substr(offset, width));
+            return true;
+        }
+        return putField(block, offset, width, text);
+    };
+    bool fits = put(Id3v1Field::Title, kTitle, 30, tag.title) &&
+                put(Id3v1Field::Artist, kArtist, 30, tag.artist) &&
+                put(Id3v1Field::Album, kAlbum, 30, tag.album) && put(Id3v1Field::Year, kYear, 4, tag.year);
     if (tag.track > 0) {
-        fits = fits && putField(block, kComment, 28, tag.comment);
+        fits = fits && put(Id3v1Field::Comment, kComment, 28, tag.comment);
         block[kTrackGap] = '\0';
         block[kTrack] = static_cast<char>(tag.track);
     } else {
-        fits = fits && putField(block, kComment, 30, tag.comment);
+        fits = fits && put(Id3v1Field::Comment, kComment, 30, tag.comment);
     }
     block[kGenre] = static_cast<char>(tag.genre);
     return fits;
@@ -88,10 +104,12 @@ bool buildBlock(const TagInfo& tag, std::string& block) {
 
 enum class Put { TagOrAppend, OverTagOnly };
 
-// Writes `block` over the file's last 128 bytes when they hold a tag (or, for TagOrAppend, a removal
-// mark); TagOrAppend appends it otherwise, OverTagOnly then leaves the file alone. Only those bytes are
+// Writes the block `make` gives over the file's last 128 bytes when they hold a tag (or, for TagOrAppend,
+// a removal mark); TagOrAppend appends it otherwise, OverTagOnly then leaves the file alone. `make` sees
+// the tag there (empty for none) and may refuse, before anything is written. Only those bytes are
 // touched, and the file is on disk before this reports success. On failure an append is undone.
-bool putBlock(const std::string& filename, const std::string& block, Put mode) {
+bool putBlock(const std::string& filename, const std::function<bool(std::string_view, std::string&)>& make,
+              Put mode) {
     // One descriptor reads the marker and writes the block, so both see the same file; never truncated.
     Fd file(openRegularFile(filename, O_RDWR));
     if (file.get() < 0)
@@ -102,12 +120,12 @@ bool putBlock(const std::string& filename, const std::string& block, Put mode) {
     const off_t length = st.st_size;
     bool hasTag = false;
     bool hasMark = false;
+    char old[kBlockSize];
     if (length >= static_cast<off_t>(kBlockSize)) {
-        char head[3];
-        if (!preadAll(file.get(), head, sizeof head, length - static_cast<off_t>(kBlockSize)))
+        if (!preadAll(file.get(), old, sizeof old, length - static_cast<off_t>(kBlockSize)))
             return false;
-        hasTag = isMarker({head, 3});
-        hasMark = isRemovalMark({head, 3});
+        hasTag = isMarker({old, 3});
+        hasMark = isRemovalMark({old, 3});
     }
     off_t offset;
     if (hasTag || (mode == Put::TagOrAppend && hasMark))
@@ -117,6 +135,9 @@ bool putBlock(const std::string& filename, const std::string& block, Put mode) {
     else
         return file.close();
 
+    std::string block;
+    if (!make(hasTag ? std::string_view(old, kBlockSize) : std::string_view(), block))
+        return false;
     if (!pwriteAll(file.get(), block.data(), block.size(), offset) || ::fsync(file.get()) != 0) {
         if (offset == length)
             (void)::ftruncate(file.get(), length);
@@ -244,14 +265,27 @@ std::optional<Id3v1Unstorable> id3v1Unstorable(const TagInfo& tag, std::initiali
 void writeTag(const std::string& filename, const TagInfo& tag) {
     // What the block cannot hold fails before the file is touched.
     std::string block;
-    if (!buildBlock(tag, block) || !putBlock(filename, block, Put::TagOrAppend))
+    if (!buildBlock(tag, block) ||
+        !putBlock(
+            filename, [&](std::string_view, std::string& out) { return buildBlock(tag, out); },
+            Put::TagOrAppend))
+        fail(errors::savingTag(filename));
+}
+
+void writeTagFields(const std::string& filename, const TagInfo& tag, const std::vector<Id3v1Field>& changed) {
+    auto make = [&](std::string_view old, std::string& out) { return buildBlock(tag, out, old, &changed); };
+    if (!putBlock(filename, make, Put::TagOrAppend))
         fail(errors::savingTag(filename));
 }
 
 void removeTag(const std::string& filename) {
     std::string mark(kBlockSize, '\0');
     mark.replace(0, 3, "---");
-    if (!putBlock(filename, mark, Put::OverTagOnly))
+    auto make = [&](std::string_view, std::string& out) {
+        out = mark;
+        return true;
+    };
+    if (!putBlock(filename, make, Put::OverTagOnly))
         fail(errors::removingTag(filename));
 }
 

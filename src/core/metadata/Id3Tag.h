@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tunedeck {
 
@@ -38,17 +39,22 @@ struct TagLevels {
 // The same, filling only what a song's row takes from the tag.
 bool parseTagLevels(std::string_view block, TagLevels& tag);
 
+// The fields of TagInfo's texts, in the order the dialog shows them.
+enum class Id3v1Field { Title, Artist, Album, Year, Comment };
+
 // Writes the tag over an existing tag or removal mark, or appends it, and syncs the file. On failure (a
 // genre or track outside 0..255 or a character Windows-1252 cannot hold among them, found before the file
 // is touched) throws AppError carrying the routine's message; the file is then left as it was.
 void writeTag(const std::string& filename, const TagInfo& tag);
 
+// writeTag for an edit: over a tag the file has, the texts `changed` does not name keep the bytes they were
+// read from, so another tagger's text stays exactly as it was; a file without a tag gets the whole of
+// `tag`. Fails as writeTag does.
+void writeTagFields(const std::string& filename, const TagInfo& tag, const std::vector<Id3v1Field>& changed);
+
 // Overwrites an existing tag with the removal mark ("---" and 125 zero bytes), so the file has no tag
 // afterwards; on failure throws AppError carrying the routine's message.
 void removeTag(const std::string& filename);
-
-// The fields of TagInfo's texts, in the order the dialog shows them.
-enum class Id3v1Field { Title, Artist, Album, Year, Comment };
 
 // A text that an ID3v1 tag cannot keep as typed: the field, and the first character that stands in the
 // way, as UTF-8.

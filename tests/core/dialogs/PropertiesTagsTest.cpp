@@ -516,6 +516,35 @@ TEST_F(PropertiesTags, Id3v1FailsAfterId3v2) {
     EXPECT_FALSE(readTag(path, v1));
 }
 
+// An ID3v1 field the user left alone keeps the bytes another tagger wrote, even where this program could
+// not write them again: UTF-8 text, Windows-1252 bytes that read as UTF-8, bytes after a zero.
+TEST_F(PropertiesTags, UntouchedId3v1FieldsKeepTheirBytes) {
+    auto field = [](std::string bytes, std::size_t width) {
+        bytes.resize(width, '\0');
+        return bytes;
+    };
+    const std::string block = "TAG" + field("Old\0junk", 30) + field("Old Artist", 30) +
+                              field("\xD0\xA7\xD0\xB0\xD0\xB9\xD0\xBA\xD0\xB0", 30) + "2015" +
+                              field("CAF\xC9\x92S", 28) + std::string("\0\x07\x08", 3);
+    ASSERT_EQ(block.size(), 128u);
+    spit(path, lameAudio() + block);
+    showSong();
+    properties([&](frmProperties& d) {
+        EXPECT_EQ(d.txtAlbum2, "\u0427\u0430\u0439\u043A\u0430");
+        d.tagField_Change(Field::Artist, "New Artist");
+        d.cmdOK_Click();
+    });
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+    const std::string after = slurp(path);
+    ASSERT_EQ(after.size(), lameAudio().size() + 128);
+    const std::string written = after.substr(lameAudio().size());
+    EXPECT_TRUE(written.substr(0, 33) == block.substr(0, 33)) << "the title";
+    EXPECT_TRUE(written.substr(63) == block.substr(63)) << "album, year, comment, track and genre";
+    TagInfo v1;
+    ASSERT_TRUE(readTag(path, v1));
+    EXPECT_EQ(v1.artist, "New Artist");
+}
+
 // A VBR file without a VBR header shows the True Length a decoder plays, `mpg123 -t`'s.
 TEST_F(PropertiesTags, TrueLengthOfAVbrFileWithoutHeader) {
     test::TempDir work;
