@@ -556,7 +556,7 @@ TEST_F(PropertiesTags, TrueLengthOfAVbrFileWithoutHeader) {
     properties([&](frmProperties& d) { EXPECT_EQ(d.txtLength, durationText(decoded.seconds)); });
 }
 
-// An edit made through one list shows at once in the other list's row of the same song.
+// An edit made through one list shows at once in the other list's row of the same song, either way.
 TEST_F(PropertiesTags, BothListsFollowTheEdit) {
     form.settings.useTag = true;
     makeSong({"Rich", 3, 0, 512, kRich, "", true});
@@ -566,16 +566,22 @@ TEST_F(PropertiesTags, BothListsFollowTheEdit) {
     SongRow* upper = row(form.songview, "song");
     ASSERT_TRUE(lower && upper);
     ASSERT_EQ(upper->subItem(1), "Old Artist");
-    focus(Pane::songview);
-    form.songview.setCurrent(upper);
-    form.songview.setSelected(upper, true);
-    properties([&](frmProperties& d) {
-        d.tagField_Change(Field::Artist, "New Artist");
-        d.cmdOK_Click();
-    });
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
-    EXPECT_EQ(upper->subItem(1), "New Artist");
-    EXPECT_EQ(lower->subItem(2), "New Artist");
+    for (const bool fromLower : {false, true}) {
+        const std::string artist = fromLower ? "Lower Artist" : "Upper Artist";
+        ListView& list = fromLower ? form.songview2 : form.songview;
+        focus(fromLower ? Pane::songview2 : Pane::songview);
+        list.setCurrent(fromLower ? lower : upper);
+        list.setSelected(fromLower ? lower : upper, true);
+        platform.propertiesShown = 0;
+        properties([&](frmProperties& d) {
+            d.tagField_Change(Field::Artist, artist);
+            d.cmdOK_Click();
+        });
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        EXPECT_EQ(upper->subItem(1), artist);
+        EXPECT_EQ(lower->subItem(2), artist);
+        EXPECT_EQ(lower->subItem(1), "001") << "the row keeps its number";
+    }
 }
 
 } // namespace
