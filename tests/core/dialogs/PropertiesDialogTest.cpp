@@ -274,6 +274,7 @@ TEST(PropertiesDialog, EveryTagEditCounts) {
     const std::vector<std::function<void(frmProperties&)>> edits{
         [](frmProperties& d) { d.tagField_Change(Field::Name, "x"); },
         [](frmProperties& d) { d.tagField_Change(Field::Year, "2001"); },
+        [](frmProperties& d) { d.tagField_Change(Field::Track, "7"); },
         [](frmProperties& d) { d.comboGenre_Change("Jaz"); },
         [](frmProperties& d) { d.comboGenre_Click(3); },
         [](frmProperties& d) { d.Check1_Click(true); },
@@ -363,6 +364,28 @@ TEST(PropertiesDialog, NewTagIsWrittenAndTheRowRefreshed) {
     EXPECT_EQ(lib.form.songview.find(row->key()), row);
     EXPECT_EQ(scrolls.positions, std::vector<int>{1});
     observing.disconnect();
+}
+
+// A song with an ID3v1.1 tag alone shows its track byte in the Track field; a new number is written there,
+// and an emptied field leaves no track, the comment keeping its text.
+TEST(PropertiesDialog, TrackOfAnId3v1Tag) {
+    for (const char* typed : {"9", ""}) {
+        Library lib;
+        const sample::Mp3Tag tag = aTag();
+        const std::string path = lib.song("", "tagged", &tag);
+        lib.inSongview("", "tagged");
+        lib.properties([&](frmProperties& d) {
+            EXPECT_EQ(d.txtTrack2, "3");
+            d.tagField_Change(Field::Track, typed);
+            d.cmdOK_Click();
+        });
+        EXPECT_TRUE(lib.platform.boxes.empty());
+        const TagInfo written = tagOf(path);
+        EXPECT_EQ(written.track, *typed ? 9 : 0);
+        EXPECT_EQ(written.comment, "first take");
+        EXPECT_EQ(written.title, "Blue");
+        EXPECT_EQ(fs::file_size(path), kAudio + 128);
+    }
 }
 
 // Import takes the file name and the General tab's artist and album, and the genre named like the category
