@@ -459,11 +459,13 @@ TEST_F(DialogsTest, PropertiesDialogOfASong) {
         p->tabs()->setCurrentIndex(1);
         EXPECT_FALSE(p->includeTag()->isChecked());
         EXPECT_FALSE(p->field("txtName2")->isEnabled());
+        EXPECT_FALSE(p->field("txtTrack2")->isEnabled());
         EXPECT_FALSE(p->importButton()->isEnabled());
         EXPECT_EQ(p->genreBox()->currentText(), "Classic Rock");
         EXPECT_EQ(p->field("txtBitrate")->text(), "128kbps");
         QTest::keyClick(p->includeTag(), Qt::Key_Space);
         EXPECT_TRUE(p->field("txtName2")->isEnabled());
+        EXPECT_TRUE(p->field("txtTrack2")->isEnabled());
         QTest::keyClicks(p->field("txtYear2"), "199912");
         EXPECT_EQ(p->field("txtYear2")->text(), "1999");
         QTest::mouseClick(p->importButton(), Qt::LeftButton);
