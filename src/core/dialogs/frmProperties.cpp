@@ -128,6 +128,7 @@ void frmProperties::fillSong() {
     hasId3v2_ = v2Read || startsWithId3v2(file);
     Check1 = hasId3v1_;
     tagGenre_ = hasId3v1_ ? tag.genre : kNoGenre;
+    id3v1Track_ = hasId3v1_ ? tag.track : 0;
     if (v2Read) {
         showId3v2(v2);
     } else if (hasId3v1_) {
@@ -318,7 +319,8 @@ void frmProperties::saveTags(const std::string& file) {
         ask(artist, Id3v1Field::Artist);
         ask(album, Id3v1Field::Album);
         ask(year, Id3v1Field::Year);
-        ask(comment, Id3v1Field::Comment);
+        // A track number added or removed moves the comment's end, so the comment is written anew then.
+        ask(comment || (hasId3v1_ && (v1.track > 0) != (id3v1Track_ > 0)), Id3v1Field::Comment);
         static constexpr const char* kLabels[] = {"Name", "Artist", "Album", "Year", "Comments"};
         for (const Id3v1Field field : check)
             if (const auto refused = id3v1Unstorable(v1, {field})) {

@@ -132,6 +132,7 @@ private:
     ListView* list_ = nullptr;
     int tagGenre_ = 255; // the ID3v1 tag's own number, kept for a text that names no genre
     bool hasId3v1_ = false;
+    int id3v1Track_ = 0;
     bool hasId3v2_ = false;
     // The song's file as the dialog read it, and the tag fields as the dialog showed them then.
     std::optional<FileIdentity> fileRead_;

@@ -545,6 +545,26 @@ TEST_F(PropertiesTags, UntouchedId3v1FieldsKeepTheirBytes) {
     EXPECT_EQ(v1.artist, "New Artist");
 }
 
+// A track number added to an ID3v1.0 tag cuts into its comment, which must then be written anew: a
+// comment the tag cannot hold so is named, and nothing is written.
+TEST_F(PropertiesTags, TrackAddedRewritesTheComment) {
+    std::string block = "TAG" + std::string(30, ' ') + std::string(30, ' ') + std::string(30, ' ') + "2015" +
+                        "\xD0\xA7\xD0\xB0\xD0\xB9" + std::string(24, ' ') + '\x08';
+    ASSERT_EQ(block.size(), 128u);
+    spit(path, lameAudio() + block);
+    showSong();
+    const std::string before = slurp(path);
+    properties([&](frmProperties& d) {
+        EXPECT_EQ(d.txtTrack2, "");
+        d.tagField_Change(Field::Track, "5");
+        d.cmdOK_Click();
+    });
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"The Comments field holds the character '\u0427', which an "
+                                       "ID3v1 tag cannot hold.  Nothing was changed."});
+    EXPECT_TRUE(slurp(path) == before);
+}
+
 // A VBR file without a VBR header shows the True Length a decoder plays, `mpg123 -t`'s.
 TEST_F(PropertiesTags, TrueLengthOfAVbrFileWithoutHeader) {
     test::TempDir work;
