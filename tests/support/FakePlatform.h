@@ -66,6 +66,8 @@ public:
     std::vector<Box> boxes;
     std::deque<MsgResult> answers;
     MsgResult defaultAnswer = MsgResult::Yes;
+    // An empty queue answers each question as Return alone would, with the box's default button.
+    bool answerWithReturn = false;
     int busyDepth = 0;
     int doEventsCalls = 0;
     std::string separator = ",";
@@ -119,6 +121,8 @@ public:
         return editorResult;
     }
     bool trashWorks = true;
+    // Files the trash refuses even while it works, as one on a volume without a trash folder.
+    std::set<std::string> trashRefuses;
     std::vector<std::string> trashed;
     bool moveToTrash(const std::string& path) override;
     // What Copy put on the desktop's clipboard, in order; empty while nothing was.
