@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "platform/AppError.h"
+#include "platform/FolderPath.h"
 #include "shell/AppFiles.h"
 #include "shell/IniFile.h"
 #include "shell/SettingValues.h"
@@ -83,8 +84,10 @@ bool Form1::Form_Load() {
     // Every song's length is divided by the bitrate: 0 would put up an error box for each song.
     if (settings.bitRate <= 0)
         settings.bitRate = 112;
-    settings.musicFilesDir = readSetting("Options", "Songs Directory", defaultSongsFolder(platform));
-    settings.playlistDir = readSetting("Options", "Playlist Directory", home + "/Playlists");
+    const std::string songs = defaultSongsFolder(platform);
+    settings.musicFilesDir = folderSetting(readSetting("Options", "Songs Directory", songs), songs);
+    const std::string lists = home + "/Playlists";
+    settings.playlistDir = folderSetting(readSetting("Options", "Playlist Directory", lists), lists);
     settings.useShortFilenames = booleanSetting(readSetting("Options", "Use ShortFilenames", "false"));
     // A song rename the last run was stopped in the middle of: the tree is built from the files as it left
     // them.
@@ -124,8 +127,9 @@ void Form1::Form_Unload() {
     file.setValue("Options", "Caption", window.caption);
     file.setValue("Window", "MiddleX", std::to_string(panes.songview2.left - kGap));
     file.setValue("Window", "MiddleY", std::to_string(panes.playlistview.top - kGap));
-    file.setValue("Options", "Songs Directory", settings.musicFilesDir);
-    file.setValue("Options", "Playlist Directory", settings.playlistDir);
+    // The root is written as "/": an empty value reads as no folder set.
+    file.setValue("Options", "Songs Directory", folderPath(settings.musicFilesDir));
+    file.setValue("Options", "Playlist Directory", folderPath(settings.playlistDir));
     file.setValue("Options", "Use ShortFilenames", booleanText(settings.useShortFilenames));
     if (window.state != WindowState::Minimized)
         file.setValue("Window", "WindowState", std::to_string(static_cast<int>(window.state)));

@@ -2,6 +2,7 @@
 
 #include "FakePlatform.h"
 #include "TempDir.h"
+#include "shell/SettingValues.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,53 @@ TEST_F(Startup, SettingsWinOverTheDesktopsMusicFolder) {
     writeFile(ini(), "[Options]\nSongs Directory=/srv/songs\n");
     auto form = load();
     EXPECT_EQ(form->settings.musicFilesDir, "/srv/songs");
+}
+
+namespace {
+
+struct EmptyFolderCase {
+    const char* what;
+    const char* options; // the [Options] lines after Setup
+};
+
+inline void PrintTo(const EmptyFolderCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class EmptyFolders : public Startup, public testing::WithParamInterface<EmptyFolderCase> {};
+
+} // namespace
+
+// An empty or blank folder line, as an older version wrote for the root, means no folder set: the start
+// uses the default folders, never the root of the machine.
+TEST_P(EmptyFolders, MeanTheDefaultFolders) {
+    const EmptyFolderCase& c = GetParam();
+    writeFile(ini(), std::string("[Options]\r\nSetup=Yes\r\n") + c.options);
+    auto form = load();
+    EXPECT_EQ(form->settings.musicFilesDir, home + "/Music");
+    EXPECT_EQ(form->settings.playlistDir, home + "/Playlists");
+    EXPECT_EQ(form->songview.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmptyFolders,
+    testing::Values(EmptyFolderCase{"BothEmpty", "Songs Directory=\r\nPlaylist Directory=\r\n"},
+                    EmptyFolderCase{"BothBlank", "Songs Directory=   \r\nPlaylist Directory=\t\r\n"},
+                    EmptyFolderCase{"EmptyAtTheEnd", "Playlist Directory=\r\nSongs Directory="}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+// The root as songs or playlist folder is written as "/" and reads back as the root; an empty line would
+// read as no folder set.
+TEST_F(Startup, RootFolderIsWrittenAsASeparator) {
+    auto form = load();
+    form->settings.musicFilesDir = "";
+    form->settings.playlistDir = "";
+    form->Form_Unload();
+    const std::string text = readFile(ini());
+    EXPECT_NE(text.find("\nSongs Directory=/\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nPlaylist Directory=/\n"), std::string::npos) << text;
+    for (const char* key : {"Songs Directory", "Playlist Directory"})
+        EXPECT_EQ(folderSetting(form->readSetting("Options", key, "unset"), "unset"), "") << key;
 }
 
 // A first start without a settings file uses the defaults and the design geometry, shows the window with
