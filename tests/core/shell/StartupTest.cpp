@@ -162,6 +162,73 @@ TEST_F(Startup, RootFolderIsWrittenAsASeparator) {
         EXPECT_EQ(folderSetting(form->readSetting("Options", key, "unset"), "unset"), "") << key;
 }
 
+namespace {
+
+struct SettingsFileCase {
+    const char* what;
+    std::string text;
+    std::string eol; // the end of the file's lines
+};
+
+inline void PrintTo(const SettingsFileCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SettingsFiles : public Startup, public testing::WithParamInterface<SettingsFileCase> {};
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// Settings files as editors leave them are read whole, a byte-order mark or a last line ended by CR alone
+// included, and a shutdown rewrites them keeping the mark, the one [Options] section and every line it
+// does not write byte for byte; the next start reads the same values.
+TEST_P(SettingsFiles, AreReadWholeAndRewrittenInPlace) {
+    const SettingsFileCase& c = GetParam();
+    writeFile(ini(), c.text);
+    for (int start = 0; start < 2; ++start) {
+        auto form = load();
+        EXPECT_EQ(form->window.caption, "Jazz") << "start " << start;
+        EXPECT_TRUE(form->settings.useShortFilenames) << "start " << start;
+        EXPECT_EQ(platform.optionsShown, 0) << "start " << start;
+        form->Form_Unload();
+        const std::string text = readFile(ini());
+        const std::string first = c.text.substr(0, c.text.find("[Options]") + 9) + c.eol;
+        EXPECT_EQ(text.substr(0, first.size()), first) << text;
+        EXPECT_EQ(occurrences(text, "[Options]"), 1u) << text;
+        EXPECT_EQ(occurrences(text, "\xEF\xBB\xBF"), occurrences(c.text, "\xEF\xBB\xBF")) << text;
+        EXPECT_EQ(occurrences(text, "; typed by hand" + c.eol), 1u) << text;
+        EXPECT_EQ(occurrences(text, "Caption=Jazz" + c.eol), 1u) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsFiles,
+    testing::Values(
+        SettingsFileCase{"MarkAndCrLf",
+                         "\xEF\xBB\xBF[Options]\r\nCaption=Jazz\r\nSetup=Yes\r\n; typed by hand\r\n"
+                         "Use ShortFilenames=True\r\n",
+                         "\r\n"},
+        SettingsFileCase{
+            "MarkAndLf",
+            "\xEF\xBB\xBF[Options]\nCaption=Jazz\nSetup=Yes\n; typed by hand\nUse ShortFilenames=1\n", "\n"},
+        SettingsFileCase{
+            "LoneCrAtTheEnd",
+            "[Options]\r\nCaption=Jazz\r\nSetup=Yes\r\n; typed by hand\r\nUse ShortFilenames=True\r", "\r\n"},
+        SettingsFileCase{
+            "MarkAndLoneCrAtTheEnd",
+            "\xEF\xBB\xBF[Options]\nCaption=Jazz\nSetup=Yes\n; typed by hand\nUse ShortFilenames=True\r",
+            "\n"},
+        SettingsFileCase{"CrOnly",
+                         "[Options]\rCaption=Jazz\rSetup=Yes\r; typed by hand\rUse ShortFilenames=True\r",
+                         "\r"}),
+    [](const auto& param) { return std::string(param.param.what); });
+
 // A first start without a settings file uses the defaults and the design geometry, shows the window with
 // the panes hidden under "Loading...", then shows the panes and opens the options dialog; it writes
 // nothing.
