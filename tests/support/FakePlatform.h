@@ -75,6 +75,9 @@ public:
     std::string programDir = "/dev/null/program";
     std::string configDir = "/dev/null/config";
     bool otherInstance = false;
+    // The screens' areas in twips; none: the placement is not checked.
+    std::vector<Rect> screenAreas;
+    std::vector<Rect> screens() override { return screenAreas; }
     int activations = 0;
     int aboutShown = 0;
     int closeRequests = 0;

@@ -6,6 +6,7 @@
 #include "shell/IniFile.h"
 #include "shell/SettingValues.h"
 #include "shell/Settings.h"
+#include "shell/WindowPlacement.h"
 
 #include <cmath>
 #include <limits>
@@ -70,6 +71,13 @@ bool Form1::Form_Load() {
     window.top = readBound(settingsPath, "Top", window.top);
     window.width = readBound(settingsPath, "Width", window.width);
     window.height = readBound(settingsPath, "Height", window.height);
+    // Bounds saved on a screen that is gone, or on a larger one, are brought whole onto a screen there is.
+    const WindowBounds placed = placeOnScreens({window.left, window.top, window.width, window.height},
+                                               windowHost.screens(), WindowModel::kMinimumSize);
+    window.left = placed.left;
+    window.top = placed.top;
+    window.width = placed.width;
+    window.height = placed.height;
     window.changed();
 
     windowHost.showMainWindow();

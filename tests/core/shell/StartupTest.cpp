@@ -229,6 +229,26 @@ INSTANTIATE_TEST_SUITE_P(
                          "\r"}),
     [](const auto& param) { return std::string(param.param.what); });
 
+// Bounds saved on a screen that is gone open whole on the screen there is, in the normal state and as the
+// bounds a maximised window is restored to, and the next shutdown saves them so.
+TEST_F(Startup, BoundsFromAGoneScreenOpenOnTheScreenThereIs) {
+    platform.screenAreas = {Rect{0, 0, 19200, 14400}};
+    for (const char* state : {"0", "2"}) {
+        writeFile(ini(), std::string("[Options]\nSetup=Yes\n[Window]\nWindowState=") + state +
+                             "\nLeft=40000\nTop=-3000\nWidth=9000\nHeight=30000\n");
+        auto form = load();
+        EXPECT_EQ(form->window.left, 10200) << state;
+        EXPECT_EQ(form->window.top, 0) << state;
+        EXPECT_EQ(form->window.width, 9000) << state;
+        EXPECT_EQ(form->window.height, 14400) << state;
+        form->window.state = WindowState::Normal;
+        form->Form_Unload();
+        const std::string text = readFile(ini());
+        for (const char* line : {"\nLeft=10200\n", "\nTop=0\n", "\nWidth=9000\n", "\nHeight=14400\n"})
+            EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
+}
+
 // A first start without a settings file uses the defaults and the design geometry, shows the window with
 // the panes hidden under "Loading...", then shows the panes and opens the options dialog; it writes
 // nothing.
