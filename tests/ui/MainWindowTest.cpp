@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 
@@ -215,6 +216,7 @@ struct ScreenCase {
     const char* name;
     const char* window; // the [Window] keys saved on another screen
     bool sizeKept;      // whether the saved size fits the screen there is
+    int middleX = 0;    // the saved split, kept in proportion to the width; 0 when none is saved
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) {
@@ -239,6 +241,9 @@ TEST_P(ScreenPlacementTest, OpensWholeOnTheScreenThereIs) {
     if (c.sizeKept) {
         EXPECT_EQ(window.frameGeometry().size(), QSize(600, 500));
     }
+    if (c.middleX != 0) {
+        EXPECT_EQ(form.panes.playlistview.width, std::lround(c.middleX * form.window.width / 57600));
+    }
     const QRect client = window.client()->rect();
     for (const QWidget* pane :
          {static_cast<const QWidget*>(window.songview()), static_cast<const QWidget*>(window.playlistview()),
@@ -255,9 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"RightOfTheScreen", "Left=40000\r\nTop=1500\r\nWidth=9000\r\nHeight=7500\r\n", true},
         ScreenCase{"AboveAndLeft", "Left=-30000\r\nTop=-20000\r\nWidth=9000\r\nHeight=7500\r\n", true},
         ScreenCase{"LargerScreenAndSplit",
-                   "MiddleX=50000\r\nMiddleY=26000\r\nLeft=30000\r\nTop=0\r\nWidth=57600\r\n"
+                   "MiddleX=20000\r\nMiddleY=10000\r\nLeft=30000\r\nTop=0\r\nWidth=57600\r\n"
                    "Height=30000\r\n",
-                   false},
+                   false, 20000},
         ScreenCase{"ATinyCornerFarAway", "Left=99000\r\nTop=99000\r\nWidth=705\r\nHeight=330\r\n", false}),
     [](const ::testing::TestParamInfo<ScreenCase>& p) { return std::string(p.param.name); });
 

@@ -72,12 +72,27 @@ bool Form1::Form_Load() {
     window.width = readBound(settingsPath, "Width", window.width);
     window.height = readBound(settingsPath, "Height", window.height);
     // Bounds saved on a screen that is gone, or on a larger one, are brought whole onto a screen there is.
-    const WindowBounds placed = placeOnScreens({window.left, window.top, window.width, window.height},
-                                               windowHost.screens(), WindowModel::kMinimumSize);
+    const WindowBounds saved{window.left, window.top, window.width, window.height};
+    const WindowBounds placed = placeOnScreens(saved, windowHost.screens(), WindowModel::kMinimumSize);
     window.left = placed.left;
     window.top = placed.top;
     window.width = placed.width;
     window.height = placed.height;
+    // A window made smaller to fit keeps its split in proportion, not pressed against the far edge; the
+    // fit below still keeps it within reach.
+    if (window.state == WindowState::Normal && (placed.width < saved.width || placed.height < saved.height)) {
+        const auto scaled = [](int split, double now, double before) {
+            return now < before && before > 0 ? static_cast<int>(std::lround(split * (now / before))) : split;
+        };
+        const int sx = scaled(x, placed.width, saved.width);
+        const int sy = scaled(y, placed.height, saved.height);
+        panes.songview2.top = sy + kGap;
+        panes.songview2.left = sx + m + kGap;
+        if (sx >= 0)
+            panes.playlistview.width = sx;
+        panes.playlistview.top = sy + kGap;
+        panes.changed();
+    }
     window.changed();
 
     windowHost.showMainWindow();

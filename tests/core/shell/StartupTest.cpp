@@ -696,6 +696,22 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"OverflowInASmallWindow", 92, 52, "2147483647", "-2147483648", 880, 225}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A window saved on a larger screen and made smaller to fit the screen there is keeps its split in
+// proportion: a third of the width, four tenths of the height here.
+TEST_F(SplitStart, SplitFromALargerScreenKeepsItsShare) {
+    platform.screenAreas = {Rect{0, 0, 19200, 12000}};
+    writeFile(ini(), "[Options]\nSetup=Yes\n[Window]\nMiddleX=20000\nMiddleY=10000\nLeft=0\nTop=0\n"
+                     "Width=57600\nHeight=30000\n");
+    auto form = loadIn(1280, 780);
+    EXPECT_EQ(form->window.width, 19200);
+    EXPECT_EQ(form->window.height, 12000);
+    EXPECT_EQ(form->panes.playlistview.width, 6667);
+    EXPECT_EQ(form->panes.songview2.left, 6697);
+    EXPECT_EQ(form->panes.songview.height, 4000);
+    EXPECT_EQ(form->panes.playlistview.top, 4030);
+    expectReachable(*form);
+}
+
 // A window that opens minimised fits the saved split at its first restore; after that, the split is the
 // user's again: a window shrunk and widened back keeps it.
 TEST_F(SplitStart, MinimisedWindowFitsAtRestoreOnly) {
