@@ -12,7 +12,7 @@ MsgResult FakePlatform::messageBox(const std::string& text, MsgButtons buttons, 
     if (buttons == MsgButtons::Ok)
         return MsgResult::Ok;
     if (answers.empty())
-        return defaultAnswer;
+        return answerWithReturn ? returnAnswer(buttons) : defaultAnswer;
     MsgResult answer = answers.front();
     answers.pop_front();
     return answer;
@@ -107,7 +107,7 @@ int FakePlatform::shellOpen(const std::string& verb, const std::string& file) {
 }
 
 bool FakePlatform::moveToTrash(const std::string& path) {
-    if (!trashWorks)
+    if (!trashWorks || trashRefuses.count(path) != 0)
         return false;
     trashed.push_back(path);
     // The trash takes the file away from its folder, as the desktop's would.

@@ -66,6 +66,8 @@ public:
     std::vector<Box> boxes;
     std::deque<MsgResult> answers;
     MsgResult defaultAnswer = MsgResult::Yes;
+    // An empty queue answers each question as Return alone would, with the box's default button.
+    bool answerWithReturn = false;
     int busyDepth = 0;
     int doEventsCalls = 0;
     std::string separator = ",";
@@ -73,6 +75,9 @@ public:
     std::string programDir = "/dev/null/program";
     std::string configDir = "/dev/null/config";
     bool otherInstance = false;
+    // The screens' areas in twips; none: the placement is not checked.
+    std::vector<Rect> screenAreas;
+    std::vector<Rect> screens() override { return screenAreas; }
     int activations = 0;
     int aboutShown = 0;
     int closeRequests = 0;
@@ -119,6 +124,8 @@ public:
         return editorResult;
     }
     bool trashWorks = true;
+    // Files the trash refuses even while it works, as one on a volume without a trash folder.
+    std::set<std::string> trashRefuses;
     std::vector<std::string> trashed;
     bool moveToTrash(const std::string& path) override;
     // What Copy put on the desktop's clipboard, in order; empty while nothing was.

@@ -14,10 +14,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
+#include <ostream>
 
 using tunedeck::Form1;
 using tunedeck::MenuItem;
@@ -208,6 +211,60 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"HorizontalToTheBottom", false, 2000}, DragCase{"VerticalRight", true, 120},
                       DragCase{"VerticalToTheLeft", true, -2000}, DragCase{"VerticalToTheRight", true, 2000}),
     [](const ::testing::TestParamInfo<DragCase>& p) { return std::string(p.param.name); });
+
+struct ScreenCase {
+    const char* name;
+    const char* window; // the [Window] keys saved on another screen
+    bool sizeKept;      // whether the saved size fits the screen there is
+    int middleX = 0;    // the saved split, kept in proportion to the width; 0 when none is saved
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScreenPlacementTest : public MainWindowTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+// A window saved on a screen that is gone, or on a larger one, opens whole on the offscreen platform's
+// screen, its split fitted to the client area it then has, with every pane inside it.
+TEST_P(ScreenPlacementTest, OpensWholeOnTheScreenThereIs) {
+    const ScreenCase& c = GetParam();
+    tunedeck::test::writeFile(form.settingsPath,
+                              std::string("[Options]\r\nSetup=Yes\r\n[Window]\r\n") + c.window);
+    load();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    EXPECT_TRUE(area.contains(window.frameGeometry()))
+        << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+    if (c.sizeKept) {
+        EXPECT_EQ(window.frameGeometry().size(), QSize(600, 500));
+    }
+    if (c.middleX != 0) {
+        EXPECT_EQ(form.panes.playlistview.width, std::lround(c.middleX * form.window.width / 57600));
+    }
+    const QRect client = window.client()->rect();
+    for (const QWidget* pane :
+         {static_cast<const QWidget*>(window.songview()), static_cast<const QWidget*>(window.playlistview()),
+          static_cast<const QWidget*>(window.songview2())}) {
+        EXPECT_FALSE(pane->geometry().isEmpty());
+        EXPECT_TRUE(client.contains(pane->geometry())) << pane->objectName().toStdString();
+    }
+    expectPanesAsTheCoreLaysThemOut();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenPlacementTest,
+    ::testing::Values(
+        ScreenCase{"RightOfTheScreen", "Left=40000\r\nTop=1500\r\nWidth=9000\r\nHeight=7500\r\n", true},
+        ScreenCase{"AboveAndLeft", "Left=-30000\r\nTop=-20000\r\nWidth=9000\r\nHeight=7500\r\n", true},
+        ScreenCase{"LargerScreenAndSplit",
+                   "MiddleX=20000\r\nMiddleY=10000\r\nLeft=30000\r\nTop=0\r\nWidth=57600\r\n"
+                   "Height=30000\r\n",
+                   false, 20000},
+        ScreenCase{"ATinyCornerFarAway", "Left=99000\r\nTop=99000\r\nWidth=705\r\nHeight=330\r\n", false}),
+    [](const ::testing::TestParamInfo<ScreenCase>& p) { return std::string(p.param.name); });
 
 // Status panel texts, panel 1's width and the caption follow the core's models.
 TEST_F(MainWindowTest, StatusBarAndCaptionFollowTheCore) {

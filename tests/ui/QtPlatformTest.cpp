@@ -136,12 +136,15 @@ TEST_F(QtPlatformTest, MessageBoxShowsTheTextAndAnswersWithTheButton) {
     EXPECT_EQ(buttons, 1);
 }
 
-// Return alone answers an ordinary question Yes, and No for a question whose Yes cannot be taken back.
+// Return alone answers an ordinary question Yes, and No for a question whose Yes cannot be taken back,
+// asked for one file or for a batch.
 TEST_F(QtPlatformTest, ReturnAnswersTheDefaultButton) {
     const struct {
         MsgButtons buttons;
         MsgResult answer;
-    } cases[] = {{MsgButtons::YesNo, MsgResult::Yes}, {MsgButtons::YesNoDefaultNo, MsgResult::No}};
+    } cases[] = {{MsgButtons::YesNo, MsgResult::Yes},
+                 {MsgButtons::YesNoDefaultNo, MsgResult::No},
+                 {MsgButtons::YesToAllNoCancel, MsgResult::No}};
     for (const auto& c : cases) {
         QTimer::singleShot(0, [] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -149,6 +152,33 @@ TEST_F(QtPlatformTest, ReturnAnswersTheDefaultButton) {
             QTest::keyClick(box, Qt::Key_Return);
         });
         EXPECT_EQ(platform.messageBox("Save it again?", c.buttons, MsgIcon::Question, "Tunedeck"), c.answer);
+    }
+}
+
+// The batch question offers Yes to all, No and Cancel, each answering as itself; Escape cancels.
+TEST_F(QtPlatformTest, BatchQuestionAnswersWithEachButton) {
+    const struct {
+        QMessageBox::StandardButton button; // NoButton: Escape
+        MsgResult answer;
+    } cases[] = {{QMessageBox::YesToAll, MsgResult::YesToAll},
+                 {QMessageBox::No, MsgResult::No},
+                 {QMessageBox::Cancel, MsgResult::Cancel},
+                 {QMessageBox::NoButton, MsgResult::Cancel}};
+    for (const auto& c : cases) {
+        int buttons = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            buttons = static_cast<int>(box->buttons().size());
+            if (c.button == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(c.button)->click();
+        });
+        EXPECT_EQ(platform.messageBox("These 2 songs cannot be moved to the trash. Delete them permanently?",
+                                      MsgButtons::YesToAllNoCancel, MsgIcon::Exclamation, "Tunedeck"),
+                  c.answer);
+        EXPECT_EQ(buttons, 3);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "TempDir.h"
 #include "UiFolders.h"
 #include "app/MainWindow.h"
+#include "desktop/ScreenTwips.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -27,6 +28,10 @@ public:
         FakePlatform::closeMainWindow();
         if (window)
             window->close();
+    }
+    // The offscreen platform's screens, as the program sees them.
+    std::vector<tunedeck::Rect> screens() override {
+        return screenAreas.empty() ? screenAreasInTwips(twipsPerPixelX(), twipsPerPixelY()) : screenAreas;
     }
     void doEvents() override {
         FakePlatform::doEvents();

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <unordered_set>
+#include <utility>
 
 namespace tunedeck {
 
@@ -21,8 +22,11 @@ std::string shownPlaylistName(const TreeNode* shown, const ListView& songview2, 
     return node ? node->text : std::string();
 }
 
-bool confirm(Platform& platform, const std::string& text, const std::string& title) {
-    return platform.messageBox(text, MsgButtons::YesNo, MsgIcon::Question, title) == MsgResult::Yes;
+// Deleting goes to the trash, which gives the file back; removing rows from a playlist rewrites it, and
+// nothing gives those lines back, so Return alone must not answer that question Yes.
+bool confirm(Platform& platform, const std::string& text, const std::string& title,
+             MsgButtons buttons = MsgButtons::YesNo) {
+    return platform.messageBox(text, buttons, MsgIcon::Question, title) == MsgResult::Yes;
 }
 
 } // namespace
@@ -66,11 +70,26 @@ void Form1::deleteSongs(const std::vector<SongRow*>& rows) {
     // Rows whose files are gone leave the list even when a later file refuses to go.
     std::unordered_set<const SongRow*> done;
     try {
+        // Every file the trash takes goes first; those it refuses are then asked about in one question,
+        // so that a folder without a trash puts up one box for the batch, not one a song.
+        std::vector<std::pair<SongRow*, std::string>> refused;
         for (SongRow* row : rows) {
-            const std::string path = catalogue.songFileName(*row);
-            if (Catalogue::fileExists(path) && !discardFile(platform, path))
-                continue;
-            done.insert(row);
+            std::string path = catalogue.songFileName(*row);
+            if (!Catalogue::fileExists(path) || platform.moveToTrash(path))
+                done.insert(row);
+            else
+                refused.emplace_back(row, std::move(path));
+        }
+        bool forGood = false;
+        if (refused.size() == 1)
+            forGood = confirmDeleteForGood(platform, refused.front().second);
+        else if (refused.size() > 1)
+            forGood = confirmDeleteAllForGood(platform, static_cast<int>(refused.size()));
+        if (forGood) {
+            for (const auto& [row, path] : refused) {
+                unlinkFile(path);
+                done.insert(row);
+            }
         }
     } catch (...) {
         songview.removeIf([&](const SongRow& r) { return done.count(&r) != 0; });
@@ -88,7 +107,8 @@ void Form1::removeFromPlaylist(const std::vector<SongRow*>& rows) {
                                             "' from your Playlist '" + playlist + "'?"
                                       : "Are you sure you want to remove these " + std::to_string(n) +
                                             " songs from your Playlist '" + playlist + "'?";
-    if (!confirm(platform, prompt, n == 1 ? "Confirm Song Remove" : "Confirm Multiple Song Remove"))
+    if (!confirm(platform, prompt, n == 1 ? "Confirm Song Remove" : "Confirm Multiple Song Remove",
+                 MsgButtons::YesNoDefaultNo))
         return;
     const std::unordered_set<const SongRow*> gone(rows.begin(), rows.end());
     songview2.removeIf([&](const SongRow& r) { return gone.count(&r) != 0; });

@@ -9,15 +9,30 @@
 
 namespace tunedeck {
 
+bool confirmDeleteForGood(Platform& platform, const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return platform.messageBox("'" + name + "' cannot be moved to the trash. Delete it permanently?",
+                               MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation, kAppTitle) == MsgResult::Yes;
+}
+
+bool confirmDeleteAllForGood(Platform& platform, int count) {
+    return platform.messageBox("These " + std::to_string(count) +
+                                   " songs cannot be moved to the trash. Delete them permanently?",
+                               MsgButtons::YesToAllNoCancel, MsgIcon::Exclamation,
+                               kAppTitle) == MsgResult::YesToAll;
+}
+
+void unlinkFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0)
+        throw AppError::fromErrno(errno);
+}
+
 bool discardFile(Platform& platform, const std::string& path) {
     if (platform.moveToTrash(path))
         return true;
-    const std::string name = path.substr(path.rfind('/') + 1);
-    if (platform.messageBox("'" + name + "' cannot be moved to the trash. Delete it permanently?",
-                            MsgButtons::YesNo, MsgIcon::Exclamation, kAppTitle) != MsgResult::Yes)
+    if (!confirmDeleteForGood(platform, path))
         return false;
-    if (::unlink(path.c_str()) != 0)
-        throw AppError::fromErrno(errno);
+    unlinkFile(path);
     return true;
 }
 

@@ -14,9 +14,24 @@ class frmOptions;
 class frmProperties;
 
 // YesNoDefaultNo: a question whose Yes cannot be taken back; Return alone must not answer it Yes.
-enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
+// YesToAllNoCancel: the same question asked once for a batch; Return answers No there too.
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo, YesToAllNoCancel };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
-enum class MsgResult { Ok, Yes, No };
+enum class MsgResult { Ok, Yes, No, YesToAll, Cancel };
+
+// The answer Return alone gives, the box's default button: a front end and the tests' fake agree on it.
+constexpr MsgResult returnAnswer(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+        return MsgResult::Yes;
+    case MsgButtons::YesNoDefaultNo:
+    case MsgButtons::YesToAllNoCancel:
+        break;
+    }
+    return MsgResult::No;
+}
 
 // The result codes of a hand-off to the desktop. The handlers read them by number, as the program always
 // has: above kLastFailure the application started.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "models/Pane.h"
+#include "models/PaneGeometry.h"
 
 #include <string>
+#include <vector>
 
 namespace tunedeck {
 
@@ -21,6 +23,8 @@ public:
     // Screen factors for pixel/twip conversion.
     virtual double twipsPerPixelX() = 0;
     virtual double twipsPerPixelY() = 0;
+    // The screens' areas a window may take (panels left out), in twips; none when not known.
+    virtual std::vector<Rect> screens() = 0;
 
     // Shows the main window (not modal) as the window model places it.
     virtual void showMainWindow() = 0;
@@ -44,14 +48,16 @@ public:
     virtual bool labelEditOpen() = 0;
 };
 
-// A window that is never on screen: no other copy runs, 15 twips to the pixel, and showing, closing,
-// focus, edits and the pop-up do nothing. The fake of the tests and the benchmarks' host start from here.
+// A window that is never on screen: no other copy runs, 15 twips to the pixel, no screens, and showing,
+// closing, focus, edits and the pop-up do nothing. The fake of the tests and the benchmarks' host start from
+// here.
 class NullWindowHost : public WindowHost {
 public:
     bool otherInstanceRunning(const std::string& /*settingsPath*/) override { return false; }
     void activateOtherInstance() override {}
     double twipsPerPixelX() override { return 15; }
     double twipsPerPixelY() override { return 15; }
+    std::vector<Rect> screens() override { return {}; }
     void showMainWindow() override {}
     void closeMainWindow() override {}
     void setFocus(Pane /*pane*/) override {}

@@ -72,18 +72,33 @@ IniFile IniFile::load(const std::string& path) {
 
 IniFile IniFile::parse(std::string_view text) {
     IniFile file;
+    // An editor's byte-order mark would otherwise make the first section header a line of text.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (text.substr(0, kBom.size()) == kBom) {
+        file.bom_ = std::string(kBom);
+        text.remove_prefix(kBom.size());
+    }
+    // A file saved with CR alone between its lines.
+    const char breakChar = text.find('\n') == std::string_view::npos ? '\r' : '\n';
     while (!text.empty()) {
-        const std::size_t lf = text.find('\n');
+        const std::size_t at = text.find(breakChar);
         Line line;
-        if (lf == std::string_view::npos) {
-            line.text = std::string(text);
+        if (at == std::string_view::npos) {
+            // A CR that ends the file ends its last line; the value before it must not carry it.
+            const bool cr = text.back() == '\r';
+            line.text = std::string(text.substr(0, cr ? text.size() - 1 : text.size()));
+            line.end = cr ? "\r" : "";
             text = {};
+        } else if (breakChar == '\r') {
+            line.text = std::string(text.substr(0, at));
+            line.end = "\r";
+            text.remove_prefix(at + 1);
         } else {
             // Only the one CR that makes CR LF is part of the end: a CR run keeps the rest as text.
-            const bool crlf = lf > 0 && text[lf - 1] == '\r';
-            line.text = std::string(text.substr(0, crlf ? lf - 1 : lf));
+            const bool crlf = at > 0 && text[at - 1] == '\r';
+            line.text = std::string(text.substr(0, crlf ? at - 1 : at));
             line.end = crlf ? "\r\n" : "\n";
-            text.remove_prefix(lf + 1);
+            text.remove_prefix(at + 1);
         }
         file.lines_.push_back(std::move(line));
     }
@@ -148,13 +163,19 @@ void IniFile::setValue(const std::string& section, const std::string& key, const
 }
 
 void IniFile::insertLine(std::size_t at, std::string text) {
-    if (at == lines_.size() && !lines_.empty() && lines_.back().end.empty())
-        lines_.back().end = eol_;
+    if (at == lines_.size() && !lines_.empty()) {
+        std::string& end = lines_.back().end;
+        if (end.empty())
+            end = eol_;
+        // A CR alone would join the new line to this one where lines end at LF: it becomes CR LF.
+        else if (end == "\r" && eol_ != "\r")
+            end = "\r\n";
+    }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), eol_});
 }
 
 std::string IniFile::text() const {
-    std::string out;
+    std::string out = bom_;
     for (const Line& line : lines_) {
         out += line.text;
         out += line.end;

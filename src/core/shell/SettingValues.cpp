@@ -152,4 +152,12 @@ std::string cutAndTrim(std::string_view text, std::size_t count) {
     return std::string(trimBlanks(text.substr(0, i)));
 }
 
+std::string folderSetting(std::string_view text, const std::string& def) {
+    if (text.empty())
+        return def;
+    if (text.find_first_not_of('/') == std::string_view::npos)
+        return {};
+    return std::string(text);
+}
+
 } // namespace tunedeck

@@ -25,6 +25,11 @@ std::string booleanText(bool value);
 // Decimal with "." before a fraction and none for a whole number (1392, 1392.5), whatever the locale.
 std::string numberText(double value);
 
+// A songs or playlist folder as read: an empty value names no folder, so the default's stands (never the
+// root, which walks the whole machine); the root is stored as "/" and comes back in the folders' own form,
+// "". Any other text is used as read.
+std::string folderSetting(std::string_view text, const std::string& def);
+
 // The first `count` characters (UTF-8 code points) of the text, with blanks around them removed.
 std::string cutAndTrim(std::string_view text, std::size_t count);
 

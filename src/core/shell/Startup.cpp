@@ -1,10 +1,12 @@
 #include "Form1.h"
 
 #include "platform/AppError.h"
+#include "platform/FolderPath.h"
 #include "shell/AppFiles.h"
 #include "shell/IniFile.h"
 #include "shell/SettingValues.h"
 #include "shell/Settings.h"
+#include "shell/WindowPlacement.h"
 
 #include <cmath>
 #include <limits>
@@ -69,6 +71,28 @@ bool Form1::Form_Load() {
     window.top = readBound(settingsPath, "Top", window.top);
     window.width = readBound(settingsPath, "Width", window.width);
     window.height = readBound(settingsPath, "Height", window.height);
+    // Bounds saved on a screen that is gone, or on a larger one, are brought whole onto a screen there is.
+    const WindowBounds saved{window.left, window.top, window.width, window.height};
+    const WindowBounds placed = placeOnScreens(saved, windowHost.screens(), WindowModel::kMinimumSize);
+    window.left = placed.left;
+    window.top = placed.top;
+    window.width = placed.width;
+    window.height = placed.height;
+    // A window made smaller to fit keeps its split in proportion, not pressed against the far edge; the
+    // fit below still keeps it within reach.
+    if (window.state == WindowState::Normal && (placed.width < saved.width || placed.height < saved.height)) {
+        const auto scaled = [](int split, double now, double before) {
+            return now < before && before > 0 ? static_cast<int>(std::lround(split * (now / before))) : split;
+        };
+        const int sx = scaled(x, placed.width, saved.width);
+        const int sy = scaled(y, placed.height, saved.height);
+        panes.songview2.top = sy + kGap;
+        panes.songview2.left = sx + m + kGap;
+        if (sx >= 0)
+            panes.playlistview.width = sx;
+        panes.playlistview.top = sy + kGap;
+        panes.changed();
+    }
     window.changed();
 
     windowHost.showMainWindow();
@@ -83,8 +107,10 @@ bool Form1::Form_Load() {
     // Every song's length is divided by the bitrate: 0 would put up an error box for each song.
     if (settings.bitRate <= 0)
         settings.bitRate = 112;
-    settings.musicFilesDir = readSetting("Options", "Songs Directory", defaultSongsFolder(platform));
-    settings.playlistDir = readSetting("Options", "Playlist Directory", home + "/Playlists");
+    const std::string songs = defaultSongsFolder(platform);
+    settings.musicFilesDir = folderSetting(readSetting("Options", "Songs Directory", songs), songs);
+    const std::string lists = home + "/Playlists";
+    settings.playlistDir = folderSetting(readSetting("Options", "Playlist Directory", lists), lists);
     settings.useShortFilenames = booleanSetting(readSetting("Options", "Use ShortFilenames", "false"));
     // A song rename the last run was stopped in the middle of: the tree is built from the files as it left
     // them.
@@ -124,8 +150,9 @@ void Form1::Form_Unload() {
     file.setValue("Options", "Caption", window.caption);
     file.setValue("Window", "MiddleX", std::to_string(panes.songview2.left - kGap));
     file.setValue("Window", "MiddleY", std::to_string(panes.playlistview.top - kGap));
-    file.setValue("Options", "Songs Directory", settings.musicFilesDir);
-    file.setValue("Options", "Playlist Directory", settings.playlistDir);
+    // The root is written as "/": an empty value reads as no folder set.
+    file.setValue("Options", "Songs Directory", folderPath(settings.musicFilesDir));
+    file.setValue("Options", "Playlist Directory", folderPath(settings.playlistDir));
     file.setValue("Options", "Use ShortFilenames", booleanText(settings.useShortFilenames));
     if (window.state != WindowState::Minimized)
         file.setValue("Window", "WindowState", std::to_string(static_cast<int>(window.state)));

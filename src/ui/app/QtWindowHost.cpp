@@ -32,6 +32,10 @@ double QtWindowHost::twipsPerPixelY() {
     return screenTwipsPerPixelY();
 }
 
+std::vector<tunedeck::Rect> QtWindowHost::screens() {
+    return screenAreasInTwips(twipsPerPixelX(), twipsPerPixelY());
+}
+
 void QtWindowHost::showMainWindow() {
     if (window_)
         window_->showFromModel();

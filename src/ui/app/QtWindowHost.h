@@ -23,6 +23,7 @@ public:
     void activateOtherInstance() override;
     double twipsPerPixelX() override;
     double twipsPerPixelY() override;
+    std::vector<tunedeck::Rect> screens() override;
     void showMainWindow() override;
     void closeMainWindow() override;
     void setFocus(tunedeck::Pane pane) override;

@@ -74,20 +74,33 @@ MsgResult QtPlatform::messageBox(const std::string& text, MsgButtons buttons, Ms
                                  const std::string& title) {
     QString body = QString::fromStdString(text);
     body.replace('\r', '\n');
-    const QMessageBox::StandardButtons choice =
-        buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes | QMessageBox::No;
+    QMessageBox::StandardButtons choice = QMessageBox::Yes | QMessageBox::No;
+    if (buttons == MsgButtons::Ok)
+        choice = QMessageBox::Ok;
+    else if (buttons == MsgButtons::YesToAllNoCancel)
+        choice = QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Cancel;
     QWidget* owner = window_ && window_->isVisible() ? window_ : nullptr;
     QMessageBox box(qtIcon(icon), QString::fromStdString(title), body, choice, owner);
     // Names come from the file system: "<b>" in a song's name is part of the name, not markup.
     box.setTextFormat(Qt::PlainText);
     if (buttons != MsgButtons::Ok) {
-        box.setDefaultButton(buttons == MsgButtons::YesNo ? QMessageBox::Yes : QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
+        box.setDefaultButton(returnAnswer(buttons) == MsgResult::Yes ? QMessageBox::Yes : QMessageBox::No);
+        box.setEscapeButton(buttons == MsgButtons::YesToAllNoCancel ? QMessageBox::Cancel : QMessageBox::No);
     }
     const int answer = box.exec();
-    if (buttons == MsgButtons::Ok)
+    switch (answer) {
+    case QMessageBox::Ok:
         return MsgResult::Ok;
-    return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::YesToAll:
+        return MsgResult::YesToAll;
+    case QMessageBox::Cancel:
+        return MsgResult::Cancel;
+    default:
+        break;
+    }
+    return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
 }
 
 void QtPlatform::setBusy(bool busy) {

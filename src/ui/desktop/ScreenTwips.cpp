@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cmath>
+
 namespace {
 
 double logicalDpi(bool horizontal) {
@@ -20,4 +22,17 @@ double screenTwipsPerPixelX() {
 
 double screenTwipsPerPixelY() {
     return 1440.0 / logicalDpi(false);
+}
+
+std::vector<tunedeck::Rect> screenAreasInTwips(double twipsPerPixelX, double twipsPerPixelY) {
+    std::vector<tunedeck::Rect> areas;
+    const auto twips = [](int pixels, double factor) {
+        return static_cast<int>(std::lround(pixels * factor));
+    };
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->availableGeometry();
+        areas.push_back({twips(r.x(), twipsPerPixelX), twips(r.y(), twipsPerPixelY),
+                         twips(r.width(), twipsPerPixelX), twips(r.height(), twipsPerPixelY)});
+    }
+    return areas;
 }

@@ -33,11 +33,13 @@ struct ConfirmCase {
     std::vector<std::string> selected; // rows of the pane's list; empty for the tree
     const char* title;
     const char* prompt;
+    MsgButtons buttons; // the trash gives a deleted file back; nothing gives removed lines back
 };
 
 class DeleteConfirmation : public Deleting, public ::testing::WithParamInterface<ConfirmCase> {};
 
-// Every case asks its own question under its own title, and No changes nothing on disk or on screen.
+// Every case asks its own question under its own title, a removal with No as its default, and No changes
+// nothing on disk or on screen.
 TEST_P(DeleteConfirmation, AsksAndNoChangesNothing) {
     const ConfirmCase& c = GetParam();
     focus(c.pane);
@@ -56,7 +58,7 @@ TEST_P(DeleteConfirmation, AsksAndNoChangesNothing) {
     EXPECT_EQ(platform.boxes[0].text, c.prompt);
     EXPECT_EQ(platform.boxes[0].title, c.title);
     EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Question);
-    EXPECT_EQ(platform.boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(platform.boxes[0].buttons, c.buttons);
     EXPECT_EQ(readFile(party), before);
     EXPECT_EQ(form.songview.count(), 5);
     EXPECT_EQ(form.songview2.count(), 5);
@@ -68,29 +70,36 @@ TEST_P(DeleteConfirmation, AsksAndNoChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeleteConfirmation,
-    ::testing::Values(
-        ConfirmCase{"Playlist",
-                    Pane::playlistview,
-                    {},
-                    "Confirm Playlist Delete",
-                    "Are you sure you want to delete the playlist 'Party'?"},
-        ConfirmCase{
-            "OneSong", Pane::songview, {"B"}, "Confirm Song Delete", "Are you sure you want to delete 'B'?"},
-        ConfirmCase{"Songs",
-                    Pane::songview,
-                    {"B", "D"},
-                    "Confirm Multiple Song Delete",
-                    "Are you sure you want to delete these 2 songs?"},
-        ConfirmCase{"OneRow",
-                    Pane::songview2,
-                    {"C"},
-                    "Confirm Song Remove",
-                    "Are you sure you want to remove 'C' from your Playlist 'Party'?"},
-        ConfirmCase{"Rows",
-                    Pane::songview2,
-                    {"A", "C", "E"},
-                    "Confirm Multiple Song Remove",
-                    "Are you sure you want to remove these 3 songs from your Playlist 'Party'?"}),
+    ::testing::Values(ConfirmCase{"Playlist",
+                                  Pane::playlistview,
+                                  {},
+                                  "Confirm Playlist Delete",
+                                  "Are you sure you want to delete the playlist 'Party'?",
+                                  MsgButtons::YesNo},
+                      ConfirmCase{"OneSong",
+                                  Pane::songview,
+                                  {"B"},
+                                  "Confirm Song Delete",
+                                  "Are you sure you want to delete 'B'?",
+                                  MsgButtons::YesNo},
+                      ConfirmCase{"Songs",
+                                  Pane::songview,
+                                  {"B", "D"},
+                                  "Confirm Multiple Song Delete",
+                                  "Are you sure you want to delete these 2 songs?",
+                                  MsgButtons::YesNo},
+                      ConfirmCase{"OneRow",
+                                  Pane::songview2,
+                                  {"C"},
+                                  "Confirm Song Remove",
+                                  "Are you sure you want to remove 'C' from your Playlist 'Party'?",
+                                  MsgButtons::YesNoDefaultNo},
+                      ConfirmCase{"Rows",
+                                  Pane::songview2,
+                                  {"A", "C", "E"},
+                                  "Confirm Multiple Song Remove",
+                                  "Are you sure you want to remove these 3 songs from your Playlist 'Party'?",
+                                  MsgButtons::YesNoDefaultNo}),
     [](const auto& param) { return std::string(param.param.label); });
 
 // Deleting songs takes their files to the trash and their rows out of songview; playlists keep their lines.
@@ -117,37 +126,40 @@ struct TrashRefusalCase {
     const char* label;
     Pane pane;
     std::vector<std::string> selected; // songs of songview; empty for the shown playlist in the tree
-    std::vector<MsgResult> answers;    // to "cannot be moved to the trash", one per file
-    std::vector<std::string> kept;     // files (by shown name) that must still be there
+    std::vector<std::string> refused;  // of those, the ones the trash refuses; empty: it refuses every one
+    MsgResult answer;                  // to the one "cannot be moved to the trash" question
+    const char* question;              // that question
+    MsgButtons buttons;
+    std::vector<std::string> kept; // files (by shown name) that must still be there
 };
 
 class TrashRefusal : public Deleting, public ::testing::WithParamInterface<TrashRefusalCase> {};
 
-// Where the trash cannot take a file, the user is asked, file by file, before it is deleted for good; No
-// keeps that file with its row or node, Yes deletes it.
-TEST_P(TrashRefusal, AsksBeforeDeletingForGood) {
+// Where the trash cannot take files, the user is asked once, for the one file or for the whole batch,
+// before they are deleted for good, with No as the default; only Yes (Yes to all) deletes them, and the
+// files the trash took are gone with their rows whatever the answer.
+TEST_P(TrashRefusal, AsksOnceBeforeDeletingForGood) {
     const TrashRefusalCase& c = GetParam();
-    platform.trashWorks = false;
+    const bool playlistCase = c.pane == Pane::playlistview;
+    const std::vector<std::string> files = playlistCase ? std::vector<std::string>{"Party"} : c.selected;
+    if (c.refused.empty())
+        platform.trashWorks = false;
+    for (const std::string& name : c.refused)
+        platform.trashRefuses.insert(music + "/Rock/" + name + ".mp3");
     focus(c.pane);
     form.songview.clearSelection();
     for (const std::string& name : c.selected)
         form.songview.setSelected(row(form.songview, name), true);
-    platform.answers = {MsgResult::Yes};
-    platform.answers.insert(platform.answers.end(), c.answers.begin(), c.answers.end());
-    const bool playlistCase = c.pane == Pane::playlistview;
-    const std::vector<std::string> files = playlistCase ? std::vector<std::string>{"Party"} : c.selected;
+    platform.answers = {MsgResult::Yes, c.answer};
 
     form.itemdelete_Click();
 
-    ASSERT_EQ(platform.boxes.size(), 1 + files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const FakePlatform::Box& box = platform.boxes[1 + i];
-        const std::string file = files[i] + (playlistCase ? ".m3u" : ".mp3");
-        EXPECT_EQ(box.text, "'" + file + "' cannot be moved to the trash. Delete it permanently?");
-        EXPECT_EQ(box.buttons, MsgButtons::YesNo);
-        EXPECT_EQ(box.icon, MsgIcon::Exclamation);
-        EXPECT_EQ(box.title, "Tunedeck");
-    }
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    const FakePlatform::Box& box = platform.boxes[1];
+    EXPECT_EQ(box.text, c.question);
+    EXPECT_EQ(box.buttons, c.buttons);
+    EXPECT_EQ(box.icon, MsgIcon::Exclamation);
+    EXPECT_EQ(box.title, "Tunedeck");
     const std::vector<std::string> rows = names(form.songview);
     for (const std::string& name : files) {
         const bool kept = std::find(c.kept.begin(), c.kept.end(), name) != c.kept.end();
@@ -167,16 +179,112 @@ TEST_P(TrashRefusal, AsksBeforeDeletingForGood) {
     EXPECT_EQ(rows.size(), 5 - songsGone);
 }
 
+constexpr const char* kOneC = "'C.mp3' cannot be moved to the trash. Delete it permanently?";
+constexpr const char* kThree = "These 3 songs cannot be moved to the trash. Delete them permanently?";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrashRefusal,
     ::testing::Values(
-        TrashRefusalCase{"SongYes", Pane::songview, {"C"}, {MsgResult::Yes}, {}},
-        TrashRefusalCase{"SongNo", Pane::songview, {"C"}, {MsgResult::No}, {"C"}},
         TrashRefusalCase{
-            "SongsNoThenYes", Pane::songview, {"B", "D"}, {MsgResult::No, MsgResult::Yes}, {"B"}},
-        TrashRefusalCase{"PlaylistYes", Pane::playlistview, {}, {MsgResult::Yes}, {}},
-        TrashRefusalCase{"PlaylistNo", Pane::playlistview, {}, {MsgResult::No}, {"Party"}}),
+            "SongYes", Pane::songview, {"C"}, {}, MsgResult::Yes, kOneC, MsgButtons::YesNoDefaultNo, {}},
+        TrashRefusalCase{
+            "SongNo", Pane::songview, {"C"}, {}, MsgResult::No, kOneC, MsgButtons::YesNoDefaultNo, {"C"}},
+        TrashRefusalCase{"SongsYesToAll",
+                         Pane::songview,
+                         {"B", "C", "D"},
+                         {},
+                         MsgResult::YesToAll,
+                         kThree,
+                         MsgButtons::YesToAllNoCancel,
+                         {}},
+        TrashRefusalCase{"SongsNo",
+                         Pane::songview,
+                         {"B", "C", "D"},
+                         {},
+                         MsgResult::No,
+                         kThree,
+                         MsgButtons::YesToAllNoCancel,
+                         {"B", "C", "D"}},
+        TrashRefusalCase{"SongsCancel",
+                         Pane::songview,
+                         {"B", "C", "D"},
+                         {},
+                         MsgResult::Cancel,
+                         kThree,
+                         MsgButtons::YesToAllNoCancel,
+                         {"B", "C", "D"}},
+        // The trash takes two of three: the one it refuses is asked about alone, by name.
+        TrashRefusalCase{"OneOfThreeNo",
+                         Pane::songview,
+                         {"B", "C", "D"},
+                         {"C"},
+                         MsgResult::No,
+                         kOneC,
+                         MsgButtons::YesNoDefaultNo,
+                         {"C"}},
+        TrashRefusalCase{"PlaylistYes",
+                         Pane::playlistview,
+                         {},
+                         {},
+                         MsgResult::Yes,
+                         "'Party.m3u' cannot be moved to the trash. Delete it permanently?",
+                         MsgButtons::YesNoDefaultNo,
+                         {}},
+        TrashRefusalCase{"PlaylistNo",
+                         Pane::playlistview,
+                         {},
+                         {},
+                         MsgResult::No,
+                         "'Party.m3u' cannot be moved to the trash. Delete it permanently?",
+                         MsgButtons::YesNoDefaultNo,
+                         {"Party"}}),
     [](const auto& param) { return std::string(param.param.label); });
+
+struct ReturnCase {
+    const char* label;
+    Pane pane;
+    std::vector<std::string> selected; // rows of the pane's list; empty for the tree
+};
+
+class ReturnAlone : public Deleting, public ::testing::WithParamInterface<ReturnCase> {};
+
+// Delete, Return, Return on a volume without a trash deletes nothing for good, whatever is selected:
+// every file and every playlist line stays.
+TEST_P(ReturnAlone, NeverDeletesForGood) {
+    const ReturnCase& c = GetParam();
+    platform.trashWorks = false;
+    platform.answerWithReturn = true;
+    focus(c.pane);
+    if (c.pane != Pane::playlistview) {
+        ListView& list = c.pane == Pane::songview ? form.songview : form.songview2;
+        list.clearSelection();
+        for (const std::string& name : c.selected)
+            list.setSelected(row(list, name), true);
+    }
+    const std::string before = readFile(party);
+
+    if (c.pane == Pane::songview)
+        form.songview_KeyDown(46);
+    else if (c.pane == Pane::songview2)
+        form.songview2_KeyDown(46);
+    else
+        form.playlistview_KeyDown(46);
+
+    EXPECT_LE(platform.boxes.size(), 2u);
+    for (const char* s : {"A", "B", "C", "D", "E"})
+        EXPECT_TRUE(exists(music + "/Rock/" + s + ".mp3")) << s;
+    EXPECT_EQ(readFile(party), before);
+    EXPECT_EQ(form.songview.count(), 5);
+    EXPECT_EQ(form.songview2.count(), 5);
+    EXPECT_NE(playlistNode("Party"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReturnAlone,
+                         ::testing::Values(ReturnCase{"OneSong", Pane::songview, {"B"}},
+                                           ReturnCase{"AllSongs", Pane::songview, {"A", "B", "C", "D", "E"}},
+                                           ReturnCase{"Playlist", Pane::playlistview, {}},
+                                           ReturnCase{"PlaylistRows", Pane::songview2, {"A", "C"}}),
+                         [](const auto& param) { return std::string(param.param.label); });
 
 // A song whose file has already gone loses its row without complaint.
 TEST_F(Deleting, SongAlreadyGoneLosesItsRow) {

@@ -98,7 +98,7 @@ TEST(RenameNoReplace, NeverReplaces) {
 }
 
 // A file the trash takes goes without a question; one it cannot take is deleted for good only on Yes to
-// the question naming it, and a file that then cannot be unlinked reports errno.
+// the question naming it, whose default is No, and a file that then cannot be unlinked reports errno.
 TEST(DiscardFile, AsksBeforeDeletingForGood) {
     TempDir dir;
     FakePlatform platform;
@@ -116,7 +116,7 @@ TEST(DiscardFile, AsksBeforeDeletingForGood) {
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text,
               "'odd \xff name.mp3' cannot be moved to the trash. Delete it permanently?");
-    EXPECT_EQ(platform.boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(platform.boxes[0].buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(platform.boxes[0].title, "Tunedeck");
 

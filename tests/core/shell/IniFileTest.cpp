@@ -66,7 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FirstSectionWins", "[Options]\nSetup=Yes\n[Options]\nCaption=Late\n", "Options", "Caption",
                  std::nullopt},
         ReadCase{"NoFinalLineEnd", "[Options]\nCaption=Music", "Options", "Caption", "Music"},
-        ReadCase{"EmptyFile", "", "Options", "Caption", std::nullopt}),
+        ReadCase{"EmptyFile", "", "Options", "Caption", std::nullopt},
+        ReadCase{"ByteOrderMark", "\xEF\xBB\xBF[Options]\r\nCaption=Music\r\n", "Options", "Caption",
+                 "Music"},
+        ReadCase{"CrAtTheEnd", "[Options]\r\nSongs Directory=/srv/music\r", "Options", "Songs Directory",
+                 "/srv/music"},
+        ReadCase{"CrOnlyLines", "[Options]\rSetup=Yes\rCaption=Music\r", "Options", "Caption", "Music"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 namespace {
@@ -164,7 +169,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineEndCase{"NoFinalEndOnAChangedLine", "[Options]\r\nSetup=no", "[Options]\r\nSetup=Yes"},
         LineEndCase{"NoFinalEndBeforeAnAddedLine", "[Options]\r\nCaption=x",
                     "[Options]\r\nCaption=x\r\nSetup=Yes\r\n"},
-        LineEndCase{"CrAtTheVeryEnd", "[Window]\nLeft=1\r", "[Window]\nLeft=1\r\n[Options]\nSetup=Yes\n"}),
+        LineEndCase{"CrAtTheVeryEnd", "[Window]\nLeft=1\r", "[Window]\nLeft=1\r\n[Options]\nSetup=Yes\n"},
+        LineEndCase{"CrEndsAChangedLastLine", "[Window]\r\nLeft=1\r\n[Options]\r\nSetup=no\r",
+                    "[Window]\r\nLeft=1\r\n[Options]\r\nSetup=Yes\r"},
+        LineEndCase{"CrEndsTheLineBeforeAnAddedOne", "[Options]\r\nCaption=x\r",
+                    "[Options]\r\nCaption=x\r\nSetup=Yes\r\n"},
+        LineEndCase{"CrOnly", "[Options]\rCaption=x\rSetup=no\r[Window]\rLeft=1\r",
+                    "[Options]\rCaption=x\rSetup=Yes\r[Window]\rLeft=1\r"},
+        LineEndCase{"CrOnlyKeyAdded", "[Options]\rCaption=x\r[Window]\rLeft=1\r",
+                    "[Options]\rCaption=x\rSetup=Yes\r[Window]\rLeft=1\r"},
+        LineEndCase{"ByteOrderMark", "\xEF\xBB\xBF[Options]\r\nSetup=no\r\nCaption=x\r\n",
+                    "\xEF\xBB\xBF[Options]\r\nSetup=Yes\r\nCaption=x\r\n"},
+        LineEndCase{"ByteOrderMarkKeyAdded", "\xEF\xBB\xBF[Options]\nCaption=x\n",
+                    "\xEF\xBB\xBF[Options]\nCaption=x\nSetup=Yes\n"},
+        LineEndCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", "\xEF\xBB\xBF[Options]\nSetup=Yes\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A header cut short and followed by a CR run is no header of that section, before or after rewrites: its

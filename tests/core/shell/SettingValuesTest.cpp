@@ -95,3 +95,27 @@ TEST(SettingValues, CutsToCharactersThenTrims) {
         accents += "\xC3\xA9"; // é
     EXPECT_EQ(cutAndTrim(accents, 254), accents.substr(0, 508));
 }
+
+namespace {
+
+struct FolderCase {
+    const char* text;
+    const char* expected;
+};
+
+class FolderSetting : public testing::TestWithParam<FolderCase> {};
+
+} // namespace
+
+// An empty folder value names no folder and gives the default; only "/" (however many) names the root,
+// kept as ""; any other text stays as read.
+TEST_P(FolderSetting, EmptyIsNotTheRoot) {
+    const FolderCase& c = GetParam();
+    EXPECT_EQ(folderSetting(c.text, "/home/u/Music"), c.expected) << '"' << c.text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderSetting,
+                         testing::Values(FolderCase{"", "/home/u/Music"}, FolderCase{"/", ""},
+                                         FolderCase{"//", ""}, FolderCase{"/srv/music", "/srv/music"},
+                                         FolderCase{"/srv/music/", "/srv/music/"},
+                                         FolderCase{"music", "music"}));

@@ -2,6 +2,7 @@
 
 #include "FakePlatform.h"
 #include "TempDir.h"
+#include "shell/SettingValues.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,140 @@ TEST_F(Startup, SettingsWinOverTheDesktopsMusicFolder) {
     writeFile(ini(), "[Options]\nSongs Directory=/srv/songs\n");
     auto form = load();
     EXPECT_EQ(form->settings.musicFilesDir, "/srv/songs");
+}
+
+namespace {
+
+struct EmptyFolderCase {
+    const char* what;
+    const char* options; // the [Options] lines after Setup
+};
+
+inline void PrintTo(const EmptyFolderCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class EmptyFolders : public Startup, public testing::WithParamInterface<EmptyFolderCase> {};
+
+} // namespace
+
+// An empty or blank folder line, as an older version wrote for the root, means no folder set: the start
+// uses the default folders, never the root of the machine.
+TEST_P(EmptyFolders, MeanTheDefaultFolders) {
+    const EmptyFolderCase& c = GetParam();
+    writeFile(ini(), std::string("[Options]\r\nSetup=Yes\r\n") + c.options);
+    auto form = load();
+    EXPECT_EQ(form->settings.musicFilesDir, home + "/Music");
+    EXPECT_EQ(form->settings.playlistDir, home + "/Playlists");
+    EXPECT_EQ(form->songview.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmptyFolders,
+    testing::Values(EmptyFolderCase{"BothEmpty", "Songs Directory=\r\nPlaylist Directory=\r\n"},
+                    EmptyFolderCase{"BothBlank", "Songs Directory=   \r\nPlaylist Directory=\t\r\n"},
+                    EmptyFolderCase{"EmptyAtTheEnd", "Playlist Directory=\r\nSongs Directory="}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+// The root as songs or playlist folder is written as "/" and reads back as the root; an empty line would
+// read as no folder set.
+TEST_F(Startup, RootFolderIsWrittenAsASeparator) {
+    auto form = load();
+    form->settings.musicFilesDir = "";
+    form->settings.playlistDir = "";
+    form->Form_Unload();
+    const std::string text = readFile(ini());
+    EXPECT_NE(text.find("\nSongs Directory=/\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nPlaylist Directory=/\n"), std::string::npos) << text;
+    for (const char* key : {"Songs Directory", "Playlist Directory"})
+        EXPECT_EQ(folderSetting(form->readSetting("Options", key, "unset"), "unset"), "") << key;
+}
+
+namespace {
+
+struct SettingsFileCase {
+    const char* what;
+    std::string text;
+    std::string eol; // the end of the file's lines
+};
+
+inline void PrintTo(const SettingsFileCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SettingsFiles : public Startup, public testing::WithParamInterface<SettingsFileCase> {};
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// Settings files as editors leave them are read whole, a byte-order mark or a last line ended by CR alone
+// included, and a shutdown rewrites them keeping the mark, the one [Options] section and every line it
+// does not write byte for byte; the next start reads the same values.
+TEST_P(SettingsFiles, AreReadWholeAndRewrittenInPlace) {
+    const SettingsFileCase& c = GetParam();
+    writeFile(ini(), c.text);
+    for (int start = 0; start < 2; ++start) {
+        auto form = load();
+        EXPECT_EQ(form->window.caption, "Jazz") << "start " << start;
+        EXPECT_TRUE(form->settings.useShortFilenames) << "start " << start;
+        EXPECT_EQ(platform.optionsShown, 0) << "start " << start;
+        form->Form_Unload();
+        const std::string text = readFile(ini());
+        const std::string first = c.text.substr(0, c.text.find("[Options]") + 9) + c.eol;
+        EXPECT_EQ(text.substr(0, first.size()), first) << text;
+        EXPECT_EQ(occurrences(text, "[Options]"), 1u) << text;
+        EXPECT_EQ(occurrences(text, "\xEF\xBB\xBF"), occurrences(c.text, "\xEF\xBB\xBF")) << text;
+        EXPECT_EQ(occurrences(text, "; typed by hand" + c.eol), 1u) << text;
+        EXPECT_EQ(occurrences(text, "Caption=Jazz" + c.eol), 1u) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsFiles,
+    testing::Values(
+        SettingsFileCase{"MarkAndCrLf",
+                         "\xEF\xBB\xBF[Options]\r\nCaption=Jazz\r\nSetup=Yes\r\n; typed by hand\r\n"
+                         "Use ShortFilenames=True\r\n",
+                         "\r\n"},
+        SettingsFileCase{
+            "MarkAndLf",
+            "\xEF\xBB\xBF[Options]\nCaption=Jazz\nSetup=Yes\n; typed by hand\nUse ShortFilenames=1\n", "\n"},
+        SettingsFileCase{
+            "LoneCrAtTheEnd",
+            "[Options]\r\nCaption=Jazz\r\nSetup=Yes\r\n; typed by hand\r\nUse ShortFilenames=True\r", "\r\n"},
+        SettingsFileCase{
+            "MarkAndLoneCrAtTheEnd",
+            "\xEF\xBB\xBF[Options]\nCaption=Jazz\nSetup=Yes\n; typed by hand\nUse ShortFilenames=True\r",
+            "\n"},
+        SettingsFileCase{"CrOnly",
+                         "[Options]\rCaption=Jazz\rSetup=Yes\r; typed by hand\rUse ShortFilenames=True\r",
+                         "\r"}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+// Bounds saved on a screen that is gone open whole on the screen there is, in the normal state and as the
+// bounds a maximised window is restored to, and the next shutdown saves them so.
+TEST_F(Startup, BoundsFromAGoneScreenOpenOnTheScreenThereIs) {
+    platform.screenAreas = {Rect{0, 0, 19200, 14400}};
+    for (const char* state : {"0", "2"}) {
+        writeFile(ini(), std::string("[Options]\nSetup=Yes\n[Window]\nWindowState=") + state +
+                             "\nLeft=40000\nTop=-3000\nWidth=9000\nHeight=30000\n");
+        auto form = load();
+        EXPECT_EQ(form->window.left, 10200) << state;
+        EXPECT_EQ(form->window.top, 0) << state;
+        EXPECT_EQ(form->window.width, 9000) << state;
+        EXPECT_EQ(form->window.height, 14400) << state;
+        form->window.state = WindowState::Normal;
+        form->Form_Unload();
+        const std::string text = readFile(ini());
+        for (const char* line : {"\nLeft=10200\n", "\nTop=0\n", "\nWidth=9000\n", "\nHeight=14400\n"})
+            EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
 }
 
 // A first start without a settings file uses the defaults and the design geometry, shows the window with
@@ -560,6 +695,22 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"JustPastTheLayoutLimit", 600, 420, "536870912", "-536870912", 2172, 2472},
                     SplitCase{"OverflowInASmallWindow", 92, 52, "2147483647", "-2147483648", 880, 225}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A window saved on a larger screen and made smaller to fit the screen there is keeps its split in
+// proportion: a third of the width, four tenths of the height here.
+TEST_F(SplitStart, SplitFromALargerScreenKeepsItsShare) {
+    platform.screenAreas = {Rect{0, 0, 19200, 12000}};
+    writeFile(ini(), "[Options]\nSetup=Yes\n[Window]\nMiddleX=20000\nMiddleY=10000\nLeft=0\nTop=0\n"
+                     "Width=57600\nHeight=30000\n");
+    auto form = loadIn(1280, 780);
+    EXPECT_EQ(form->window.width, 19200);
+    EXPECT_EQ(form->window.height, 12000);
+    EXPECT_EQ(form->panes.playlistview.width, 6667);
+    EXPECT_EQ(form->panes.songview2.left, 6697);
+    EXPECT_EQ(form->panes.songview.height, 4000);
+    EXPECT_EQ(form->panes.playlistview.top, 4030);
+    expectReachable(*form);
+}
 
 // A window that opens minimised fits the saved split at its first restore; after that, the split is the
 // user's again: a window shrunk and widened back keeps it.
