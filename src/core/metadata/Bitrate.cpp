@@ -84,6 +84,11 @@ bool parseHeader(const unsigned char* p, Frame& f, bool freeFormat = false) {
     return f.length > 4;
 }
 
+// The bytes a frame's padding bit adds.
+int padBytes(const Frame& f) {
+    return f.padding ? (f.layer == 1 ? 4 : 1) : 0;
+}
+
 // A following header belongs to the same stream when it keeps version, layer and sample rate.
 bool sameStream(const Frame& a, const Frame& b) {
     return a.version == b.version && a.layer == b.layer && a.sampleRate == b.sampleRate;
@@ -199,10 +204,17 @@ long long findFrameIn(FileBytes& file, long long from, long long end, std::size_
         if (next + 4 > end && next != end)
             continue;
         bool confirmed = true;
+        Frame before = found;
         for (int k = 0; k < 2 && confirmed && next + 4 <= end; ++k) {
             Frame following;
             confirmed = headerAt(next, following) && sameStream(found, following);
+            // An encoder (shine at 32 kHz) flags frames as padded that it does not pad.
+            if (!confirmed && before.padding && before.bitrate != 0) {
+                next -= padBytes(before);
+                confirmed = headerAt(next, following) && sameStream(found, following);
+            }
             next += following.length;
+            before = following;
         }
         if (confirmed)
             return at;
@@ -365,6 +377,7 @@ Count countFrames(FileBytes& file, long long at, long long end, const Frame& fir
     Count count;
     constexpr std::size_t kWindow = 256 * 1024;
     long long pos = at;
+    bool unpaddedStream = false; // its padding bit has been seen to lie
     while (pos + 4 <= end) {
         const std::string_view window =
             file.at(pos, static_cast<std::size_t>(std::min<long long>(kWindow, end - pos)));
@@ -378,8 +391,21 @@ Count countFrames(FileBytes& file, long long at, long long end, const Frame& fir
                 break;
             }
             long long length = f.length;
-            if (f.bitrate == 0)
-                length = freeLength + (f.padding ? (f.layer == 1 ? 4 : 1) : 0);
+            if (f.bitrate == 0) {
+                length = freeLength + padBytes(f);
+            } else if (f.padding) {
+                // A padding bit that lies: the next header stands where the frame would end unpadded.
+                const auto here = i + static_cast<std::size_t>(length);
+                const auto unpadded = here - static_cast<std::size_t>(padBytes(f));
+                Frame next;
+                if (here + 4 <= window.size() && !follows(p + here, first, next) &&
+                    follows(p + unpadded, first, next)) {
+                    length -= padBytes(f);
+                    unpaddedStream = true;
+                } else if (unpaddedStream && pos + static_cast<long long>(unpadded) == end) {
+                    length -= padBytes(f); // its last frame, whole
+                }
+            }
             if (pos + static_cast<long long>(i) + length > end)
                 return count; // cut short: a decoder stops before it
             ++count.frames;
@@ -407,18 +433,18 @@ long long findFreeFormat(FileBytes& file, long long start, long long end, Frame&
         return -1;
     const std::string window(file.at(start, kSearch + 8192));
     const auto* p = reinterpret_cast<const unsigned char*>(window.data());
-    for (std::size_t i = 0; i + 4 <= std::min(window.size(), kSearch); ++i) {
+    // A real stream's first header is the first tried; junk of such headers is given up on soon, since
+    // each costs a look through 8 KiB.
+    int tries = 32;
+    for (std::size_t i = 0; i + 4 <= std::min(window.size(), kSearch) && tries > 0; ++i) {
         if (p[i] == 0xFF && parseHeader(p + i, frame, true) && frame.bitrate == 0) {
             freeLength = freeFormatLength(window, i, frame);
             if (freeLength > 0)
                 return start + static_cast<long long>(i);
+            --tries;
         }
     }
     return -1;
-}
-
-int padBytes(const Frame& f) {
-    return f.padding ? (f.layer == 1 ? 4 : 1) : 0;
 }
 
 } // namespace

@@ -252,6 +252,19 @@ TEST(TrueLengths, WalkTotalMatchesTheDecoder) {
     EXPECT_NEAR(ours, theirs, theirs / 100);
 }
 
+// Frames flagged as padded that are not, as shine writes them at 32 kHz, are read by the spacing of their
+// headers, as ffmpeg plays them.
+TEST(TrueLengths, PaddingBitThatLies) {
+    test::TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    spit(path, mp3::frames("\xFF\xFB\x7A\x04", 432, 200)); // 96 kbit/s at 32 kHz, padding bit set
+    for (const AudioInfo& info : {measureAudio(path, 1), detectAudio(path, 1)}) {
+        EXPECT_TRUE(info.fromFrames);
+        EXPECT_EQ(info.bitrate, 96);
+        EXPECT_NEAR(info.seconds, 200 * 1152 / 32000.0, 1e-9);
+    }
+}
+
 // A file without any frame keeps the guess from the default bitrate, in both reads.
 TEST(TrueLengths, NoFrameUsesTheDefaultBitrate) {
     test::TempDir dir;
