@@ -84,6 +84,11 @@ bool parseHeader(const unsigned char* p, Frame& f, bool freeFormat = false) {
     return f.length > 4;
 }
 
+// The bytes a frame's padding bit adds.
+int padBytes(const Frame& f) {
+    return f.padding ? (f.layer == 1 ? 4 : 1) : 0;
+}
+
 // A following header belongs to the same stream when it keeps version, layer and sample rate.
 bool sameStream(const Frame& a, const Frame& b) {
     return a.version == b.version && a.layer == b.layer && a.sampleRate == b.sampleRate;
@@ -97,33 +102,41 @@ std::uint32_t be32(std::string_view s, std::size_t at) {
 }
 
 // What a Xing/Info or VBRI header in the first frame says of the stream: its frames (0 when it gives no
-// count) and bytes (0 when it gives none).
+// count), bytes (0 when it gives none) and table of contents.
 struct VbrHeader {
     std::uint32_t frames = 0;
     std::uint32_t bytes = 0;
     bool present = false; // the frame is the header's, not sound
+    // Where each hundredth of the playing time starts, in 256ths of the bytes; empty when not given.
+    std::string_view toc;
 };
 
 VbrHeader vbrHeader(const Frame& f, std::string_view frame) {
     VbrHeader h;
     if (f.layer == 3) {
-        // Xing sits after the side information, whose size depends on version and channels.
-        std::size_t at = 4 + (f.crc ? 2 : 0);
-        at += f.version == kMpeg1 ? (f.mono ? 17 : 32) : (f.mono ? 9 : 17);
-        if (frame.size() >= at + 8) {
+        // Xing sits after the side information, whose size depends on version and channels. With a
+        // checksum it is 2 bytes on, though lame writes it where it would be without one.
+        const std::size_t side = f.version == kMpeg1 ? (f.mono ? 17 : 32) : (f.mono ? 9 : 17);
+        for (const std::size_t at : {4 + side + (f.crc ? 2 : 0), 4 + side}) {
+            if (frame.size() < at + 8)
+                continue;
             const std::string_view id = frame.substr(at, 4);
-            if (id == "Xing" || id == "Info") {
-                h.present = true;
-                const std::uint32_t flags = be32(frame, at + 4);
-                std::size_t field = at + 8;
-                if ((flags & 1) != 0 && frame.size() >= field + 4) {
-                    h.frames = be32(frame, field);
-                    field += 4;
-                }
-                if ((flags & 2) != 0 && frame.size() >= field + 4)
-                    h.bytes = be32(frame, field);
-                return h;
+            if (id != "Xing" && id != "Info")
+                continue;
+            h.present = true;
+            const std::uint32_t flags = be32(frame, at + 4);
+            std::size_t field = at + 8;
+            if ((flags & 1) != 0 && frame.size() >= field + 4) {
+                h.frames = be32(frame, field);
+                field += 4;
             }
+            if ((flags & 2) != 0 && frame.size() >= field + 4) {
+                h.bytes = be32(frame, field);
+                field += 4;
+            }
+            if ((flags & 4) != 0 && frame.size() >= field + 100)
+                h.toc = frame.substr(field, 100);
+            return h;
         }
     }
     // VBRI: a fixed place, 32 bytes past the header.
@@ -136,6 +149,26 @@ VbrHeader vbrHeader(const Frame& f, std::string_view frame) {
     return h;
 }
 
+// The share of the playing time that the first `share` of the stream's bytes hold, by the table of
+// contents: a VBR stream's bytes do not run evenly with time. Without a usable table, `share` itself.
+double timeShare(std::string_view toc, double share) {
+    if (toc.size() != 100)
+        return share;
+    const double target = share * 256;
+    double before = 0;
+    for (int i = 0; i <= 100; ++i) {
+        const double here = i < 100 ? static_cast<unsigned char>(toc[static_cast<std::size_t>(i)]) : 256;
+        if (here < before)
+            return share; // not rising: no table a decoder could use
+        if (here > target) {
+            const double within = here > before ? (target - before) / (here - before) : 0;
+            return std::clamp((i - 1 + within) / 100, 0.0, 1.0);
+        }
+        before = here;
+    }
+    return share;
+}
+
 // Whether the four bytes at `p` start a frame of the stream `first` begins, free format included.
 bool follows(const unsigned char* p, const Frame& first, Frame& next) {
     return parseHeader(p, next, first.length == 0 || first.bitrate == 0) && sameStream(first, next) &&
@@ -143,32 +176,47 @@ bool follows(const unsigned char* p, const Frame& first, Frame& next) {
 }
 
 // Finds the first frame in [from + skip, from + limit) of a window of `size` bytes at `from`; its offset,
-// or -1.
+// or -1. A header counts where the next two follow it at their frames' lengths with the same stream (or
+// the audio ends on the way): junk, a cover or a broken download holds bytes that pass for
+// one header often, and for a header and the next one now and then.
 long long findFrameIn(FileBytes& file, long long from, long long end, std::size_t size, std::size_t skip,
                       Frame& found) {
     // The next-header check reads past the window with `copy`, which leaves the buffer as it is.
     const std::string_view window = file.at(from, size + 4);
     const auto* bytes = reinterpret_cast<const unsigned char*>(window.data());
     const std::size_t limit = std::min<std::size_t>(window.size(), size);
+    auto headerAt = [&](long long pos, Frame& f) {
+        unsigned char head[4];
+        const auto inWindow = static_cast<std::size_t>(pos - from);
+        if (inWindow + 4 <= window.size()) {
+            for (std::size_t k = 0; k < 4; ++k)
+                head[k] = bytes[inWindow + k];
+        } else if (!file.copy(pos, reinterpret_cast<char*>(head), 4)) {
+            return false;
+        }
+        return parseHeader(head, f);
+    };
     for (std::size_t i = skip; i < limit && from + static_cast<long long>(i) + 4 <= end; ++i) {
         if (bytes[i] != 0xFF || !parseHeader(bytes + i, found))
             continue;
         const long long at = from + static_cast<long long>(i);
-        const long long next = at + found.length;
-        if (next == end)
-            return at;
-        if (next + 4 > end)
+        long long next = at + found.length;
+        if (next + 4 > end && next != end)
             continue;
-        unsigned char head[4];
-        const std::size_t inWindow = static_cast<std::size_t>(next - from);
-        if (inWindow + 4 <= window.size()) {
-            for (int k = 0; k < 4; ++k)
-                head[k] = bytes[inWindow + static_cast<std::size_t>(k)];
-        } else if (!file.copy(next, reinterpret_cast<char*>(head), 4)) {
-            continue;
+        bool confirmed = true;
+        Frame before = found;
+        for (int k = 0; k < 2 && confirmed && next + 4 <= end; ++k) {
+            Frame following;
+            confirmed = headerAt(next, following) && sameStream(found, following);
+            // An encoder (shine at 32 kHz) flags frames as padded that it does not pad.
+            if (!confirmed && before.padding && before.bitrate != 0) {
+                next -= padBytes(before);
+                confirmed = headerAt(next, following) && sameStream(found, following);
+            }
+            next += following.length;
+            before = following;
         }
-        Frame following;
-        if (parseHeader(head, following) && sameStream(found, following))
+        if (confirmed)
             return at;
     }
     return -1;
@@ -329,6 +377,7 @@ Count countFrames(FileBytes& file, long long at, long long end, const Frame& fir
     Count count;
     constexpr std::size_t kWindow = 256 * 1024;
     long long pos = at;
+    bool unpaddedStream = false; // its padding bit has been seen to lie
     while (pos + 4 <= end) {
         const std::string_view window =
             file.at(pos, static_cast<std::size_t>(std::min<long long>(kWindow, end - pos)));
@@ -342,8 +391,21 @@ Count countFrames(FileBytes& file, long long at, long long end, const Frame& fir
                 break;
             }
             long long length = f.length;
-            if (f.bitrate == 0)
-                length = freeLength + (f.padding ? (f.layer == 1 ? 4 : 1) : 0);
+            if (f.bitrate == 0) {
+                length = freeLength + padBytes(f);
+            } else if (f.padding) {
+                // A padding bit that lies: the next header stands where the frame would end unpadded.
+                const auto here = i + static_cast<std::size_t>(length);
+                const auto unpadded = here - static_cast<std::size_t>(padBytes(f));
+                Frame next;
+                if (here + 4 <= window.size() && !follows(p + here, first, next) &&
+                    follows(p + unpadded, first, next)) {
+                    length -= padBytes(f);
+                    unpaddedStream = true;
+                } else if (unpaddedStream && pos + static_cast<long long>(unpadded) == end) {
+                    length -= padBytes(f); // its last frame, whole
+                }
+            }
             if (pos + static_cast<long long>(i) + length > end)
                 return count; // cut short: a decoder stops before it
             ++count.frames;
@@ -364,6 +426,27 @@ Count countFrames(FileBytes& file, long long at, long long end, const Frame& fir
     return count;
 }
 
+// Finds the first header of a free-format stream in [start, end), within 64 KiB of `start`, and its
+// frames' unpadded length from their spacing; its offset, or -1.
+long long findFreeFormat(FileBytes& file, long long start, long long end, Frame& frame, int& freeLength) {
+    if (start >= end)
+        return -1;
+    const std::string window(file.at(start, kSearch + 8192));
+    const auto* p = reinterpret_cast<const unsigned char*>(window.data());
+    // A real stream's first header is the first tried; junk of such headers is given up on soon, since
+    // each costs a look through 8 KiB.
+    int tries = 32;
+    for (std::size_t i = 0; i + 4 <= std::min(window.size(), kSearch) && tries > 0; ++i) {
+        if (p[i] == 0xFF && parseHeader(p + i, frame, true) && frame.bitrate == 0) {
+            freeLength = freeFormatLength(window, i, frame);
+            if (freeLength > 0)
+                return start + static_cast<long long>(i);
+            --tries;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 AudioInfo probeAudio(FileBytes& file, int defaultBitrate) {
@@ -372,28 +455,40 @@ AudioInfo probeAudio(FileBytes& file, int defaultBitrate) {
 
     AudioInfo info;
     Frame frame;
-    const long long at = start < end ? findFrame(file, start, end, frame) : -1;
-    if (at < 0)
+    long long at = start < end ? findFrame(file, start, end, frame) : -1;
+    // The bitrate of the frames, a free-format stream's from their length, which no header index names.
+    double rate = frame.bitrate;
+    if (int freeLength = 0; at < 0 && (at = findFreeFormat(file, start, end, frame, freeLength)) >= 0) {
+        rate = static_cast<double>(freeLength) / (frame.layer == 1 ? 4 : 1) * frame.sampleRate /
+               static_cast<double>(lengthFactor(frame.layer, frame.version)) / 1000;
+        frame.length = freeLength + padBytes(frame);
+        frame.bitrate = static_cast<int>(std::lround(rate));
+    }
+    if (at < 0 || rate <= 0)
         return guess(file, defaultBitrate);
     info.fromFrames = true;
     if (const VbrHeader vbr = vbrHeader(frame, file.at(at, static_cast<std::size_t>(frame.length)));
         vbr.frames > 0) {
-        double seconds = static_cast<double>(vbr.frames) * frame.samples / frame.sampleRate;
-        // The header frame carries no sound: the average is over the frames it counts.
-        const long long audio = std::max(0LL, end - at - frame.length);
-        const double average = static_cast<double>(audio) * 8 / 1000 / seconds;
+        const double whole = static_cast<double>(vbr.frames) * frame.samples / frame.sampleRate;
+        // The header's bytes, where it names them, are the stream's as encoded: neither padding after
+        // the audio nor a file cut short changes its average. Either way the header's own frame is left out.
+        const bool named = vbr.bytes > static_cast<std::uint32_t>(frame.length);
+        const long long audio =
+            (named ? vbr.bytes : std::max<long long>(end - at, frame.length)) - frame.length;
+        const double average = static_cast<double>(audio) * 8 / 1000 / whole;
         // A count that makes no bitrate a stream can have is no count.
         if (average >= 0.5 && average <= kMaxAverage) {
-            // A file cut short of the bytes its header names plays for its share of them.
-            if (vbr.bytes > static_cast<std::uint32_t>(frame.length) && end - at < vbr.bytes)
-                seconds *= static_cast<double>(end - at) / vbr.bytes;
+            // A file cut short of the bytes its header names plays for the time those bytes hold.
+            double seconds = whole;
+            if (named && end - at < vbr.bytes)
+                seconds *= timeShare(vbr.toc, static_cast<double>(end - at) / vbr.bytes);
             info.seconds = seconds;
             info.bitrate = static_cast<int>(std::lround(average));
             return info;
         }
     }
     info.bitrate = frame.bitrate;
-    info.seconds = static_cast<double>(end - at) * 8 / 1000 / frame.bitrate;
+    info.seconds = static_cast<double>(end - at) * 8 / 1000 / rate;
     return info;
 }
 
@@ -410,26 +505,15 @@ AudioInfo measureAudio(const std::string& filename, int defaultBitrate) {
     Frame frame;
     long long at = start < end ? findFrame(file, start, end, frame) : -1;
     int freeLength = 0;
-    if (at < 0 && start < end) {
-        // A free-format stream: its first header, and the frames' length from their spacing.
-        const std::string window(file.at(start, kSearch + 8192));
-        const auto* p = reinterpret_cast<const unsigned char*>(window.data());
-        for (std::size_t i = 0; i + 4 <= std::min(window.size(), kSearch) && at < 0; ++i) {
-            if (p[i] == 0xFF && parseHeader(p + i, frame, true) && frame.bitrate == 0) {
-                freeLength = freeFormatLength(window, i, frame);
-                if (freeLength > 0)
-                    at = start + static_cast<long long>(i);
-            }
-        }
-    }
+    if (at < 0)
+        at = findFreeFormat(file, start, end, frame, freeLength);
     if (at < 0)
         return guess(file, defaultBitrate);
 
     AudioInfo info;
     info.fromFrames = true;
     long long from = at;
-    const int firstLength =
-        frame.bitrate != 0 ? frame.length : freeLength + (frame.padding ? (frame.layer == 1 ? 4 : 1) : 0);
+    const int firstLength = frame.bitrate != 0 ? frame.length : freeLength + padBytes(frame);
     const std::string first(file.at(at, static_cast<std::size_t>(firstLength)));
     if (vbrHeader(frame, first).present)
         from = at + firstLength; // the header's own frame is silent, and a decoder skips it

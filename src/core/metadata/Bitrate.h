@@ -14,15 +14,17 @@ struct AudioInfo {
 class FileBytes;
 
 // Reads the first MPEG audio frame: past the ID3v2 tags at the start, within the next 64 KiB, taking a
-// header only where the next header follows at the frame's length (or the audio ends there). MPEG 1, 2
-// and 2.5, Layers I to III. A Xing, Info or VBRI header in that frame gives the frame count, and then the
-// length is frames x samples per frame / sample rate (cut down in proportion when the file holds fewer
-// bytes than the header names) and the bitrate the average over the audio; otherwise the length is the
-// audio's bytes at the frame's bitrate. The audio is the file less its tags: ID3v2 at the start, and
-// ID3v1, APEv2 and Lyrics3 at the end. Without a frame, a file whose second and third bytes are FB 80 or
-// FB 90 is taken as 112 or 128 kbit/s and any other as `defaultBitrate`, with the whole file's bytes at
-// that rate for its length. This reads a few KiB at the start and end of the file, cheap enough for the
-// walk over a library: it reads through the walk's own descriptor.
+// header only where the next two headers follow at their frames' lengths (or the audio ends there), or a
+// free-format header whose frames' spacing holds. MPEG 1, 2 and 2.5, Layers I to III. A Xing, Info or
+// VBRI header in that frame gives the frame count, and then the length is frames x samples per frame /
+// sample rate and the bitrate the header's bytes (or else the audio's) over that time; a file that holds
+// fewer bytes than the header names plays for the time its table of contents gives those bytes (or their
+// share). Otherwise the length is the audio's bytes at the frame's bitrate. The audio is the file less
+// its tags: ID3v2 at the start, and ID3v1, APEv2 and Lyrics3 at the end. Without a frame, a file whose
+// second and third bytes are FB 80 or FB 90 is taken as 112 or 128 kbit/s and any other as
+// `defaultBitrate`, with the whole file's bytes at that rate for its length. This reads a few KiB at the
+// start and end of the usual file, cheap enough for the walk over a library: it reads through the walk's
+// own descriptor.
 // Throws AppError when the file cannot be read.
 AudioInfo probeAudio(FileBytes& file, int defaultBitrate);
 

@@ -42,6 +42,8 @@ enum class Around {
     Lyrics3AndId3v1,  // a Lyrics3 v2 block and an ID3v1 tag at the end
     LastFrameCut,     // the file ends inside its last frame
     CutInHalf,        // half the file gone, though its VBR header counts it whole
+    ZerosAfter,       // zero bytes after the last frame, as a careless cutter leaves them
+    StraySyncsBefore, // junk in which a header and its next one stand by chance
 };
 
 struct LengthCase {
@@ -51,7 +53,9 @@ struct LengthCase {
     bool walkExact = true; // the walk's quick read is within 1% too (not for VBR without a VBR header)
     int bitrate = 0;       // what the count gives, where the stream has one rate
     std::function<std::string()> make = {};
-    bool walkFinds = true; // the walk finds the first frame (not free format, which takes the count)
+    bool walkFinds = true;   // the walk finds the first frame
+    int walkBitrate = 0;     // what the walk's quick read gives, where that is exact
+    bool quietStart = false; // the sound's first half is silence, so a VBR stream's bytes run unevenly
 };
 
 // Junk as a download tool leaves it: text and bytes with FF that start no frame.
@@ -60,6 +64,18 @@ std::string junk() {
     for (int i = 0; i < 60; ++i)
         j += std::string("<html>junk\xFF\x00\x12", 13);
     return j;
+}
+
+// Junk whose bytes hold, by chance, a 32 kbit/s header and a second one at that frame's length, but no
+// third: a broken download's leftovers.
+std::string straySyncs() {
+    std::string pair;
+    for (int k = 0; k < 2; ++k) {
+        std::string f(104, '\x55');
+        f.replace(0, 4, "\xFF\xFB\x10\x00", 4);
+        pair += f;
+    }
+    return junk() + pair + junk();
 }
 
 std::string lyrics3AndId3v1() {
@@ -81,6 +97,12 @@ TEST_P(TrueLengths, MatchTheDecoder) {
         spit(path, c.make());
     } else {
         mp3::writeWav(dir.file("in.wav"), 6.2, 44100, 2);
+        if (c.quietStart) {
+            std::string wav = slurp(dir.file("in.wav"));
+            const std::size_t data = 44;
+            std::fill(wav.begin() + data, wav.begin() + data + (wav.size() - data) / 2, '\0');
+            spit(dir.file("in.wav"), wav);
+        }
         std::vector<std::string> args{"lame", "--quiet", "--nohist"};
         args.insert(args.end(), c.lame.begin(), c.lame.end());
         args.push_back(dir.file("in.wav"));
@@ -88,6 +110,8 @@ TEST_P(TrueLengths, MatchTheDecoder) {
         mp3::runOk(args);
     }
     const std::string made = slurp(path);
+    // The decoder plays stray syncs as frames of their own: the song is what it plays without them.
+    const mp3::Decoded clean = c.around == Around::StraySyncsBefore ? mp3::mpg123(path) : mp3::Decoded{};
     switch (c.around) {
     case Around::Nothing:
         break;
@@ -113,9 +137,15 @@ TEST_P(TrueLengths, MatchTheDecoder) {
     case Around::CutInHalf:
         spit(path, made.substr(0, made.size() / 2));
         break;
+    case Around::ZerosAfter:
+        spit(path, made + std::string(3000, '\0'));
+        break;
+    case Around::StraySyncsBefore:
+        spit(path, straySyncs() + made);
+        break;
     }
 
-    const mp3::Decoded decoded = mp3::mpg123(path);
+    const mp3::Decoded decoded = clean.seconds > 0 ? clean : mp3::mpg123(path);
     ASSERT_GT(decoded.seconds, 0);
     const AudioInfo counted = measureAudio(path, 1);
     EXPECT_TRUE(counted.fromFrames);
@@ -127,6 +157,9 @@ TEST_P(TrueLengths, MatchTheDecoder) {
     EXPECT_EQ(quick.fromFrames, c.walkFinds);
     if (c.walkExact) {
         EXPECT_NEAR(quick.seconds, decoded.seconds, decoded.seconds / 100);
+    }
+    if (c.walkBitrate > 0) {
+        EXPECT_EQ(quick.bitrate, c.walkBitrate);
     }
     // The walk reads through its own descriptor, handing over the end of the file it has read for the
     // ID3v1 tag, and gets the same.
@@ -164,10 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"Mpeg2VbrWithoutHeader", {"-V", "4", "--resample", "22.05", "-t"}, Around::Nothing, false},
         LengthCase{"Mpeg25At8000", {"-b", "8", "--resample", "8"}, Around::Nothing, true, 8},
         LengthCase{"Mpeg25Vbr", {"-V", "5", "--resample", "11.025"}},
+        // The walk finds a free-format stream too, and its bitrate from the spacing of its frames.
         LengthCase{
-            "FreeFormat400", {"--freeformat", "-b", "400", "-t"}, Around::Nothing, false, 400, {}, false},
+            "FreeFormat400", {"--freeformat", "-b", "400", "-t"}, Around::Nothing, true, 400, {}, true, 400},
         LengthCase{
-            "FreeFormatWithInfo", {"--freeformat", "-b", "320"}, Around::Nothing, false, 320, {}, false},
+            "FreeFormatWithInfo", {"--freeformat", "-b", "320"}, Around::Nothing, true, 320, {}, true, 320},
         LengthCase{"JunkBeforeTheFirstFrame", {"-b", "192", "-t"}, Around::JunkBefore, true, 192},
         LengthCase{"TagAndJunkBefore", {"-V", "3", "-t"}, Around::TagAndJunkBefore, false},
         LengthCase{"ApeAtTheEnd", {"-b", "96", "-t"}, Around::Ape, true, 96},
@@ -177,6 +211,17 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"VbrLastFrameCut", {"-V", "2", "-t"}, Around::LastFrameCut, false},
         // The header names twice the bytes the file holds: the decoder plays what is there.
         LengthCase{"VbrCutInHalf", {"-V", "2"}, Around::CutInHalf},
+        // Half the bytes of a song that starts quiet hold far more than half its time: the header's
+        // table of contents says how much.
+        LengthCase{"VbrQuietStartCutInHalf", {"-V", "2"}, Around::CutInHalf, true, 0, {}, true, 0, true},
+        // An Info header's bitrate stands for the stream, cut short or with zeros after it.
+        LengthCase{"Cbr128CutInHalf", {"-b", "128"}, Around::CutInHalf, true, 128, {}, true, 128},
+        LengthCase{"Cbr128ZerosAfter", {"-b", "128"}, Around::ZerosAfter, true, 128, {}, true, 128},
+        // lame -p writes the Xing header where it would stand without the checksum.
+        LengthCase{"VbrWithChecksum", {"-p", "-V", "4"}},
+        LengthCase{"Cbr128WithChecksum", {"-p", "-b", "128"}, Around::Nothing, true, 128, {}, true, 128},
+        LengthCase{"StraySyncsBefore", {"-b", "128"}, Around::StraySyncsBefore, true, 128, {}, true, 128},
+        LengthCase{"StraySyncsBeforeVbr", {"-V", "2"}, Around::StraySyncsBefore},
         LengthCase{"Layer2", {}, Around::Nothing, true, 128, handMade("\xFF\xFD\x80\x00", 417, 300)},
         LengthCase{"Layer2Mpeg2", {}, Around::Nothing, true, 64, handMade("\xFF\xF5\x80\x00", 417, 200)},
         LengthCase{"Layer1", {}, Around::Nothing, true, 288, handMade("\xFF\xFF\x90\x00", 312, 300)},
@@ -205,6 +250,19 @@ TEST(TrueLengths, WalkTotalMatchesTheDecoder) {
         theirs += mp3::mpg123(path).seconds;
     }
     EXPECT_NEAR(ours, theirs, theirs / 100);
+}
+
+// Frames flagged as padded that are not, as shine writes them at 32 kHz, are read by the spacing of their
+// headers, as ffmpeg plays them.
+TEST(TrueLengths, PaddingBitThatLies) {
+    test::TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    spit(path, mp3::frames("\xFF\xFB\x7A\x04", 432, 200)); // 96 kbit/s at 32 kHz, padding bit set
+    for (const AudioInfo& info : {measureAudio(path, 1), detectAudio(path, 1)}) {
+        EXPECT_TRUE(info.fromFrames);
+        EXPECT_EQ(info.bitrate, 96);
+        EXPECT_NEAR(info.seconds, 200 * 1152 / 32000.0, 1e-9);
+    }
 }
 
 // A file without any frame keeps the guess from the default bitrate, in both reads.

@@ -236,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"PastTheSearch", std::string(65537, '\0') + mp3::frames(k192, 626, 20), 96},
         SearchCase{"PastTheSearchAfterATag", kTag + std::string(65537, '\0') + mp3::frames(k192, 626, 20),
                    96},
-        SearchCase{"FreeFormat", mp3::frames("\xFF\xFB\x00\x00", 417, 20), 96},
+        // Free format: the bitrate from the frames' spacing, 384 bytes at 48 kHz.
+        SearchCase{"FreeFormat", mp3::frames("\xFF\xFB\x04\x00", 384, 20), 128, 0, 384 * 20},
         SearchCase{"ReservedSampleRate", mp3::frames("\xFF\xFB\x9C\x00", 417, 20), 96},
         SearchCase{"ReservedVersion", mp3::frames("\xFF\xEB\x90\x00", 417, 20), 96},
         // No frame, yet the first bytes are one of the two recognised.
