@@ -30,6 +30,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -56,10 +57,13 @@ double best(const std::function<void()>& work, int runs = kRuns) {
     return t;
 }
 
-// A song file of `size` bytes whose frame header and tag are real and whose middle is a hole. The tag is
+// A song file of `size` bytes whose first frames and tag are real and whose middle is a hole. The tag is
 // an ID3v1 tag at the end, or with `newer` an ID3v2 tag at the start.
 void makeSong(const std::string& path, long long size, const sample::Mp3Tag& tag, bool newer) {
-    const std::string header("\xFF\xFB\x90\x00", 4);
+    // Three silent frames at 128 kbit/s, so that the walk finds the first frame where a real song has it.
+    std::string frame(417, '\0');
+    frame.replace(0, 4, "\xFF\xFB\x90\x00", 4);
+    const std::string header = frame + frame + frame;
     // The ID3v2 tag holds the ID3v1 tag's texts; no ID3v1 tag follows it.
     const std::string v2 = newer ? bench::id3v2Tag({{"TIT2", tag.title},
                                                     {"TPE1", tag.artist},
@@ -114,6 +118,21 @@ std::uint32_t readBe32(const std::string& s, std::size_t at) {
     return v;
 }
 
+// Runs lame with an argument list; whether it made its file.
+bool runLame(std::vector<std::string> args) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 LameHead lameHead(const std::string& root) {
     // Three seconds of a gliding tone under noise, so that the encoder varies its frames.
     const std::string wav = root + "/lame-in.wav";
@@ -142,9 +161,8 @@ LameHead lameHead(const std::string& root) {
     bench::writeAll(wav, "RIFF" + le(36 + size, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(2, 2) +
                              le(kRate, 4) + le(kRate * 4, 4) + le(4, 2) + le(16, 2) + "data" + le(size, 4) +
                              pcm);
-    const std::string command = "lame --quiet -V 2 '" + wav + "' '" + mp3 + "'";
     LameHead head;
-    if (std::system(command.c_str()) != 0)
+    if (!runLame({"lame", "--quiet", "-V", "2", wav, mp3}))
         return head;
     const std::string made = bench::readAll(mp3);
     const std::size_t mark = made.find("Xing");
@@ -335,7 +353,7 @@ int main(int argc, char** argv) {
     }
     // True lengths: the walk with tags preferred over lame's songs, reading each song's first frame, beside
     // the same walk with the frames' read switched off (the walk as it was before the lengths).
-    double scanLengths = 1e9, scanNoLengths = 1e9;
+    double scanLengths = 1e9, scanNoLengths = 1e9, scanNamesLengths = 1e9;
     std::string lengthsPanel;
     if (lameLibrary) {
         form.settings.useTag = true;
@@ -346,6 +364,10 @@ int main(int argc, char** argv) {
             catalogue::setAudioProbe(nullptr);
             scanNoLengths = std::min(scanNoLengths, scan());
             catalogue::setAudioProbe(probe);
+            // The folder-names walk reads no tag, but now opens every song for its frames.
+            form.settings.useTag = false;
+            scanNamesLengths = std::min(scanNamesLengths, scan());
+            form.settings.useTag = true;
             scanLengths = std::min(scanLengths, scan());
         }
         form.updatePanel1();
@@ -368,6 +390,10 @@ int main(int argc, char** argv) {
         std::printf("%-44s %9.1f ms  no frames %8.1f ms  ratio %5.2f  (goal <= 1.10) %s\n",
                     "scan, tags preferred, lame's songs, lengths", scanLengths * 1000, scanNoLengths * 1000,
                     ratio, ratio <= 1.10 ? "ok" : "OVER");
+        const double names = scanNamesLengths / scanNoLengths;
+        std::printf("%-44s %9.1f ms  no frames %8.1f ms  ratio %5.2f  (goal <= 1.10) %s\n",
+                    "  the same, folder names preferred", scanNamesLengths * 1000, scanNoLengths * 1000,
+                    names, names <= 1.10 ? "ok" : "OVER");
         std::printf("%-44s panel 1 \"%s\"\n", "", lengthsPanel.c_str());
     }
     std::printf("%-44s %9.1f MB  (goal <= 150 MB for the whole program)\n", "resident memory after the scan",
