@@ -354,6 +354,7 @@ int main(int argc, char** argv) {
     // True lengths: the walk with tags preferred over lame's songs, reading each song's first frame, beside
     // the same walk with the frames' read switched off (the walk as it was before the lengths).
     double scanLengths = 1e9, scanNoLengths = 1e9, scanNamesLengths = 1e9;
+    double aloneLengths = 1e9, aloneNoLengths = 1e9;
     std::string lengthsPanel;
     if (lameLibrary) {
         form.settings.useTag = true;
@@ -372,6 +373,15 @@ int main(int argc, char** argv) {
         }
         form.updatePanel1();
         lengthsPanel = form.StatusBar1.panelText(1);
+        // The same on the walk's own thread alone, which a busy machine disturbs less.
+        form.catalogue.walkThreads = 1;
+        for (int i = 0; i < kScanRuns; ++i) {
+            catalogue::setAudioProbe(nullptr);
+            aloneNoLengths = std::min(aloneNoLengths, scan());
+            catalogue::setAudioProbe(probe);
+            aloneLengths = std::min(aloneLengths, scan());
+        }
+        form.catalogue.walkThreads = 0;
         form.settings.musicFilesDir = music;
     }
     form.itemrefresh_Click();
@@ -394,6 +404,10 @@ int main(int argc, char** argv) {
         std::printf("%-44s %9.1f ms  no frames %8.1f ms  ratio %5.2f  (goal <= 1.10) %s\n",
                     "  the same, folder names preferred", scanNamesLengths * 1000, scanNoLengths * 1000,
                     names, names <= 1.10 ? "ok" : "OVER");
+        const double alone = aloneLengths / aloneNoLengths;
+        std::printf("%-44s %9.1f ms  no frames %8.1f ms  ratio %5.2f  (goal <= 1.10) %s\n",
+                    "  the same, tags preferred, one thread", aloneLengths * 1000, aloneNoLengths * 1000,
+                    alone, alone <= 1.10 ? "ok" : "OVER");
         std::printf("%-44s panel 1 \"%s\"\n", "", lengthsPanel.c_str());
     }
     std::printf("%-44s %9.1f MB  (goal <= 150 MB for the whole program)\n", "resident memory after the scan",
