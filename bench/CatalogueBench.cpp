@@ -10,12 +10,14 @@
 #include "BenchSupport.h"
 #include "Form1.h"
 #include "Mp3Maker.h"
+#include "catalogue/SongRows.h"
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,10 +57,13 @@ double best(const std::function<void()>& work, int runs = kRuns) {
     return t;
 }
 
-// A song file of `size` bytes whose frame header and tag are real and whose middle is a hole. The tag is
+// A song file of `size` bytes whose first frames and tag are real and whose middle is a hole. The tag is
 // an ID3v1 tag at the end, or with `newer` an ID3v2 tag at the start.
 void makeSong(const std::string& path, long long size, const sample::Mp3Tag& tag, bool newer) {
-    const std::string header("\xFF\xFB\x90\x00", 4);
+    // Three silent frames at 128 kbit/s, so that the walk finds the first frame where a real song has it.
+    std::string frame(417, '\0');
+    frame.replace(0, 4, "\xFF\xFB\x90\x00", 4);
+    const std::string header = frame + frame + frame;
     // The ID3v2 tag holds the ID3v1 tag's texts; no ID3v1 tag follows it.
     const std::string v2 = newer ? bench::id3v2Tag({{"TIT2", tag.title},
                                                     {"TPE1", tag.artist},
@@ -93,6 +99,120 @@ std::vector<std::string> makeLibrary(const std::string& music, bool halfNewer = 
                 }
             }
     return songs;
+}
+
+// The start of a song as lame writes it: a VBR stream at -V 2 whose first frame is a Xing header, a few
+// KiB of its frames (all a walk reads of them), and the header's frame and byte counts; empty when lame
+// cannot be run.
+struct LameHead {
+    std::string bytes;
+    std::size_t xing = 0; // where the "Xing" mark lies
+    std::uint32_t frames = 0;
+    std::uint32_t audioBytes = 0;
+};
+
+std::uint32_t readBe32(const std::string& s, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v = v << 8 | static_cast<unsigned char>(s[at + i]);
+    return v;
+}
+
+// Runs lame with an argument list; whether it made its file.
+bool runLame(std::vector<std::string> args) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+LameHead lameHead(const std::string& root) {
+    // Three seconds of a gliding tone under noise, so that the encoder varies its frames.
+    const std::string wav = root + "/lame-in.wav";
+    const std::string mp3 = root + "/lame-out.mp3";
+    constexpr int kRate = 44100;
+    constexpr int kFrames = 3 * kRate;
+    std::string pcm;
+    std::uint32_t noise = 1;
+    for (int i = 0; i < kFrames; ++i)
+        for (int c = 0; c < 2; ++c) {
+            noise = noise * 1664525u + 1013904223u;
+            const double t = static_cast<double>(i) / kRate;
+            const double v = 0.3 * std::sin(2 * 3.14159265 * (220 + 200 * t) * t) +
+                             0.2 * (static_cast<double>(noise >> 8) / 16777216.0 - 0.5);
+            const auto sample = static_cast<std::int16_t>(v * 20000);
+            pcm += static_cast<char>(sample & 0xFF);
+            pcm += static_cast<char>((sample >> 8) & 0xFF);
+        }
+    auto le = [](std::uint32_t v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += static_cast<char>(v >> (8 * i));
+        return out;
+    };
+    const auto size = static_cast<std::uint32_t>(pcm.size());
+    bench::writeAll(wav, "RIFF" + le(36 + size, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(2, 2) +
+                             le(kRate, 4) + le(kRate * 4, 4) + le(4, 2) + le(16, 2) + "data" + le(size, 4) +
+                             pcm);
+    LameHead head;
+    if (!runLame({"lame", "--quiet", "-V", "2", wav, mp3}))
+        return head;
+    const std::string made = bench::readAll(mp3);
+    const std::size_t mark = made.find("Xing");
+    if (mark == std::string::npos || mark + 16 > made.size() || (readBe32(made, mark + 4) & 3) != 3)
+        return head;
+    head.bytes = made.substr(0, std::min<std::size_t>(made.size(), 3 * 4096));
+    head.xing = mark;
+    head.frames = readBe32(made, mark + 8);
+    head.audioBytes = readBe32(made, mark + 12);
+    fs::remove(wav);
+    fs::remove(mp3);
+    return head;
+}
+
+// Songs as today's taggers leave them, in the library's folders: an ID3v2 tag with padding, then lame's
+// frames with a Xing header counting as many frames as the song's size holds, and an ID3v1 tag at the end
+// of every other song only. The middle is a hole.
+void makeLameLibrary(const std::string& music, const LameHead& head) {
+    int n = 0;
+    for (int c = 0; c < kCategories; ++c)
+        for (int a = 0; a < kArtists; ++a)
+            for (int b = 0; b < kAlbums; ++b) {
+                const std::string folder = music + "/Category " + std::to_string(c) + "/Artist " +
+                                           std::to_string(c) + "-" + std::to_string(a) + "/Album " +
+                                           std::to_string(b);
+                fs::create_directories(folder);
+                for (int s = 0; s < kSongsPerAlbum; ++s, ++n) {
+                    sample::Mp3Tag tag;
+                    tag.title = "Song " + std::to_string(n);
+                    tag.artist = "Tag Artist " + std::to_string(n % 997);
+                    tag.album = "Tag Album " + std::to_string(n % 4999);
+                    tag.genre = n % 50;
+                    const std::string v2 = bench::id3v2Tag({{"TIT2", tag.title},
+                                                            {"TPE1", tag.artist},
+                                                            {"TALB", tag.album},
+                                                            {"TCON", "(" + std::to_string(tag.genre) + ")"}});
+                    const long long size = 1000000 + (static_cast<long long>(n) * 104729) % 9000000;
+                    const bool v1 = n % 2 == 0;
+                    const long long audio = size - static_cast<long long>(v2.size()) - (v1 ? 128 : 0);
+                    std::string frames = head.bytes;
+                    const auto count = static_cast<std::uint32_t>(
+                        static_cast<double>(head.frames) * static_cast<double>(audio) / head.audioBytes);
+                    frames.replace(head.xing + 8, 4, bench::be32(count));
+                    frames.replace(head.xing + 12, 4, bench::be32(static_cast<std::uint32_t>(audio)));
+                    const std::string path = folder + "/" + std::to_string(s + 1) + " Song number " +
+                                             std::to_string((n * 7919) % 100003) + ".mp3";
+                    bench::writeSparseSong(path, size, v2 + frames,
+                                           v1 ? sample::id3v1Block(tag) : std::string(128, '\0'));
+                }
+            }
 }
 
 // Sorting a column's values alone: their sort values made once each, then ordered. `fromRows` reads the
@@ -176,6 +296,21 @@ int main(int argc, char** argv) {
         std::printf("The same with half the songs tagged by ID3v2 only, made in %.1f s\n\n", made);
     }
 
+    // The same songs again as lame and today's taggers shape them, for the cost of their true lengths.
+    const std::string lameMusic = root + "/music-lame";
+    bool lameLibrary = fs::exists(lameMusic);
+    if (!lameLibrary) {
+        const LameHead head = lameHead(root);
+        if (head.bytes.empty()) {
+            std::printf("lame could not make a song: the true lengths' figure is left out\n\n");
+        } else {
+            const double made = bench::seconds([&] { makeLameLibrary(lameMusic, head); });
+            std::printf(
+                "The same as lame's VBR songs with ID3v2 tags, half without ID3v1, made in %.1f s\n\n", made);
+            lameLibrary = true;
+        }
+    }
+
     bench::BenchPlatform platform;
     Form1 form(platform);
     form.initGenres();
@@ -216,6 +351,39 @@ int main(int argc, char** argv) {
         scanNewer = std::min(scanNewer, scan());
         form.settings.musicFilesDir = music;
     }
+    // True lengths: the walk with tags preferred over lame's songs, reading each song's first frame, beside
+    // the same walk with the frames' read switched off (the walk as it was before the lengths).
+    double scanLengths = 1e9, scanNoLengths = 1e9, scanNamesLengths = 1e9;
+    double aloneLengths = 1e9, aloneNoLengths = 1e9;
+    std::string lengthsPanel;
+    if (lameLibrary) {
+        form.settings.useTag = true;
+        form.settings.musicFilesDir = lameMusic;
+        const catalogue::AudioProbe probe = catalogue::audioProbe();
+        scan();
+        for (int i = 0; i < kScanRuns; ++i) {
+            catalogue::setAudioProbe(nullptr);
+            scanNoLengths = std::min(scanNoLengths, scan());
+            catalogue::setAudioProbe(probe);
+            // The folder-names walk reads no tag, but now opens every song for its frames.
+            form.settings.useTag = false;
+            scanNamesLengths = std::min(scanNamesLengths, scan());
+            form.settings.useTag = true;
+            scanLengths = std::min(scanLengths, scan());
+        }
+        form.updatePanel1();
+        lengthsPanel = form.StatusBar1.panelText(1);
+        // The same on the walk's own thread alone, which a busy machine disturbs less.
+        form.catalogue.walkThreads = 1;
+        for (int i = 0; i < kScanRuns; ++i) {
+            catalogue::setAudioProbe(nullptr);
+            aloneNoLengths = std::min(aloneNoLengths, scan());
+            catalogue::setAudioProbe(probe);
+            aloneLengths = std::min(aloneLengths, scan());
+        }
+        form.catalogue.walkThreads = 0;
+        form.settings.musicFilesDir = music;
+    }
     form.itemrefresh_Click();
     form.updatePanel1();
     const long rss = bench::residentKb();
@@ -227,6 +395,21 @@ int main(int argc, char** argv) {
     bench::row(kRowWidth, "scan, tags preferred, half ID3v2 only", scanNewer, bareNewer, 1.5);
     std::printf("%-44s %9s     bare without the second read %8.1f ms  ratio %5.2f\n", "", "",
                 bareNewerOneRead * 1000, scanNewer / bareNewerOneRead);
+    if (lameLibrary) {
+        const double ratio = scanLengths / scanNoLengths;
+        std::printf("%-44s %9.1f ms  no frames %8.1f ms  ratio %5.2f  (goal <= 1.10) %s\n",
+                    "scan, tags preferred, lame's songs, lengths", scanLengths * 1000, scanNoLengths * 1000,
+                    ratio, ratio <= 1.10 ? "ok" : "OVER");
+        const double names = scanNamesLengths / scanNoLengths;
+        std::printf("%-44s %9.1f ms  no frames %8.1f ms  ratio %5.2f  (goal <= 1.10) %s\n",
+                    "  the same, folder names preferred", scanNamesLengths * 1000, scanNoLengths * 1000,
+                    names, names <= 1.10 ? "ok" : "OVER");
+        const double alone = aloneLengths / aloneNoLengths;
+        std::printf("%-44s %9.1f ms  no frames %8.1f ms  ratio %5.2f  (goal <= 1.10) %s\n",
+                    "  the same, tags preferred, one thread", aloneLengths * 1000, aloneNoLengths * 1000,
+                    alone, alone <= 1.10 ? "ok" : "OVER");
+        std::printf("%-44s panel 1 \"%s\"\n", "", lengthsPanel.c_str());
+    }
     std::printf("%-44s %9.1f MB  (goal <= 150 MB for the whole program)\n", "resident memory after the scan",
                 static_cast<double>(rss) / 1024);
     const double perSong = static_cast<double>(rss - rssBefore) * 1024 / std::max(1, form.songview.count());

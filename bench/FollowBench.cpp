@@ -65,7 +65,10 @@ void makeSong(const std::string& path, int n) {
     tag.title = "Song " + std::to_string(n);
     tag.artist = "Artist";
     tag.album = "Album";
-    bench::writeSparseSong(path, 4'000'000, std::string("\xFF\xFB\x90\x00", 4), sample::id3v1Block(tag));
+    // Three silent frames, where the walk looks for the first one.
+    std::string frame(417, '\0');
+    frame.replace(0, 4, "\xFF\xFB\x90\x00", 4);
+    bench::writeSparseSong(path, 4'000'000, frame + frame + frame, sample::id3v1Block(tag));
 }
 
 void makeAlbums(const std::string& folder, int albums, int first) {

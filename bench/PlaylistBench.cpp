@@ -42,11 +42,14 @@ constexpr int kJournalLines = 20;
 // Every rewrite is flushed to disk: a few turns in alternation are enough to even out the flushes.
 constexpr int kJournalTurns = 5;
 
-// A song file: a frame header, silence as a hole and an ID3v1 block at the end.
+// A song file: three silent frames (where the walk looks for the first one), silence as a hole and an
+// ID3v1 block at the end.
 void makeSong(const std::string& path) {
     std::string tag(128, '\0');
     tag.replace(0, 3, "TAG");
-    bench::writeSparseSong(path, 4000000, std::string("\xFF\xFB\x90\x00", 4), tag);
+    std::string frame(417, '\0');
+    frame.replace(0, 4, "\xFF\xFB\x90\x00", 4);
+    bench::writeSparseSong(path, 4000000, frame + frame + frame, tag);
 }
 
 std::string encodeSpaces(const std::string& path) {

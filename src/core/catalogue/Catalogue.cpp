@@ -35,9 +35,7 @@ std::string Catalogue::songFileName(const SongRow& row) const {
 bool Catalogue::fileExists(const std::string& filename) {
     if (filename.find('\0') != std::string::npos)
         return false;
-    catalogue::SongFacts facts;
-    catalogue::probeSong(AT_FDCWD, filename.c_str(), catalogue::TagRead::None, facts);
-    return facts.found;
+    return catalogue::readableFile(AT_FDCWD, filename.c_str());
 }
 
 SongRow* Catalogue::addSong(const std::string& entry, const std::string& category, ListView& list,

@@ -44,9 +44,9 @@ struct ListedFolder {
 };
 
 // What a walk needs of one folder, in the order the walk uses it: the songs in the locale's natural order
-// of their names (the song names, without the ending), each already opened and its tag read as asked, then
-// the sub-folders in that order too. Names whose keys tie keep an order by their bytes, so every walk of
-// the same folder gives the same order.
+// of their names (the song names, without the ending), each already opened, its first frame and its tag read
+// as asked, then the sub-folders in that order too. Names whose keys tie keep an order by their bytes, so
+// every walk of the same folder gives the same order.
 struct FolderListing {
     std::vector<ListedSong> songs;
     std::vector<ListedFolder> folders;
@@ -62,7 +62,8 @@ bool isFileEntry(int dirfd, const dirent* entry);
 // takes the folder's change times as it was opened.
 Fd openFolder(int dirfd, const char* path, FolderId& id, bool& passed, FolderStamp* stamp = nullptr);
 
-// Lists the folder the handle stands for (taking the handle over), opening every song as `wantTag` says.
+// Lists the folder the handle stands for (taking the handle over), opening every song for its first frame
+// and reading its tag as `wantTag` says.
 // With `Subfolders::Later` the sub-folders are left unchecked and the listing keeps the handle, so a walk
 // that enters them one after another opens each once, by its own name, with openSubfolder.
 enum class Subfolders { Now, Later };

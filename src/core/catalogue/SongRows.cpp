@@ -10,6 +10,8 @@
 #include "util/Fd.h"
 #include "util/NumberText.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -35,11 +37,13 @@ constexpr int kDivisionByZero = 11;
 constexpr int kInvalidCall = 5;
 constexpr int kKeyNotUnique = 35602;
 
-bool readTagBlock(int fd, long long size, char* block) {
+// Reads the file's last `n` bytes into `block`; false with errno set when the read fails or finds fewer.
+bool readLast(int fd, long long size, char* block, std::size_t n) {
     std::size_t done = 0;
-    while (done < static_cast<std::size_t>(kTagSize)) {
-        const ssize_t got = ::pread(fd, block + done, static_cast<std::size_t>(kTagSize) - done,
-                                    static_cast<off_t>(size - kTagSize) + static_cast<off_t>(done));
+    while (done < n) {
+        const ssize_t got =
+            ::pread(fd, block + done, n - done,
+                    static_cast<off_t>(size - static_cast<long long>(n)) + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
@@ -53,9 +57,8 @@ bool readTagBlock(int fd, long long size, char* block) {
 }
 
 // An ID3v2 tag counts for the row when it names one of the row's levels.
-void readId3v2Levels(int fd, long long size, SongFacts& facts) {
+void readId3v2Levels(FileBytes& file, SongFacts& facts) {
     try {
-        FileBytes file(fd, size);
         Id3v2Tag v2;
         if (!readId3v2(file, v2) || (v2.artist.empty() && v2.album.empty() && v2.genreName.empty()))
             return;
@@ -70,20 +73,33 @@ void readId3v2Levels(int fd, long long size, SongFacts& facts) {
     }
 }
 
+std::atomic<AudioProbe> currentProbe{&probeAudio};
+
 } // namespace
+
+void setAudioProbe(AudioProbe probe) {
+    currentProbe.store(probe, std::memory_order_relaxed);
+}
+
+AudioProbe audioProbe() {
+    return currentProbe.load(std::memory_order_relaxed);
+}
+
+bool readableFile(int dirfd, const char* name, long long* size) {
+    struct stat st {};
+    if (::fstatat(dirfd, name, &st, 0) != 0 || !S_ISREG(st.st_mode) || ::faccessat(dirfd, name, R_OK, 0) != 0)
+        return false;
+    if (size)
+        *size = st.st_size;
+    return true;
+}
 
 void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts, Listed listed) {
     facts = SongFacts{};
     facts.tagWanted = wantTag != TagRead::None;
-    if (!facts.tagWanted) {
-        // Nothing to read: asking whether a regular file could be opened for reading spares making and
-        // dropping a handle, and a pipe named like a song is never opened at all.
-        struct stat st {};
-        if (::fstatat(dirfd, name, &st, 0) == 0 && S_ISREG(st.st_mode) &&
-            ::faccessat(dirfd, name, R_OK, 0) == 0) {
-            facts.found = true;
-            facts.size = st.st_size;
-        }
+    const AudioProbe probe = audioProbe();
+    if (!facts.tagWanted && !probe) {
+        facts.found = readableFile(dirfd, name, &facts.size);
         return;
     }
     const Fd file(::openat(dirfd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -102,20 +118,42 @@ void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts, L
         return;
     facts.found = true;
     facts.size = size;
-    if (size >= kTagSize) {
-        char block[kTagSize];
-        if (readTagBlock(fd, size, block)) {
-            facts.hasTag = parseTagLevels(std::string_view(block, kTagSize), facts.tag);
+    // One read of the end serves the ID3v1 tag (its last 128 bytes) and the tags the frames' search looks
+    // past (APEv2, Lyrics3).
+    const std::size_t tailSize = static_cast<std::size_t>(
+        std::min<long long>(size, probe ? static_cast<long long>(FileBytes::kTail) : kTagSize));
+    char tail[FileBytes::kTail];
+    bool tailRead = false;
+    if (tailSize > 0 && (probe || size >= kTagSize)) {
+        if (readLast(fd, size, tail, tailSize)) {
+            tailRead = true;
+            if (facts.tagWanted && size >= kTagSize)
+                facts.hasTag =
+                    parseTagLevels(std::string_view(tail + tailSize - kTagSize, kTagSize), facts.tag);
         } else if (errno == EISDIR) {
             facts.found = false; // a folder came in its place
             return;
-        } else {
+        } else if (facts.tagWanted && size >= kTagSize) {
             facts.tagError = errno;
+        } else {
+            return; // nothing more is to be read from it: the row reckons its length with the bit rate
         }
     }
-    // The one more read only where it can change the row: no ID3v1 tag and tags preferred.
+    FileBytes bytes(fd, size, tailRead ? std::string_view(tail, tailSize) : std::string_view());
+    // The one more read only where it can change the row: no ID3v1 tag and tags preferred. The frames'
+    // search then finds the tag's chunk already read.
     if (wantTag == TagRead::Id3v1OrId3v2 && !facts.hasTag && facts.tagError == 0)
-        readId3v2Levels(fd, size, facts);
+        readId3v2Levels(bytes, facts);
+    if (!probe || facts.tagError != 0)
+        return;
+    try {
+        const AudioInfo audio = probe(bytes, 0);
+        facts.fromFrames = audio.fromFrames && audio.seconds >= 0;
+        if (facts.fromFrames)
+            facts.seconds = audio.seconds;
+    } catch (const AppError&) {
+        // A read that fails past the tags leaves the length to the bit rate; the row is still the song's.
+    }
 }
 
 std::string_view songEnding(std::string_view entry) {
@@ -302,6 +340,8 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
         columns.category = genre ? genreText(format.genres, *genre) : recent.category.take(levels[0]);
         columns.size = facts.size;
         columns.bitRate = format.bitRate;
+        if (facts.fromFrames)
+            columns.seconds = wholeSeconds(facts.seconds);
         columns.thousandsSeparator = recent.separator.take(format.thousandsSeparator);
         row->setSong(std::move(columns));
         list.rowChanged(row);

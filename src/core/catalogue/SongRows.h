@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/RowOptions.h"
+#include "metadata/Bitrate.h"
 #include "metadata/Id3Tag.h"
 
 #include <string>
@@ -14,14 +15,16 @@ class SongRow;
 
 namespace catalogue {
 
-// What one open of a song file tells: whether it opens as a regular file, its size and, when asked, what its
-// row takes from its tag (artist, album, genre).
+// What one open of a song file tells: whether it opens as a regular file, its size, its length from its
+// own frames and, when asked, what its row takes from its tag (artist, album, genre).
 struct SongFacts {
     bool found = false;
     bool tagWanted = false;
     bool hasTag = false;
-    int tagError = 0; // errno of a failed read of the last 128 bytes, or of an ID3v2 tag
+    bool fromFrames = false; // false: no frame was found (or read), and the row reckons with the bit rate
+    int tagError = 0;        // errno of a failed read of the file's last bytes, or of an ID3v2 tag
     long long size = 0;
+    double seconds = -1; // the playing time the first frame and its VBR header give, with fromFrames
     TagLevels tag;
     // A genre name from an ID3v2 tag that is not in the genre table, standing as the category.
     std::string tagCategory;
@@ -36,10 +39,22 @@ enum class TagRead { None, Id3v1, Id3v1OrId3v2 };
 enum class Listed { Unknown, Regular };
 
 // Whether `name`, relative to the folder handle `dirfd` (AT_FDCWD for a full path), is a regular file that
-// can be opened for reading, and its size. To read a tag it opens the file without blocking, so a pipe or
-// device named like a song cannot hang the walk, and reads the tag from the same handle.
+// can be opened for reading, its size and its length. It opens the file without blocking, so a pipe or
+// device named like a song cannot hang the walk, reads the last FileBytes::kTail bytes (the ID3v1 tag is
+// their last 128) and the first frame, and the ID3v2 tag where asked, all through the same handle.
 void probeSong(int dirfd, const char* name, TagRead wantTag, SongFacts& facts,
                Listed listed = Listed::Unknown);
+
+// Whether `name` is a regular file that can be opened for reading, and its size, asked without opening
+// it: a pipe named like a song is never opened at all.
+bool readableFile(int dirfd, const char* name, long long* size = nullptr);
+
+// What probeSong reads the frames with. The benches swap in nullptr to time a walk that reads none (its
+// rows then reckon every length with the bit rate, from the last 128 bytes alone as before); set it only
+// while no walk runs.
+using AudioProbe = AudioInfo (*)(FileBytes& file, int defaultBitrate);
+void setAudioProbe(AudioProbe probe);
+AudioProbe audioProbe();
 
 // Whether a row's levels come from a tag: always with tags preferred, and for songs lying directly in the
 // songs directory otherwise (from the ID3v1 tag alone then).

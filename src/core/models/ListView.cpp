@@ -267,11 +267,13 @@ std::string SongRow::songCell(int i) const {
     case 2:
         return album_;
     case 3:
+        if (framesLength_)
+            return durationText(static_cast<double>(lengthSeconds()));
         return durationText(static_cast<double>(size_) * 8 / 1000 / bitRate());
     case 4:
         return category_;
     case 5:
-        return kilobyteText(size_, separator());
+        return kilobyteText(fileSize(), separator());
     default:
         return {};
     }
@@ -339,8 +341,10 @@ void SongRow::setSong(SongColumns columns) {
     artist_ = std::move(columns.artist);
     album_ = std::move(columns.album);
     category_ = std::move(columns.category);
-    size_ = columns.size;
     numbers_ = numbersOf(columns.bitRate, std::move(columns.thousandsSeparator));
+    framesLength_ = columns.seconds >= 0 && columns.seconds <= kMaxSeconds && columns.size >= 0 &&
+                    columns.size <= kSizeMask;
+    size_ = framesLength_ ? columns.size | columns.seconds << kSizeBits : columns.size;
     setCells(Cells::Song);
 }
 
@@ -354,6 +358,8 @@ bool SongRow::setOrderNumber(int number) {
 long long SongRow::lengthSeconds() const {
     if (cells() != Cells::Song)
         return -1;
+    if (framesLength_)
+        return size_ >> kSizeBits;
     return wholeSeconds(static_cast<double>(size_) * 8 / 1000 / bitRate());
 }
 
@@ -1219,7 +1225,7 @@ void ListView::sortRows() {
             }
             if (separatorHasDigit)
                 return false;
-            const long long kb = roundedKilobytes(row.size_);
+            const long long kb = roundedKilobytes(row.fileSize());
             value.number = kb <= 0 ? -1 : static_cast<double>(kb);
             return true;
         }

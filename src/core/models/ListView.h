@@ -59,8 +59,8 @@ private:
 };
 
 // What a song's row shows besides its name, kept as it was found: the levels' names (shared among the rows
-// that have them alike), the file's size and the bit rate its length is reckoned at. The column texts are
-// made from these when asked, the same each time.
+// that have them alike), the file's size, its length from its frames, or else the bit rate its length is
+// reckoned at. The column texts are made from these when asked, the same each time.
 struct SongColumns {
     bool withOrder = false; // the playlist layout: "#" after the name
     int order = 0;          // the number "#" shows
@@ -68,7 +68,8 @@ struct SongColumns {
     SharedText album;
     SharedText category;
     long long size = 0;
-    int bitRate = 0; // never 0
+    int bitRate = 0;        // never 0
+    long long seconds = -1; // whole seconds from the song's frames; below 0: size at bitRate
     SharedText thousandsSeparator;
 };
 
@@ -141,6 +142,7 @@ private:
     const std::string& keyRoot() const;
     int bitRate() const;
     const SharedText& separator() const;
+    long long fileSize() const { return framesLength_ ? static_cast<long long>(size_ & kSizeMask) : size_; }
 
     KeyKind keyKind() const { return static_cast<KeyKind>(keyKind_); }
     void setKeyKind(KeyKind kind) { keyKind_ = static_cast<std::uint8_t>(kind) & 3U; }
@@ -153,11 +155,18 @@ private:
     bool withOrder_ : 1 = false;
     std::uint8_t keyKind_ : 2 = 0;
     std::uint8_t cells_ : 2 = 0;
-    std::uint16_t numbers_ = 0; // the bit rate and separator a song's columns are made with, by number
+    bool framesLength_ : 1 = false; // size_ holds the length from the frames above kSizeBits
+    std::uint16_t numbers_ = 0;     // the bit rate and separator a song's columns are made with, by number
     SharedText artist_;
     SharedText album_;
     SharedText category_;
     std::unique_ptr<Extra> extra_;
+    // The file's size, and with framesLength_ the length's whole seconds in the bits above its size's: a
+    // terabyte and half a year are far past any song, and the row stays 112 bytes. A file past either
+    // keeps the whole size and reckons its length with the bit rate.
+    static constexpr int kSizeBits = 40;
+    static constexpr long long kSizeMask = (1LL << kSizeBits) - 1;
+    static constexpr long long kMaxSeconds = (1LL << (63 - kSizeBits)) - 1;
     long long size_ = 0;
     int order_ = 0;
     int keyNumber_ = 0; // a Number key's number; a Path key's root among the list's roots

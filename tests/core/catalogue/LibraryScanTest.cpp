@@ -271,7 +271,7 @@ TEST_F(LibraryScan, RefreshRebuildsFromTheCurrentDirectories) {
     EXPECT_EQ(form.currentNode, nullptr);
     EXPECT_EQ(form.songview2.listTag(), "");
     EXPECT_TRUE(form.songview2.empty());
-    EXPECT_EQ(form.StatusBar1.panelText(1), "1 Song(s) (4:46)");
+    EXPECT_EQ(form.StatusBar1.panelText(1), "1 Song(s) (4:10)");
     EXPECT_EQ(form.StatusBar1.panelText(2), "");
     EXPECT_EQ(platform.busyDepth, 0);
     EXPECT_GE(platform.doEventsCalls, 3);

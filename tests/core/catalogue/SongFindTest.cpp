@@ -12,11 +12,11 @@ namespace {
 class SongFindTest : public test::CommandFixture {
 protected:
     SongFindTest() {
-        // 14,000 bytes a second at the default 112 kbps.
-        LibraryFixture::song("Jazz/Quartet/Blue in Green.mp3", 840000);
-        LibraryFixture::song("Jazz/Quartet/So What.mp3", 1680000);
-        LibraryFixture::song("Pop/Beyonc\xC3\xA9/Halo.mp3", 420000);
-        LibraryFixture::song("Rock/Loud.mp3", 140000);
+        // 16,000 bytes a second in 128 kbit/s frames.
+        LibraryFixture::song("Jazz/Quartet/Blue in Green.mp3", 960000);
+        LibraryFixture::song("Jazz/Quartet/So What.mp3", 1920000);
+        LibraryFixture::song("Pop/Beyonc\xC3\xA9/Halo.mp3", 480000);
+        LibraryFixture::song("Rock/Loud.mp3", 160000);
         build();
         form.updatePanel1();
         focus(Pane::songview);

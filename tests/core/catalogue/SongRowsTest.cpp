@@ -105,14 +105,14 @@ TEST_F(SongRows, FillsBothLayoutsAndKeyForms) {
     EXPECT_EQ(upper->icon, 1);
     EXPECT_EQ(upper->key(), form.settings.musicFilesDir + "/Jazz/Quartet/Live/Blue.mp3");
     EXPECT_EQ(columns(form.songview, *upper),
-              (std::vector<std::string>{"Quartet", "Live", "4:46", "Jazz", "3,906KB"}));
+              (std::vector<std::string>{"Quartet", "Live", "4:10", "Jazz", "3,906KB"}));
 
     SongRow* lower =
         form.addItem("Blue.mp3", "/Jazz/Quartet/Live", form.songview2, RowOptions::playlist(), 41, nullptr);
     ASSERT_NE(lower, nullptr);
     EXPECT_EQ(lower->key(), "Key41");
     EXPECT_EQ(columns(form.songview2, *lower),
-              (std::vector<std::string>{"042", "Quartet", "Live", "4:46", "Jazz", "3,906KB"}));
+              (std::vector<std::string>{"042", "Quartet", "Live", "4:10", "Jazz", "3,906KB"}));
     EXPECT_TRUE(platform.boxes.empty());
 }
 
@@ -229,7 +229,7 @@ TEST_F(SongRows, RefreshesARowInPlace) {
     song("a.mp3");
     song("b.mp3", 4000000);
     song("c.mp3");
-    song("Pop/b.mp3", 8000);
+    song("Pop/b.mp3", 16000);
     for (int i = 0; i < 3; ++i)
         form.addItem(std::string(1, static_cast<char>('a' + i)) + ".mp3", "", form.songview2,
                      RowOptions::playlist(), i, nullptr);
@@ -244,7 +244,7 @@ TEST_F(SongRows, RefreshesARowInPlace) {
     EXPECT_EQ(form.songview2.find("Key1"), nullptr);
     EXPECT_EQ(row->tag, "/Pop");
     EXPECT_EQ(columns(form.songview2, *row),
-              (std::vector<std::string>{"010", "(unknown)", "(unknown)", "0:01", "Pop", "8KB"}));
+              (std::vector<std::string>{"010", "(unknown)", "(unknown)", "0:01", "Pop", "16KB"}));
 }
 
 // A failure while a row is built shows its number once; the new row keeps its text, key and tag, without

@@ -8,6 +8,7 @@ namespace {
 class TreeNavigation : public LibraryFixture {
 protected:
     TreeNavigation() {
+        // 128 kbit/s frames: 4:10 a song.
         song("Jazz/j1.mp3", 4000000);
         song("Jazz/Quartet/j2.mp3", 4000000);
         song("Jazz/Quartet/Live/j3.mp3", 4000000);
@@ -49,7 +50,7 @@ TEST_F(TreeNavigation, FolderNodeListsItsSongsAndBelow) {
     EXPECT_EQ(form.songview2.listTag(), "group");
     EXPECT_EQ(form.currentNode, jazz);
     EXPECT_TRUE(jazz->expanded());
-    EXPECT_EQ(form.StatusBar1.panelText(2), "3 Song(s) in 'Jazz' (14:18)");
+    EXPECT_EQ(form.StatusBar1.panelText(2), "3 Song(s) in 'Jazz' (12:30)");
     EXPECT_EQ(platform.busyDepth, 0);
 }
 
@@ -62,7 +63,7 @@ TEST_F(TreeNavigation, PlaylistNodeLoadsOncePerVisit) {
     EXPECT_EQ(texts(form.songview2), (std::vector<std::string>{"p1", "j1"}));
     EXPECT_EQ(form.songview2.listTag(), party);
     EXPECT_TRUE(form.showsPlaylist());
-    EXPECT_EQ(form.StatusBar1.panelText(2), "2 Song(s) in 'Party' (9:32)");
+    EXPECT_EQ(form.StatusBar1.panelText(2), "2 Song(s) in 'Party' (8:20)");
 
     writeFile(party, form.settings.musicFilesDir + "/Pop/p1.mp3\r\n");
     click(node);
@@ -74,7 +75,7 @@ TEST_F(TreeNavigation, PlaylistNodeLoadsOncePerVisit) {
     EXPECT_TRUE(pop->expanded());
     click(node);
     EXPECT_EQ(texts(form.songview2), std::vector<std::string>{"p1"});
-    EXPECT_EQ(form.StatusBar1.panelText(2), "1 Song(s) in 'Party' (4:46)");
+    EXPECT_EQ(form.StatusBar1.panelText(2), "1 Song(s) in 'Party' (4:10)");
     EXPECT_EQ(platform.busyDepth, 0);
 }
 
@@ -131,14 +132,14 @@ TEST_F(TreeNavigation, MissingPlaylistRemovedOpensTheNextNode) {
     EXPECT_EQ(form.currentNode, next);
     EXPECT_EQ(form.songview2.listTag(), other);
     EXPECT_EQ(texts(form.songview2), std::vector<std::string>{"j1"});
-    EXPECT_EQ(form.StatusBar1.panelText(2), "1 Song(s) in 'Other' (4:46)");
+    EXPECT_EQ(form.StatusBar1.panelText(2), "1 Song(s) in 'Other' (4:10)");
     EXPECT_EQ(platform.busyDepth, 0);
 }
 
 // Panel 1 counts songview and adds its lengths.
 TEST_F(TreeNavigation, PanelOneCountsTheLibrary) {
     form.updatePanel1();
-    EXPECT_EQ(form.StatusBar1.panelText(1), "4 Song(s) (19:04)");
+    EXPECT_EQ(form.StatusBar1.panelText(1), "4 Song(s) (16:40)");
 }
 
 // Focus on songview hides "By Order" in both Arrange menus, focus on songview2 shows it, the tree leaves it.

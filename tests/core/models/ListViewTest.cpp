@@ -1,4 +1,5 @@
 #include "models/ListView.h"
+#include "util/Duration.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,59 @@ TEST(ListView, SongColumnsShowAndSortAsTheirTexts) {
                 EXPECT_EQ(songs.at(p)->columnText(column), texts.at(p)->columnText(column));
             }
         }
+}
+
+// A song's length from its frames shows and sorts as given, whatever its size says at the bit rate; a
+// length or size past what the row packs falls back to the size at the bit rate, with the size kept whole.
+TEST(ListView, SongLengthFromFramesShowsAndSorts) {
+    struct Case {
+        long long size;
+        long long seconds; // below 0: none from the frames
+        const char* length;
+        const char* sizeText;
+    };
+    const Case cases[] = {
+        {4000000, 250, "4:10", "3,906KB"},
+        {4000000, -1, "4:46", "3,906KB"},
+        {4000000, 0, "0:00", "3,906KB"},
+        {100000, 3725, "1:02:05", "98KB"},
+        {(1LL << 40) - 1, 61, "1:01", "1,073,741,824KB"},
+        // A terabyte and more: the size stays exact and the length is reckoned from it.
+        {(1LL << 40) + 1000, 61, "21815:42:25", "1,073,741,825KB"},
+        {1000, (1LL << 23) - 1, "2330:10:07", "1KB"},
+        {1000, 1LL << 23, "0:00", "1KB"},
+    };
+    ListView songs = makeSongList();
+    int n = 0;
+    for (const Case& c : cases) {
+        SongColumns columns;
+        columns.size = c.size;
+        columns.bitRate = 112;
+        columns.seconds = c.seconds;
+        columns.thousandsSeparator = ",";
+        SongRow* row = songs.add("s" + std::to_string(n++));
+        row->setSong(columns);
+        EXPECT_EQ(row->subItem(3), c.length) << row->text;
+        EXPECT_EQ(row->subItem(5), c.sizeText) << row->text;
+        EXPECT_EQ(row->secondsShown(3), durationSeconds(c.length)) << row->text;
+    }
+    // By Length: the shorter song first, though its file is the bigger.
+    ListView two = makeSongList();
+    const long long sizes[] = {9000000, 1000000, 5000000};
+    const long long seconds[] = {30, 200, 100};
+    for (int i = 0; i < 3; ++i) {
+        SongColumns columns;
+        columns.size = sizes[i];
+        columns.bitRate = 112;
+        columns.seconds = seconds[i];
+        two.add(std::string(1, static_cast<char>('a' + i)))->setSong(columns);
+    }
+    two.setSortKey(3);
+    two.setSortOrder(0);
+    two.setSorted(true);
+    EXPECT_EQ(names(two), (std::vector<std::string>{"a", "c", "b"}));
+    two.setSortKey(5);
+    EXPECT_EQ(names(two), (std::vector<std::string>{"b", "c", "a"}));
 }
 
 // The key index finds every row through any mix of removals, key changes and growth: rows that share a run
