@@ -71,7 +71,8 @@ inline void writeAll(const std::string& path, const std::string& bytes) {
 }
 
 // What loading a playlist must do at the least: read its lines and open each song a line names once, a
-// relative line from the playlist's `folder`. Returns how many opened.
+// relative line from the playlist's `folder`, and read what its length is told by: its first bytes (the
+// tag before the audio and the first frame) and its last (the tags after it). Returns how many opened.
 inline int bareLoad(const std::string& playlist, const std::string& folder) {
     std::ifstream in(playlist, std::ios::binary);
     const int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -88,6 +89,12 @@ inline int bareLoad(const std::string& playlist, const std::string& folder) {
         if (fd >= 0) {
             struct stat st {};
             ::fstat(fd, &st);
+            char head[4096];
+            char tail[512];
+            const long long size = st.st_size;
+            if (::pread(fd, head, sizeof head, 0) < 0 ||
+                ::pread(fd, tail, sizeof tail, std::max(0LL, size - static_cast<long long>(sizeof tail))) < 0)
+                std::perror(path);
             ::close(fd);
             ++opened;
         }
