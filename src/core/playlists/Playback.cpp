@@ -101,7 +101,7 @@ void Form1::playList(const std::string& filename) {
         result = platform.shellOpen("play", filename);
     if (result > ShellResult::kLastFailure)
         return;
-    report(errors::playing(filename, shellErrorText(result)));
+    report(errors::playing(filename, shellErrorText(result), platform.playlistPlayerName()));
 }
 
 void Form1::itemopen_Click() {

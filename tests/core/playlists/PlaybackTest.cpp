@@ -42,7 +42,8 @@ TEST_P(PlayListResult, RetriesAndExplains) {
     EXPECT_EQ(platform.boxes[0].text,
               std::string("An error occured trying to play your song(s) in playlist "
                           "'/p/Party.m3u'\r\rPlease make sure files with the extension "
-                          ".m3u are associated with a player in Windows95.\r\r") +
+                          ".m3u are associated with a player in the desktop's default applications; their "
+                          "default application now is 'Rhythmbox'.\r\r") +
                   c.reason + ".");
     EXPECT_EQ(platform.boxes[0].title, "Error playing playlist '/p/Party.m3u'");
     EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Information);
