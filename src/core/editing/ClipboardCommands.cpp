@@ -70,9 +70,11 @@ void Form1::itempaste_Click() {
         return;
     const int n = static_cast<int>(clipboard.names.size());
     const std::string playlist = editing::shownPlaylistFile(songview2);
+    bool inserting = false;
     try {
         SongRow* current = songview2.current();
         if (current && current->selected()) {
+            inserting = true;
             const int f = current->position() + 1;
             const std::vector<SongRow*> rows = songview2.rows();
             // Unsorted while the numbers change, so no row moves under the walk; one arrangement at the end.
@@ -115,6 +117,9 @@ void Form1::itempaste_Click() {
             return;
     } catch (const std::exception& e) {
         playlists::arrangeByOrder(songview2);
+        // Rows put in between were never written: the list shows the file as it still is.
+        if (inserting)
+            reloadShownPlaylist();
         report(errors::whileChanging(errors::Change::Paste, e.what()));
         return;
     }

@@ -124,27 +124,63 @@ INSTANTIATE_TEST_SUITE_P(
                                   Messages::failure("dropping", "dropping the song(s) into")}),
     tunedeck::test::CaseName());
 
-// A Cut whose save fails (the disk refuses the bytes) leaves the file as it was, shows its rows again and
-// puts nothing on the clipboard: the list never shows what the file does not hold.
-TEST_F(Messages, FailedCutKeepsFileAndListInStep) {
+namespace {
+
+struct RefusedCase {
+    const char* name;
+    std::function<void(Messages&)> run;
+    std::string expected;
+    bool clipped; // whether the clipboard still holds songs after
+};
+
+struct RefusedSave : Messages, ::testing::WithParamInterface<RefusedCase> {};
+
+} // namespace
+
+// A Cut or an insert whose save the disk refuses leaves the file as it was and the list showing just that
+// file: the list never shows what the file does not hold.
+TEST_P(RefusedSave, KeepsFileAndListInStep) {
+    const RefusedCase& c = GetParam();
     const std::string before = readFile(playlistPath("Mix"));
     const int status = tunedeck::test::underFileSizeLimit(16, [&] {
-        selectPositions(form.songview2, {2});
-        form.focusControl = Pane::songview2;
-        form.itemcut_Click();
-        const std::vector<std::string> expected = {
-            "The following error occured while cutting your song(s): 'File too large'\r\rPlease make sure "
-            "the playlist you are cutting the song(s) from exists and is not write protected.  Nothing was "
-            "cut: the song(s) are still in the playlist."};
-        if (platform.texts() != expected)
+        c.run(*this);
+        if (platform.texts() != std::vector<std::string>{c.expected})
             std::fprintf(stderr, "shown: %s\n", platform.texts().empty() ? "" : platform.texts()[0].c_str());
-        return platform.texts() == expected &&
-               names(form.songview2) == std::vector<std::string>{"A", "B", "C"} && !form.clipboard.full &&
-               readFile(playlistPath("Mix")) == before;
+        return platform.texts() == std::vector<std::string>{c.expected} &&
+               names(form.songview2) == std::vector<std::string>{"A", "B", "C"} &&
+               numbering(form.songview2) == std::vector<std::string>{"Key0 001", "Key1 002", "Key2 003"} &&
+               form.clipboard.full == c.clipped && readFile(playlistPath("Mix")) == before;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(playlistPath("Mix")), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RefusedSave,
+    ::testing::Values(
+        RefusedCase{"Cut",
+                    [](Messages& m) {
+                        m.selectPositions(m.form.songview2, {2});
+                        m.form.focusControl = Pane::songview2;
+                        m.form.itemcut_Click();
+                    },
+                    "The following error occured while cutting your song(s): 'File too large'\r\rPlease make "
+                    "sure the playlist you are cutting the song(s) from exists and is not write protected.  "
+                    "Nothing was cut: the song(s) are still in the playlist.",
+                    false},
+        RefusedCase{"PasteBefore",
+                    [](Messages& m) {
+                        m.form.clipboard.take(m.form.songview.rows());
+                        m.form.clipboard.full = true;
+                        m.selectPositions(m.form.songview2, {2});
+                        m.form.songview2.setCurrent(m.form.songview2.at(1));
+                        m.form.focusControl = Pane::songview2;
+                        m.form.itempaste_Click();
+                    },
+                    "The following error occured while pasting your song(s): 'File too large'\r\rPlease make "
+                    "sure the playlist you are pasting the song(s) into exists and is not write protected.",
+                    true}),
+    tunedeck::test::CaseName());
 
 namespace {
 
