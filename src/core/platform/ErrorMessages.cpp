@@ -71,6 +71,16 @@ ErrorMessage whileDeleting(const std::string& what) {
         "write protected.");
 }
 
+ErrorMessage notWrittenIntoNew(const std::string& path, const std::string& what) {
+    return warning("The following error occured while writing your song(s) into the new playlist '" + path +
+                   "': '" + what + "'\r\rThe playlist was made, but it is empty.");
+}
+
+ErrorMessage notWrittenToPlay(const std::string& path, const std::string& what) {
+    return warning("The following error occured while writing your song(s) to play into '" + path + "': '" +
+                   what + "'\r\rNothing was played.");
+}
+
 ErrorMessage creatingPlaylist(const std::string& playlistDir) {
     return warning(
         "Error creating playlist, please verify that the playlist directory '" + playlistDir +

@@ -37,6 +37,10 @@ ErrorMessage addedNotReadBack(Change command, const std::string& path, const std
 // A playlist file that is there but cannot be read (`reason`); it keeps its node.
 ErrorMessage playlistUnreadable(const std::string& path, const std::string& reason);
 ErrorMessage whileDeleting(const std::string& what);
+// Make Playlist's new playlist `path`, made empty, whose songs could not be written into it.
+ErrorMessage notWrittenIntoNew(const std::string& path, const std::string& what);
+// Play's temporary playlist `path`, which could not be written; nothing was handed over.
+ErrorMessage notWrittenToPlay(const std::string& path, const std::string& what);
 ErrorMessage creatingPlaylist(const std::string& playlistDir);
 // A song renamed in the song list (`file` its name, `path` its whole path) or in the playlist list.
 ErrorMessage renamingSong(const std::string& file, const std::string& path);

@@ -76,7 +76,7 @@ bool currentRowSelected(const ListView& list) {
 } // namespace
 
 void Form1::showWriteError(const std::exception& e) {
-    report(errors::following(e.what()));
+    report(errors::notWrittenToPlay(tempPlaylistPath, e.what()));
 }
 
 // Writes the rows' playlist lines to the temporary playlist and hands it over; a failed write hands
