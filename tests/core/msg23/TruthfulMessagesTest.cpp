@@ -137,8 +137,8 @@ struct RefusedSave : Messages, ::testing::WithParamInterface<RefusedCase> {};
 
 } // namespace
 
-// A Cut or an insert whose save the disk refuses leaves the file as it was and the list showing just that
-// file: the list never shows what the file does not hold.
+// A Cut, an insert or a Remove whose save the disk refuses leaves the file as it was and the list showing
+// just that file: the list never shows what the file does not hold.
 TEST_P(RefusedSave, KeepsFileAndListInStep) {
     const RefusedCase& c = GetParam();
     const std::string before = readFile(playlistPath("Mix"));
@@ -179,7 +179,19 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "The following error occured while pasting your song(s): 'File too large'\r\rPlease make "
                     "sure the playlist you are pasting the song(s) into exists and is not write protected.",
-                    true}),
+                    true},
+        RefusedCase{"Remove",
+                    [](Messages& m) {
+                        m.selectPositions(m.form.songview2, {2});
+                        m.form.focusControl = Pane::songview2;
+                        m.platform.answers = {MsgResult::Yes};
+                        m.form.itemdelete_Click();
+                        m.platform.boxes.erase(m.platform.boxes.begin()); // the question
+                    },
+                    "The following error occured while trying to delete your song/playlist: 'File too "
+                    "large'\r\rPlease make sure the song(s)/playlist(s) you want to delete are in existance, "
+                    "and are not write protected.",
+                    false}),
     tunedeck::test::CaseName());
 
 namespace {
@@ -397,3 +409,49 @@ INSTANTIATE_TEST_SUITE_P(
             "application is set to open text files.\r\rPlease make sure you have a text editor on your "
             "system as the desktop's default application for text files"}),
     tunedeck::test::CaseName());
+
+namespace {
+
+struct DeleteCase {
+    const char* name;
+    std::function<std::string(Messages&)> file; // the file made unreadable
+    std::function<void(Messages&)> run;         // deletes it as an ordinary user
+};
+
+struct UnreadableDeleted : Messages, ::testing::WithParamInterface<DeleteCase> {};
+
+} // namespace
+
+// Deleting a song or a playlist that the user may not read still sends its file to the trash: it is there,
+// so it is never passed over as gone while its row or node leaves the window.
+TEST_P(UnreadableDeleted, GoesToTheTrash) {
+    fs::permissions(dir.str(), fs::perms::all);
+    for (const char* folder : {"/music", "/playlists"})
+        fs::permissions(dir.str() + folder, fs::perms::all);
+    const std::string path = GetParam().file(*this);
+    fs::permissions(path, fs::perms::none);
+    const int status = tunedeck::test::inChild([&] {
+        if (!becomeNobody())
+            return false;
+        GetParam().run(*this);
+        return platform.trashed == std::vector<std::string>{path};
+    });
+    EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableDeleted,
+                         ::testing::Values(DeleteCase{"Song", [](Messages& m) { return m.songPath("D"); },
+                                                      [](Messages& m) {
+                                                          m.selectPositions(m.form.songview, {1});
+                                                          m.form.focusControl = Pane::songview;
+                                                          m.form.itemdelete_Click();
+                                                      }},
+                                           DeleteCase{"Playlist",
+                                                      [](Messages& m) { return m.playlistPath("Mix"); },
+                                                      [](Messages& m) {
+                                                          m.form.playlistview.select(m.form.playlistview.find(
+                                                              m.playlistPath("Mix")));
+                                                          m.form.focusControl = Pane::playlistview;
+                                                          m.form.itemdelete_Click();
+                                                      }}),
+                         tunedeck::test::CaseName());
