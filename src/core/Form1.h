@@ -307,12 +307,15 @@ private:
     // them at its end and is read again after; a file deleted outside gets the rows and a save that asks
     // first. False when that save wrote nothing (the user was told).
     bool appendToShown(const std::string& playlist, const std::vector<const SongRow*>& songs);
+    // errno when the playlist on show is `playlist` and could not be read back whole (0 otherwise): the
+    // lines just appended are in the file, and a save would lose what was not read.
+    int readBackError(const std::string& playlist) const;
     // Appends the dropped files that are songs of the songs folder to `playlist`: through the list when it
     // is the one on show, else to its file alone.
     void addDroppedFiles(const std::string& playlist, const editing::DroppedFiles& files);
     void playRows(const std::vector<SongRow*>& rows);
-    // loadPlaylist's work; `quiet` (a reload) shows no outside-lines message and passes over a file that
-    // is gone.
+    // loadPlaylist's work; `quiet` (a reload) shows no outside-lines message, passes over a file that is
+    // gone and leaves a file it cannot read to its caller (shownPlaylist.readError).
     void readPlaylist(const std::string& path, bool quiet);
     // Writes the bytes saveList made for the playlist on show: at once while the file is as read, else
     // merged into what another program made of it, asked about when it was deleted, or refused. False

@@ -115,6 +115,9 @@ public:
     std::vector<ShellCall> shellCalls;
     std::deque<int> shellResults; // empty: started
     int shellOpen(const std::string& verb, const std::string& file) override;
+    // The desktop's default application for playlists; "" for none.
+    std::string playerName = "Rhythmbox";
+    std::string playlistPlayerName() override { return playerName; }
     std::string editorPath = "/usr/bin/gedit";
     int editorResult = ShellResult::kStarted;
     std::vector<std::string> edited;

@@ -103,12 +103,22 @@ TEST_F(GioDesktop, EditDeliversThePath) {
     EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
 }
 
+// A message about playing names the default application for playlists by its desktop file's name.
+TEST_F(GioDesktop, NamesTheDefaultPlayer) {
+    registerRecorder();
+    auto attempt = [&] {
+        enterDesktop();
+        _exit(gio::defaultPlaylistPlayer() == "Recorder" ? 0 : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
 // With no associated application both hand-offs give 31, and there is no editor to name.
 TEST_F(GioDesktop, NoAssociationGives31) {
     auto attempt = [&] {
         enterDesktop();
         const bool ok = gio::launchDefault(playlist) == 31 && gio::openInTextEditor(playlist) == 31 &&
-                        gio::textEditorExecutable().empty();
+                        gio::textEditorExecutable().empty() && gio::defaultPlaylistPlayer().empty();
         _exit(ok && readFile(delivered).empty() ? 0 : 1);
     };
     EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
@@ -153,7 +163,7 @@ TEST_F(GioDesktop, ProgramPlaysAndEditsThroughTheDesktop) {
     EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
 }
 
-// Without an association the program's layer gives 31 for both verbs and names no editor.
+// Without an association the program's layer gives 31 for both verbs and names no editor and no player.
 TEST_F(GioDesktop, ProgramWithoutAssociationGives31) {
     auto attempt = [&] {
         enterDesktop();
@@ -161,7 +171,7 @@ TEST_F(GioDesktop, ProgramWithoutAssociationGives31) {
         QtPlatform platform;
         const bool none = platform.shellOpen("open", playlist) == 31 &&
                           platform.shellOpen("play", playlist) == 31 && platform.textEditorPath().empty() &&
-                          platform.openInTextEditor(playlist) == 31;
+                          platform.playlistPlayerName().empty() && platform.openInTextEditor(playlist) == 31;
         _exit(none ? 0 : 1);
     };
     EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");

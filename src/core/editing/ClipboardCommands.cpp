@@ -6,6 +6,7 @@
 #include "platform/FileIdentity.h"
 
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <unordered_set>
 #include <vector>
@@ -55,7 +56,10 @@ void Form1::itemcut_Click() {
         if (!saveList(playlist, songview2))
             clipboard.clear();
     } catch (const std::exception& e) {
-        report(errors::whileChanging("cutting", e.what()));
+        // A failed save left the file as it was: the list shows it so again, and nothing was cut.
+        clipboard.clear();
+        reloadShownPlaylist();
+        report(errors::whileChanging(errors::Change::Cut, e.what()));
     }
     updatePanel2(true);
 }
@@ -66,9 +70,11 @@ void Form1::itempaste_Click() {
         return;
     const int n = static_cast<int>(clipboard.names.size());
     const std::string playlist = editing::shownPlaylistFile(songview2);
+    bool inserting = false;
     try {
         SongRow* current = songview2.current();
         if (current && current->selected()) {
+            inserting = true;
             const int f = current->position() + 1;
             const std::vector<SongRow*> rows = songview2.rows();
             // Unsorted while the numbers change, so no row moves under the walk; one arrangement at the end.
@@ -97,13 +103,24 @@ void Form1::itempaste_Click() {
             }
             if (!appendToShown(playlist, order))
                 return;
+            // The lines are in the file; one that cannot be read back is not written over.
+            if (const int error = readBackError(playlist); error != 0) {
+                updatePanel2(true);
+                if (clipboard.isCut)
+                    clipboard.clear();
+                report(errors::addedNotReadBack(errors::Change::Paste, playlist, std::strerror(error)));
+                return;
+            }
         }
         updatePanel2(true);
         if (!saveList(playlist, songview2))
             return;
     } catch (const std::exception& e) {
         playlists::arrangeByOrder(songview2);
-        report(errors::whileChanging("pasting", e.what()));
+        // Rows put in between were never written: the list shows the file as it still is.
+        if (inserting)
+            reloadShownPlaylist();
+        report(errors::whileChanging(errors::Change::Paste, e.what()));
         return;
     }
     if (clipboard.isCut)
@@ -176,6 +193,10 @@ bool Form1::appendToShown(const std::string& playlist, const std::vector<const S
         shownPlaylist.identity = file.identity();
     }
     return true;
+}
+
+int Form1::readBackError(const std::string& playlist) const {
+    return shownPlaylist.path == playlist ? shownPlaylist.readError : 0;
 }
 
 void Form1::itemselectall_Click() {

@@ -4,7 +4,9 @@
 
 #include "editing/EditingCommon.h"
 #include "editing/Trash.h"
+#include "platform/FileOps.h"
 
+#include <cerrno>
 #include <exception>
 #include <unordered_set>
 #include <utility>
@@ -29,6 +31,12 @@ bool confirm(Platform& platform, const std::string& text, const std::string& tit
     return platform.messageBox(text, buttons, MsgIcon::Question, title) == MsgResult::Yes;
 }
 
+// Whether a file stands under the name to be deleted: one we may not read is still there and still goes.
+bool fileToDelete(const std::string& path) {
+    const int reason = unreadableReason(path);
+    return reason == 0 || reason == EACCES;
+}
+
 } // namespace
 
 void Form1::deletePlaylist() {
@@ -40,7 +48,7 @@ void Form1::deletePlaylist() {
                  "Confirm Playlist Delete"))
         return;
     const std::string path = node->key();
-    if (Catalogue::fileExists(path) && !discardFile(platform, path))
+    if (fileToDelete(path) && !discardFile(platform, path))
         return;
     // songview2 is emptied below: the node it showed, which the keyboard may have left for this one, must
     // not stay marked as shown, or a click could never open it again.
@@ -75,7 +83,7 @@ void Form1::deleteSongs(const std::vector<SongRow*>& rows) {
         std::vector<std::pair<SongRow*, std::string>> refused;
         for (SongRow* row : rows) {
             std::string path = catalogue.songFileName(*row);
-            if (!Catalogue::fileExists(path) || platform.moveToTrash(path))
+            if (!fileToDelete(path) || platform.moveToTrash(path))
                 done.insert(row);
             else
                 refused.emplace_back(row, std::move(path));
@@ -112,8 +120,14 @@ void Form1::removeFromPlaylist(const std::vector<SongRow*>& rows) {
         return;
     const std::unordered_set<const SongRow*> gone(rows.begin(), rows.end());
     songview2.removeIf([&](const SongRow& r) { return gone.count(&r) != 0; });
-    renumberItems();
-    saveList(editing::shownPlaylistFile(songview2), songview2);
+    try {
+        renumberItems();
+        saveList(editing::shownPlaylistFile(songview2), songview2);
+    } catch (...) {
+        // The file was left as it was: so is the list, and the command's handler tells why.
+        reloadShownPlaylist();
+        throw;
+    }
     updatePanel2(true);
 }
 

@@ -3,6 +3,7 @@
 
 #include "editing/EditingCommon.h"
 
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <vector>
@@ -98,8 +99,10 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
                 songs.push_back(songview.at(p));
             appendToShown(playlist, songs);
             updatePanel2(true);
+            if (const int error = readBackError(playlist); error != 0)
+                report(errors::addedNotReadBack(errors::Change::Drop, playlist, std::strerror(error)));
         } catch (const std::exception& e) {
-            report(errors::whileChanging("pasting", e.what()));
+            report(errors::whileChanging(errors::Change::Drop, e.what()));
         }
         return;
     }
@@ -166,7 +169,7 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
         saveList(playlist, songview2);
     } catch (const std::exception& e) {
         playlists::arrangeByOrder(songview2);
-        report(errors::whileChanging("pasting", e.what()));
+        report(errors::whileChanging(errors::Change::MoveDrop, e.what()));
     }
 }
 

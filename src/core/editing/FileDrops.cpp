@@ -5,6 +5,7 @@
 #include "editing/FileTransfer.h"
 #include "editing/SongFiles.h"
 
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -62,6 +63,8 @@ void Form1::addDroppedFiles(const std::string& playlist, const editing::DroppedF
                     order.push_back(&row);
                 appendToShown(playlist, order);
                 updatePanel2(true);
+                if (const int error = readBackError(playlist); error != 0)
+                    report(errors::addedNotReadBack(errors::Change::Drop, playlist, std::strerror(error)));
             } else {
                 // A playlist that is not on show only gains its lines; what songview2 shows stays.
                 PlaylistAppender file(playlist);
@@ -71,7 +74,7 @@ void Form1::addDroppedFiles(const std::string& playlist, const editing::DroppedF
             }
         }
     } catch (const std::exception& e) {
-        report(errors::whileChanging("pasting", e.what()));
+        report(errors::whileChanging(errors::Change::Drop, e.what()));
         return;
     }
     if (refused > 0)

@@ -18,11 +18,50 @@ ErrorMessage following(const std::string& what) {
     return warning("The following error occured: '" + what + "'");
 }
 
-ErrorMessage whileChanging(const std::string& verb, const std::string& what) {
-    return warning(
-        "The following error occured while " + verb + " your song(s): '" + what +
-        "'\r\rPlease make sure the playlist you are pasting the song(s) into exists and is not write "
-        "protected.");
+namespace {
+
+// The verb and the place of the playlist each command's failure names.
+struct ChangeWords {
+    const char* verb;
+    const char* where;
+};
+
+ChangeWords wordsOf(Change command) {
+    switch (command) {
+    case Change::Cut:
+        return {"cutting", "cutting the song(s) from"};
+    case Change::Drop:
+        return {"dropping", "dropping the song(s) into"};
+    case Change::MoveDrop:
+        return {"moving", "moving the song(s) in"};
+    case Change::Paste:
+        break;
+    }
+    return {"pasting", "pasting the song(s) into"};
+}
+
+} // namespace
+
+ErrorMessage whileChanging(Change command, const std::string& what) {
+    const ChangeWords words = wordsOf(command);
+    std::string text = std::string("The following error occured while ") + words.verb + " your song(s): '" +
+                       what + "'\r\rPlease make sure the playlist you are " + words.where +
+                       " exists and is not write protected.";
+    if (command == Change::Cut)
+        text += "  Nothing was cut: the song(s) are still in the playlist.";
+    return warning(std::move(text));
+}
+
+ErrorMessage addedNotReadBack(Change command, const std::string& path, const std::string& reason) {
+    return warning(std::string("Your song(s) were ") + (command == Change::Paste ? "pasted" : "dropped") +
+                   " into the playlist '" + path + "', but it could not be read back: '" + reason +
+                   "'\r\rThe list may not show all of the playlist.  Reload it to see it as it is now.");
+}
+
+ErrorMessage playlistUnreadable(const std::string& path, const std::string& reason) {
+    return warning("The playlist '" + path + "' cannot be read: '" + reason +
+                       "'.  It stays in the list of playlists.",
+                   "Unable to open playlist");
 }
 
 ErrorMessage whileDeleting(const std::string& what) {
@@ -30,6 +69,16 @@ ErrorMessage whileDeleting(const std::string& what) {
         "The following error occured while trying to delete your song/playlist: '" + what +
         "'\r\rPlease make sure the song(s)/playlist(s) you want to delete are in existance, and are not "
         "write protected.");
+}
+
+ErrorMessage notWrittenIntoNew(const std::string& path, const std::string& what) {
+    return warning("The following error occured while writing your song(s) into the new playlist '" + path +
+                   "': '" + what + "'\r\rThe playlist was made, but it is empty.");
+}
+
+ErrorMessage notWrittenToPlay(const std::string& path, const std::string& what) {
+    return warning("The following error occured while writing your song(s) to play into '" + path + "': '" +
+                   what + "'\r\rNothing was played.");
 }
 
 ErrorMessage creatingPlaylist(const std::string& playlistDir) {
@@ -113,19 +162,38 @@ ErrorMessage filesNotAdded(int count, const std::string& songsDir) {
         {}};
 }
 
-ErrorMessage playing(const std::string& playlist, const std::string& reason) {
+ErrorMessage playing(const std::string& playlist, const std::string& reason, const std::string& player) {
+    const std::string now = player.empty() ? std::string("no application is the default for them now")
+                                           : "their default application now is '" + player + "'";
     return {"An error occured trying to play your song(s) in playlist '" + playlist +
                 "'\r\rPlease make sure files with the extension .m3u are associated with a player in "
-                "Windows95.\r\r" +
-                reason + ".",
+                "the desktop's default applications; " +
+                now + ".\r\r" + reason + ".",
             ErrorMessage::Kind::Notice, "Error playing playlist '" + playlist + "'"};
 }
 
+namespace {
+
+// The failures the desktop's hand-off to an editor tells apart, in words.
+std::string editorFailure(int code, bool named) {
+    if (!named)
+        return "no application is set to open text files";
+    if (code == 2)
+        return "the program was not found";
+    if (code == 5)
+        return "access to it was denied";
+    return "it could not be started";
+}
+
+} // namespace
+
 ErrorMessage launchingEditor(int code, const std::string& editor) {
-    return warning(
-        "Error #" + std::to_string(code) + " occured while trying to launch '" + editor +
-        "' to edit your playlist.\r\rPlease make sure you have notepad.exe on your system in the windows "
-        "directory");
+    const bool named = !editor.empty();
+    return warning("Error #" + std::to_string(code) + " occured while trying to launch " +
+                   (named ? "'" + editor + "'" : std::string("a text editor")) + " to edit your playlist: " +
+                   editorFailure(code, named) + ".\r\rPlease make sure you have " +
+                   (named ? "'" + editor + "'" : std::string("a text editor")) +
+                   " on your system as the desktop's default application for text files");
 }
 
 ErrorMessage songChangedSinceRead(const std::string& file) {

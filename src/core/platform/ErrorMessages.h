@@ -24,9 +24,23 @@ struct FileFailure {
 
 // "The following error occured: '<what>'": a file that could not be read or written.
 ErrorMessage following(const std::string& what);
-// A clipboard command or a drop that failed; `verb` is "cutting" or "pasting".
-ErrorMessage whileChanging(const std::string& verb, const std::string& what);
+// The commands that change a playlist's rows, each named in its own failure.
+enum class Change {
+    Paste,
+    Cut,      // the rows came back: the file was not changed
+    Drop,     // songs dropped from the song list or from a file manager
+    MoveDrop, // rows dragged to another place in their playlist
+};
+ErrorMessage whileChanging(Change command, const std::string& what);
+// Songs pasted or dropped into the playlist `path`, which then could not be read back (`reason`).
+ErrorMessage addedNotReadBack(Change command, const std::string& path, const std::string& reason);
+// A playlist file that is there but cannot be read (`reason`); it keeps its node.
+ErrorMessage playlistUnreadable(const std::string& path, const std::string& reason);
 ErrorMessage whileDeleting(const std::string& what);
+// Make Playlist's new playlist `path`, made empty, whose songs could not be written into it.
+ErrorMessage notWrittenIntoNew(const std::string& path, const std::string& what);
+// Play's temporary playlist `path`, which could not be written; nothing was handed over.
+ErrorMessage notWrittenToPlay(const std::string& path, const std::string& what);
 ErrorMessage creatingPlaylist(const std::string& playlistDir);
 // A song renamed in the song list (`file` its name, `path` its whole path) or in the playlist list.
 ErrorMessage renamingSong(const std::string& file, const std::string& path);
@@ -45,8 +59,10 @@ ErrorMessage renameFinishedAtStart(const std::string& oldPath, const std::string
 ErrorMessage renameLeftAtStart(const std::string& oldPath, const std::string& newPath, bool bothExist,
                                const std::vector<std::string>& playlists);
 ErrorMessage renameUnknownAtStart(const std::string& journal, const std::string& reason);
-// A hand-off that started nothing: `reason` is the text of the hand-off's result code.
-ErrorMessage playing(const std::string& playlist, const std::string& reason);
+// A hand-off that started nothing: `reason` is the text of the hand-off's result code, `player` the
+// desktop's default application for playlists ("" when it has none).
+ErrorMessage playing(const std::string& playlist, const std::string& reason, const std::string& player);
+// The text editor `editor` (its program; "" when the desktop names none) that did not start with `code`.
 ErrorMessage launchingEditor(int code, const std::string& editor);
 // Files dropped from another program that are not songs of the songs folder `songsDir`.
 ErrorMessage filesNotAdded(int count, const std::string& songsDir);

@@ -97,6 +97,19 @@ int openRegularFile(const std::string& path, int flags) {
     return fd.release();
 }
 
+int unreadableReason(const std::string& path) {
+    if (path.find('\0') != std::string::npos)
+        return EINVAL;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOTDIR ? ENOENT : errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
+    return ::access(path.c_str(), R_OK) == 0 ? 0 : errno;
+}
+
 Fd openExisting(const std::string& path, int flags) {
     Fd fd(openRegularFile(path, flags));
     if (!fd.valid())

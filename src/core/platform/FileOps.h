@@ -40,6 +40,11 @@ void renameNoReplace(const std::string& from, const std::string& to, const Renam
 // blocking again; -1 with errno set on failure.
 int openRegularFile(const std::string& path, int flags = O_RDONLY);
 
+// Why the file at `path` cannot be read: 0 when it can; ENOENT when nothing stands under the name (or a
+// folder of the path is missing or a file); else the reason, such as EACCES, or EISDIR for a folder and
+// EINVAL for a FIFO or device in the file's place. A file that is there is never taken for a missing one.
+int unreadableReason(const std::string& path);
+
 // openRegularFile for a file that must open: throws AppError with errno when it does not.
 Fd openExisting(const std::string& path, int flags = O_RDONLY);
 

@@ -67,6 +67,8 @@ public:
     // The desktop hand-off of a file to the application associated with it, with the shell's verb
     // ("open", "play"); the result is one of the ShellResult codes.
     virtual int shellOpen(const std::string& verb, const std::string& file) = 0;
+    // The name of the desktop's default application for playlists (audio/x-mpegurl); "" when none is set.
+    virtual std::string playlistPlayerName() = 0;
     // The application associated with plain text: its executable (empty when none), and opening a file in it
     // with a result code as above.
     virtual std::string textEditorPath() = 0;
@@ -116,6 +118,7 @@ public:
     int shellOpen(const std::string& /*verb*/, const std::string& /*file*/) override {
         return ShellResult::kNoAssociation;
     }
+    std::string playlistPlayerName() override { return {}; }
     std::string textEditorPath() override { return {}; }
     int openInTextEditor(const std::string& /*file*/) override { return ShellResult::kNoAssociation; }
     bool moveToTrash(const std::string& /*path*/) override { return false; }

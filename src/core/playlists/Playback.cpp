@@ -76,7 +76,7 @@ bool currentRowSelected(const ListView& list) {
 } // namespace
 
 void Form1::showWriteError(const std::exception& e) {
-    report(errors::following(e.what()));
+    report(errors::notWrittenToPlay(tempPlaylistPath, e.what()));
 }
 
 // Writes the rows' playlist lines to the temporary playlist and hands it over; a failed write hands
@@ -101,7 +101,7 @@ void Form1::playList(const std::string& filename) {
         result = platform.shellOpen("play", filename);
     if (result > ShellResult::kLastFailure)
         return;
-    report(errors::playing(filename, shellErrorText(result)));
+    report(errors::playing(filename, shellErrorText(result), platform.playlistPlayerName()));
 }
 
 void Form1::itemopen_Click() {

@@ -92,7 +92,7 @@ void Form1::itemplaylist_Click() {
             lines.push_back(playlistLine(*row));
         writeFileAtomically(path, playlistText(lines));
     } catch (const std::exception& e) {
-        report(errors::following(e.what()));
+        report(errors::notWrittenIntoNew(path, e.what()));
         return;
     }
     openNewPlaylist(path);

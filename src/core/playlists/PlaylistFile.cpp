@@ -44,7 +44,19 @@ void Form1::loadPlaylist(const std::string& path) {
 
 void Form1::readPlaylist(const std::string& path, bool quiet) {
     shownPlaylist = PlaylistDocument{};
-    if (!fileExists(path)) {
+    // A file that is there but cannot be read keeps its node; the list stands empty and a save refuses.
+    auto unreadable = [&](int error) {
+        shownPlaylist.path = path;
+        shownPlaylist.readError = error;
+        if (!quiet)
+            report(errors::playlistUnreadable(path, std::strerror(error)));
+    };
+    const int problem = unreadableReason(path);
+    if (problem != 0 && problem != ENOENT) {
+        unreadable(problem);
+        return;
+    }
+    if (problem == ENOENT) {
         // A reload of a file another program deleted: the list stands empty and a save asks first.
         if (quiet) {
             shownPlaylist.path = path;
@@ -63,7 +75,7 @@ void Form1::readPlaylist(const std::string& path, bool quiet) {
     if (file.get() < 0) {
         const int error = errno;
         songview2.setSorted(true);
-        report(errors::following(std::strerror(error)));
+        unreadable(error);
         return;
     }
     std::string bytes;
@@ -154,8 +166,8 @@ void Form1::readPlaylist(const std::string& path, bool quiet) {
     songview2.setSorted(true);
     doc.bytes = std::move(bytes);
 
-    if (readError != 0)
-        report(errors::following(std::strerror(readError)));
+    if (readError != 0 && !quiet)
+        report(errors::playlistUnreadable(path, std::strerror(readError)));
     if (outside && !quiet)
         message(
             "One or more songs in the playlist '" + path + "' is not located in the Music Songs Directory '" +

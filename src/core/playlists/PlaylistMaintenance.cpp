@@ -6,6 +6,8 @@
 #include "platform/BusyPointer.h"
 #include "platform/FileOps.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 
 namespace tunedeck {
@@ -53,7 +55,14 @@ void Form1::playlistview_AfterLabelEdit(bool& cancel, const std::string& newStri
         refuse();
         return;
     }
-    if (!fileExists(oldPath)) {
+    // Only a name with nothing under it is gone; a folder in the file's place is not a playlist to rename.
+    const int problem = unreadableReason(oldPath);
+    if (problem == EISDIR || problem == EINVAL) {
+        cancel = true;
+        report(errors::playlistUnreadable(oldPath, std::strerror(problem)));
+        return;
+    }
+    if (problem == ENOENT) {
         message("The playlist '" + oldFile + "' does not exist.  It will be removed from the playlist list.",
                 MsgButtons::Ok, MsgIcon::Exclamation, "Unable to rename playlist");
         cancel = true;
@@ -124,9 +133,8 @@ void Form1::itemedit_Click() {
     if (!isPlaylistNode(node))
         return;
     const std::string path = node->key();
-    std::string editor = platform.textEditorPath();
-    if (editor.empty())
-        editor = "notepad";
+    // The message names the editor the desktop gave, or none: no other program was tried.
+    const std::string editor = platform.textEditorPath();
     const int result = platform.openInTextEditor(path);
     if (result > ShellResult::kLastFailure)
         return;

@@ -146,6 +146,14 @@ int launchPlaylist(const std::string& path) {
     return code;
 }
 
+std::string defaultPlaylistPlayer() {
+    const Ref<GAppInfo> app{g_app_info_get_default_for_type("audio/x-mpegurl", FALSE)};
+    if (!app)
+        return {};
+    const char* name = g_app_info_get_display_name(app.get());
+    return name != nullptr ? name : std::string();
+}
+
 std::string textEditorExecutable() {
     const Ref<GAppInfo> app = textApplication();
     if (!app)

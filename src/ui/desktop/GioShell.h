@@ -16,6 +16,9 @@ int launchDefault(const std::string& path);
 // recommended for audio/x-mpegurl that starts; else the default for audio/mpeg, which most players take.
 int launchPlaylist(const std::string& path);
 
+// The display name of the desktop's default application for playlists (audio/x-mpegurl); empty when none.
+std::string defaultPlaylistPlayer();
+
 // The executable of the text editor Edit opens playlists in; empty when there is none.
 std::string textEditorExecutable();
 

@@ -201,6 +201,10 @@ int QtPlatform::shellOpen(const std::string& verb, const std::string& file) {
     return tunedeck::gio::launchPlaylist(file);
 }
 
+std::string QtPlatform::playlistPlayerName() {
+    return tunedeck::gio::defaultPlaylistPlayer();
+}
+
 std::string QtPlatform::textEditorPath() {
     return tunedeck::gio::textEditorExecutable();
 }

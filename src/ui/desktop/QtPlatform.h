@@ -34,6 +34,7 @@ public:
     std::string userConfigFolder() override;
     std::string musicFolder() override;
     int shellOpen(const std::string& verb, const std::string& file) override;
+    std::string playlistPlayerName() override;
     std::string textEditorPath() override;
     int openInTextEditor(const std::string& file) override;
     bool moveToTrash(const std::string& path) override;

@@ -444,7 +444,8 @@ TEST_F(Deleting, DeletingTheLastPlaylistShowsTheHeading) {
     EXPECT_EQ(form.StatusBar1.panelText(2), "0 Song(s) in 'Personal Playlists' (0:00)");
 }
 
-// A playlist that cannot be written back reports the delete failure; the rows stay removed.
+// A playlist that cannot be written back reports the delete failure; the list shows what the file holds
+// (here a folder, so no rows), never rows removed that the file still has.
 TEST_F(Deleting, FailedWriteBackIsReported) {
     std::filesystem::remove(party);
     std::filesystem::create_directory(party); // a folder where the file should be
@@ -465,7 +466,7 @@ TEST_F(Deleting, FailedWriteBackIsReported) {
         << text;
     EXPECT_EQ(platform.boxes[1].icon, MsgIcon::Exclamation);
     EXPECT_EQ(platform.boxes[1].title, "Tunedeck");
-    EXPECT_EQ(form.songview2.count(), 4);
+    EXPECT_EQ(form.songview2.count(), 0);
 }
 
 using DeletingCase = CommandFixture;

@@ -235,8 +235,8 @@ TEST_F(DragDrop, CopyDropIntoUnwritablePlaylistReports) {
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(
         platform.boxes[0].text,
-        "The following error occured while pasting your song(s): 'Is a directory'\r\rPlease make sure the "
-        "playlist you are pasting the song(s) into exists and is not write protected.");
+        "The following error occured while dropping your song(s): 'Is a directory'\r\rPlease make sure the "
+        "playlist you are dropping the song(s) into exists and is not write protected.");
     EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"A"}));
 }
@@ -319,7 +319,7 @@ TEST_F(DragDrop, MoveDropRewriteFailureReports) {
     form.songview2_OLEDragOver(2);
     form.songview2_OLEDragDrop(std::string("1,"), Form1::kDropEffectMove);
     ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text.rfind("The following error occured while pasting your song(s): '", 0),
+    EXPECT_EQ(platform.boxes[0].text.rfind("The following error occured while moving your song(s): '", 0),
               0u);
     EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"B", "C", "A", "D", "E"}));
     EXPECT_EQ(form.songview2.dropHighlight(), nullptr);

@@ -126,7 +126,7 @@ TEST_F(FileDrop, UnwritablePlaylistIsReported) {
     std::filesystem::create_directories(playlistPath("Other")); // a folder where the file should be
     form.playlistview_FileDrop(other, DroppedFiles{{songPath("B"), outside}, 0});
     ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text.rfind("The following error occured while pasting your song(s): '", 0),
+    EXPECT_EQ(platform.boxes[0].text.rfind("The following error occured while dropping your song(s): '", 0),
               0u);
 }
 

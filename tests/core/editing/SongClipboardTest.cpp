@@ -233,7 +233,8 @@ TEST_F(SongClipboard, PasteIntoUnwritablePlaylistReports) {
     EXPECT_TRUE(form.clipboard.full);
 }
 
-// A failed rewrite during Cut shows the paste message with "cutting"; the cut rows are in the clipboard.
+// A failed rewrite during Cut shows the paste message with "cutting", says nothing was cut and shows the
+// playlist as the file holds it (here a folder, so no rows); the clipboard holds nothing.
 TEST_F(SongClipboard, CutRewriteFailureReports) {
     showPlaylist("Mix", {"A", "B"});
     std::filesystem::remove(playlistPath("Mix"));
@@ -244,9 +245,11 @@ TEST_F(SongClipboard, CutRewriteFailureReports) {
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text.rfind("The following error occured while cutting your song(s): '", 0),
               0u);
-    EXPECT_EQ(names(form.songview2), std::vector<std::string>{"B"});
-    EXPECT_EQ(form.clipboard.names, std::vector<std::string>{"A"});
-    EXPECT_TRUE(form.clipboard.full);
+    EXPECT_NE(platform.boxes[0].text.find("Nothing was cut: the song(s) are still in the playlist."),
+              std::string::npos);
+    EXPECT_TRUE(names(form.songview2).empty());
+    EXPECT_TRUE(form.clipboard.names.empty());
+    EXPECT_FALSE(form.clipboard.full);
 }
 
 // Select All then Invert Selection leaves nothing selected; Invert flips each row; the tree is left alone.

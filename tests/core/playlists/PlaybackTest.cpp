@@ -42,7 +42,8 @@ TEST_P(PlayListResult, RetriesAndExplains) {
     EXPECT_EQ(platform.boxes[0].text,
               std::string("An error occured trying to play your song(s) in playlist "
                           "'/p/Party.m3u'\r\rPlease make sure files with the extension "
-                          ".m3u are associated with a player in Windows95.\r\r") +
+                          ".m3u are associated with a player in the desktop's default applications; their "
+                          "default application now is 'Rhythmbox'.\r\r") +
                   c.reason + ".");
     EXPECT_EQ(platform.boxes[0].title, "Error playing playlist '/p/Party.m3u'");
     EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Information);
@@ -217,7 +218,8 @@ TEST_F(PlaybackLibrary, RandomPlayFromTheTree) {
     EXPECT_EQ(platform.shellCalls.size(), 1u);
 }
 
-// A temporary playlist that cannot be written is reported and nothing is handed over.
+// A temporary playlist that cannot be written is reported, naming it and that nothing was played; nothing
+// is handed over.
 TEST_F(PlaybackLibrary, UnwritableTemporaryPlaylistHandsNothingOver) {
     form.tempPlaylistPath = dir.file("no-such-folder/temp.m3u");
     focus(Pane::songview);
@@ -230,8 +232,9 @@ TEST_F(PlaybackLibrary, UnwritableTemporaryPlaylistHandsNothingOver) {
     EXPECT_THAT(platform.shellCalls, IsEmpty());
     ASSERT_EQ(platform.boxes.size(), 3u);
     for (const auto& box : platform.boxes) {
-        EXPECT_EQ(box.text.rfind("The following error occured: '", 0), 0u) << box.text;
-        EXPECT_EQ(box.text.back(), '\'');
+        EXPECT_EQ(box.text, "The following error occured while writing your song(s) to play into '" +
+                                form.tempPlaylistPath +
+                                "': 'No such file or directory'\r\rNothing was played.");
         EXPECT_EQ(box.icon, MsgIcon::Exclamation);
         EXPECT_EQ(box.title, "Tunedeck");
     }

@@ -180,16 +180,22 @@ TEST_F(MakePlaylist, FromTheLowerListWritesItsSelection) {
     EXPECT_EQ(form.songview2.listTag(), made());
 }
 
-// A failed write of the new playlist is reported; the new node stays and the new file is left as made.
+// A failed write of the new playlist is reported as such, saying it was made empty; the new node stays and
+// the new file is left as made.
 TEST_F(MakePlaylist, FailedWriteIsReported) {
     focus(Pane::songview);
     form.songview.selectAll();
     // In a child process: a tiny file-size limit makes the write fail, for root as well.
     const int status = underFileSizeLimit(10, [&] {
         form.itemplaylist_Click();
-        const bool reported = platform.boxes.size() == 1 &&
-                              platform.boxes[0].text.rfind("The following error occured: '", 0) == 0 &&
-                              platform.boxes[0].icon == MsgIcon::Exclamation;
+        const bool reported =
+            platform.boxes.size() == 1 &&
+            platform.boxes[0].text == "The following error occured while writing your song(s) into the new "
+                                      "playlist '" +
+                                          made() +
+                                          "': 'File too large'\r\rThe playlist was made, but "
+                                          "it is empty." &&
+            platform.boxes[0].icon == MsgIcon::Exclamation;
         const bool kept = node(made()) != nullptr && readFile(made()).empty();
         return reported && kept;
     });

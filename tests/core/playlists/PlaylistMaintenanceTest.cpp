@@ -285,7 +285,9 @@ TEST_F(Maintenance, EditOpensThePlaylistInTheTextEditor) {
         std::string editor;
         int result;
         std::string shown;
-    } failures[] = {{"/usr/bin/gedit", 2, "/usr/bin/gedit"}, {"", 31, "notepad"}};
+        std::string reason;
+    } failures[] = {{"/usr/bin/gedit", 2, "'/usr/bin/gedit'", "the program was not found"},
+                    {"", 31, "a text editor", "no application is set to open text files"}};
     for (const auto& f : failures) {
         platform.boxes.clear();
         platform.editorPath = f.editor;
@@ -293,9 +295,9 @@ TEST_F(Maintenance, EditOpensThePlaylistInTheTextEditor) {
         form.itemedit_Click();
         ASSERT_EQ(platform.boxes.size(), 1u);
         EXPECT_EQ(platform.boxes[0].text,
-                  "Error #" + std::to_string(f.result) + " occured while trying to launch '" + f.shown +
-                      "' to edit your playlist.\r\rPlease make sure you have notepad.exe on "
-                      "your system in the windows directory");
+                  "Error #" + std::to_string(f.result) + " occured while trying to launch " + f.shown +
+                      " to edit your playlist: " + f.reason + ".\r\rPlease make sure you have " + f.shown +
+                      " on your system as the desktop's default application for text files");
         EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Exclamation);
     }
 }
