@@ -364,6 +364,10 @@ void frmProperties::saveTags(const std::string& file) {
             Id3v2Written written = Id3v2Written::NoTag;
             try {
                 written = writeId3v2Fields(file, edit, fileRead_ ? &*fileRead_ : nullptr, &after);
+            } catch (const WriteNotConfirmed&) {
+                // A disk that refuses a flush is not asked for the other tag's write as well.
+                reportError(platform_, errors::id3v2NotConfirmed(file));
+                return;
             } catch (const AppError&) {
                 reportError(platform_, errors::id3v2NotSaved(file));
                 return;
@@ -395,6 +399,11 @@ void frmProperties::saveTags(const std::string& file) {
             writeTagFields(file, v1, v1Edited);
         else if (hasId3v1_)
             removeTag(file);
+    } catch (const WriteNotConfirmed& e) {
+        if (!v2Saved)
+            reportError(platform_, e);
+        else
+            reportError(platform_, errors::id3v1NotConfirmedAfterId3v2(file, !Check1));
     } catch (const AppError& e) {
         if (!v2Saved)
             reportError(platform_, e);

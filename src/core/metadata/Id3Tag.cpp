@@ -104,26 +104,33 @@ bool buildBlock(const TagInfo& tag, std::string& block, std::string_view old = {
 
 enum class Put { TagOrAppend, OverTagOnly };
 
+enum class Putting {
+    Done,
+    Failed,       // the file is as it was
+    NotConfirmed, // the block is in the file, but the disk did not confirm it
+};
+
 // Writes the block `make` gives over the file's last 128 bytes when they hold a tag (or, for TagOrAppend,
 // a removal mark); TagOrAppend appends it otherwise, OverTagOnly then leaves the file alone. `make` sees
 // the tag there (empty for none) and may refuse, before anything is written. Only those bytes are
-// touched, and the file is on disk before this reports success. On failure an append is undone.
-bool putBlock(const std::string& filename, const std::function<bool(std::string_view, std::string&)>& make,
-              Put mode) {
+// touched, and the file is on disk before this reports success. On failure an append is undone; a block
+// written over the old one whose flush fails stays, as every reader sees it already.
+Putting putBlock(const std::string& filename, const std::function<bool(std::string_view, std::string&)>& make,
+                 Put mode) {
     // One descriptor reads the marker and writes the block, so both see the same file; never truncated.
     Fd file(openRegularFile(filename, O_RDWR));
     if (file.get() < 0)
-        return false;
+        return Putting::Failed;
     struct stat st {};
     if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+        return Putting::Failed;
     const off_t length = st.st_size;
     bool hasTag = false;
     bool hasMark = false;
     char old[kBlockSize];
     if (length >= static_cast<off_t>(kBlockSize)) {
         if (!preadAll(file.get(), old, sizeof old, length - static_cast<off_t>(kBlockSize)))
-            return false;
+            return Putting::Failed;
         hasTag = isMarker({old, 3});
         hasMark = isRemovalMark({old, 3});
     }
@@ -133,22 +140,42 @@ bool putBlock(const std::string& filename, const std::function<bool(std::string_
     else if (mode == Put::TagOrAppend)
         offset = length;
     else
-        return file.close();
+        return file.close() ? Putting::Done : Putting::Failed;
 
     std::string block;
     if (!make(hasTag ? std::string_view(old, kBlockSize) : std::string_view(), block))
-        return false;
-    if (!pwriteAll(file.get(), block.data(), block.size(), offset) || ::fsync(file.get()) != 0) {
+        return Putting::Failed;
+    if (!pwriteAll(file.get(), block.data(), block.size(), offset)) {
         if (offset == length)
             (void)::ftruncate(file.get(), length);
-        return false;
+        return Putting::Failed;
     }
-    return file.close();
+    if (flushToDisk(file.get()) != 0) {
+        const int error = errno;
+        // An append is taken back; an overwrite cannot be without another write the disk may refuse.
+        if (offset == length && ::ftruncate(file.get(), length) == 0) {
+            errno = error;
+            return Putting::Failed;
+        }
+        errno = error;
+        return Putting::NotConfirmed;
+    }
+    return file.close() ? Putting::Done : Putting::NotConfirmed;
 }
 
 [[noreturn]] void fail(const std::string& text) {
     const int error = errno;
     throw AppError(error, text);
+}
+
+// Throws for a put that did not end Done: a plain failure, or a change made that the disk did not confirm.
+void check(Putting put, const std::string& failed, const std::string& unconfirmed) {
+    if (put == Putting::Failed)
+        fail(failed);
+    if (put == Putting::NotConfirmed) {
+        const int error = errno;
+        throw WriteNotConfirmed(error, unconfirmed);
+    }
 }
 
 } // namespace
@@ -265,17 +292,18 @@ std::optional<Id3v1Unstorable> id3v1Unstorable(const TagInfo& tag, std::initiali
 void writeTag(const std::string& filename, const TagInfo& tag) {
     // What the block cannot hold fails before the file is touched.
     std::string block;
-    if (!buildBlock(tag, block) ||
-        !putBlock(
-            filename, [&](std::string_view, std::string& out) { return buildBlock(tag, out); },
-            Put::TagOrAppend))
+    if (!buildBlock(tag, block))
         fail(errors::savingTag(filename));
+    check(putBlock(
+              filename, [&](std::string_view, std::string& out) { return buildBlock(tag, out); },
+              Put::TagOrAppend),
+          errors::savingTag(filename), errors::tagNotConfirmed(filename));
 }
 
 void writeTagFields(const std::string& filename, const TagInfo& tag, const std::vector<Id3v1Field>& changed) {
     auto make = [&](std::string_view old, std::string& out) { return buildBlock(tag, out, old, &changed); };
-    if (!putBlock(filename, make, Put::TagOrAppend))
-        fail(errors::savingTag(filename));
+    check(putBlock(filename, make, Put::TagOrAppend), errors::savingTag(filename),
+          errors::tagNotConfirmed(filename));
 }
 
 void removeTag(const std::string& filename) {
@@ -285,8 +313,8 @@ void removeTag(const std::string& filename) {
         out = mark;
         return true;
     };
-    if (!putBlock(filename, make, Put::OverTagOnly))
-        fail(errors::removingTag(filename));
+    check(putBlock(filename, make, Put::OverTagOnly), errors::removingTag(filename),
+          errors::tagRemovalNotConfirmed(filename));
 }
 
 } // namespace tunedeck

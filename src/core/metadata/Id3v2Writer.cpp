@@ -554,8 +554,12 @@ Id3v2Written writeId3v2Fields(const std::string& path, const Id3v2Edit& changed,
     Id3v2Rebuild rebuilt = rebuildId3v2(head, changed);
     if (rebuilt.status == Id3v2Written::InPlace) {
         // The audio behind the tag is not touched: one write of the tag's own bytes.
-        if (!pwriteAll(file.get(), rebuilt.tag.data(), rebuilt.tag.size(), 0) || ::fsync(file.get()) != 0)
+        if (!pwriteAll(file.get(), rebuilt.tag.data(), rebuilt.tag.size(), 0))
             throw AppError::fromErrno(errno);
+        if (flushToDisk(file.get()) != 0) {
+            const int error = errno;
+            throw WriteNotConfirmed(error, AppError::fromErrno(error).what());
+        }
         if (after)
             if (const auto now = identityOf(file.get()))
                 *after = *now;

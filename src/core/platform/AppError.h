@@ -19,4 +19,11 @@ private:
     int number_;
 };
 
+// A write that reached the file, as every reader sees it now, but whose flush to the disk failed: the
+// change may not survive a crash. Not a failure that left the file as it was.
+class WriteNotConfirmed : public AppError {
+public:
+    using AppError::AppError;
+};
+
 } // namespace tunedeck

@@ -240,12 +240,35 @@ ErrorMessage id3v1NotRemovedAfterId3v2(const std::string& file) {
                    "\r\rIts ID3v2 tag was saved, but its ID3v1 tag is still in the file.");
 }
 
+ErrorMessage id3v2NotConfirmed(const std::string& file) {
+    return warning("An error occured saving the ID3 Tag of '" + file +
+                   "': its ID3v2 tag was written, but the disk did not confirm it, so it may not be saved."
+                   "\r\rIts ID3v1 tag was not changed.");
+}
+
+ErrorMessage id3v1NotConfirmedAfterId3v2(const std::string& file, bool removed) {
+    return warning((removed ? tagRemovalNotConfirmed(file) : tagNotConfirmed(file)) +
+                   "\r\rIts ID3v2 tag was saved.");
+}
+
 std::string savingTag(const std::string& filename) {
     return "An error occured saving the ID3 Tag of '" + filename + kTagAdvice;
 }
 
 std::string removingTag(const std::string& filename) {
     return "An error occured removing the ID3 Tag from '" + filename + kTagAdvice;
+}
+
+std::string tagNotConfirmed(const std::string& filename) {
+    return "An error occured saving the ID3 Tag of '" + filename +
+           "': the tag was written, but the disk did not confirm it, so it may not be saved.  Please make "
+           "sure this file exists and is not open (ie not playing).";
+}
+
+std::string tagRemovalNotConfirmed(const std::string& filename) {
+    return "An error occured removing the ID3 Tag from '" + filename +
+           "': the tag was marked removed, but the disk did not confirm it, so it may still be there.  "
+           "Please make sure this file exists and is not open (ie not playing).";
 }
 
 std::string makingRow(int number) {

@@ -87,10 +87,16 @@ ErrorMessage id3v1CannotHold(const std::string& field, const std::string& what, 
 ErrorMessage id3v2NotSaved(const std::string& file);
 ErrorMessage id3v1NotSavedAfterId3v2(const std::string& file);
 ErrorMessage id3v1NotRemovedAfterId3v2(const std::string& file);
+// The same when the disk did not confirm the write of the ID3v2 tag, or of the ID3v1 tag after it.
+ErrorMessage id3v2NotConfirmed(const std::string& file);
+ErrorMessage id3v1NotConfirmedAfterId3v2(const std::string& file, bool removed);
 
 // The texts that travel inside an AppError from below the handlers.
 std::string savingTag(const std::string& filename);
 std::string removingTag(const std::string& filename);
+// A tag written, or marked removed, whose flush the disk refused.
+std::string tagNotConfirmed(const std::string& filename);
+std::string tagRemovalNotConfirmed(const std::string& filename);
 std::string makingRow(int number);
 
 } // namespace errors

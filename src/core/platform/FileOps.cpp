@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "util/Fd.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -122,6 +123,19 @@ long long fileSize(const Fd& fd) {
     if (::fstat(fd.get(), &st) != 0)
         throw AppError::fromErrno(errno);
     return static_cast<long long>(st.st_size);
+}
+
+namespace {
+std::atomic<FlushCall> flushCall{nullptr};
+} // namespace
+
+void setFlushCall(FlushCall call) {
+    flushCall.store(call);
+}
+
+int flushToDisk(int fd) {
+    const FlushCall call = flushCall.load();
+    return call ? call(fd) : ::fsync(fd);
 }
 
 } // namespace tunedeck

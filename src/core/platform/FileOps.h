@@ -34,6 +34,12 @@ struct RenameCalls {
 // that makes the name in that moment is the one thing this cannot stop.
 void renameNoReplace(const std::string& from, const std::string& to, const RenameCalls& calls = {});
 
+// Flushes a written file to its disk (fsync), through a call a test may replace to make the disk refuse
+// it; nullptr puts fsync back. Returns 0 or -1 with errno set, as fsync does.
+using FlushCall = int (*)(int fd);
+void setFlushCall(FlushCall call);
+int flushToDisk(int fd);
+
 // Opens an existing regular file without ever waiting on it. A FIFO, socket or device standing under the
 // name is refused (EINVAL; a folder EISDIR) rather than stalling the command until another program opens
 // its other end. `flags` holds the access mode and may add O_APPEND. The descriptor is close-on-exec and

@@ -10,6 +10,7 @@
 #include "metadata/Id3Tag.h"
 #include "metadata/Id3v2.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileOps.h"
 #include "util/Duration.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tstring.h>
+#include <unistd.h>
 
 using namespace tunedeck;
 using namespace tunedeck::test::id3v2files;
@@ -603,5 +605,72 @@ TEST_F(PropertiesTags, BothListsFollowTheEdit) {
         EXPECT_EQ(lower->subItem(1), "001") << "the row keeps its number";
     }
 }
+
+} // namespace
+
+namespace {
+
+// The disk refuses the flushes from the `refusedFrom`th on (counted from 1) while this stands.
+int flushesSeen = 0;
+int refusedFrom = 0;
+int countedFlush(int fd) {
+    if (++flushesSeen >= refusedFrom) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+struct FlushRefusal {
+    const char* name;
+    int refusedFrom; // 1: the ID3v2 tag's flush; 2: the ID3v1 tag's, after the ID3v2 tag's went through
+    bool untick;     // the ID3v1 tag removed rather than written
+    std::string message;
+};
+
+class FlushRefusals : public PropertiesTags, public testing::WithParamInterface<FlushRefusal> {};
+
+// A tag written whose flush the disk refused is told as written but not confirmed, each tag as it is.
+TEST_P(FlushRefusals, SayWhichTagMayNotBeSaved) {
+    const FlushRefusal& c = GetParam();
+    makeSong({"Rich", 3, 0, 512, kRich, "", true});
+    showSong();
+    properties([&](frmProperties& d) {
+        if (c.untick)
+            d.Check1_Click(false);
+        d.tagField_Change(Field::Name, "New");
+        flushesSeen = 0;
+        refusedFrom = c.refusedFrom;
+        setFlushCall(countedFlush);
+        d.cmdOK_Click();
+        setFlushCall(nullptr);
+    });
+    std::string expected = c.message;
+    for (std::size_t at; (at = expected.find("{file}")) != std::string::npos;)
+        expected.replace(at, 6, path);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{expected});
+    Id3v2Tag v2;
+    ASSERT_TRUE(readId3v2(path, v2));
+    EXPECT_EQ(v2.title, "New"); // in the file as every reader sees it
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FlushRefusals,
+    testing::Values(
+        FlushRefusal{
+            "Id3v2", 1, false,
+            "An error occured saving the ID3 Tag of '{file}': its ID3v2 tag was written, but the disk "
+            "did not confirm it, so it may not be saved.\r\rIts ID3v1 tag was not changed."},
+        FlushRefusal{
+            "Id3v1AfterId3v2", 2, false,
+            "An error occured saving the ID3 Tag of '{file}': the tag was written, but the disk did not "
+            "confirm it, so it may not be saved.  Please make sure this file exists and is not open (ie "
+            "not playing).\r\rIts ID3v2 tag was saved."},
+        FlushRefusal{
+            "Id3v1RemovedAfterId3v2", 2, true,
+            "An error occured removing the ID3 Tag from '{file}': the tag was marked removed, but the "
+            "disk did not confirm it, so it may still be there.  Please make sure this file exists and "
+            "is not open (ie not playing).\r\rIts ID3v2 tag was saved."}),
+    test::CaseName());
 
 } // namespace
