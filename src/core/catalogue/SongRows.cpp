@@ -341,7 +341,7 @@ SongRow* makeRow(const RowFormat& format, std::string name, std::string_view end
         columns.size = facts.size;
         columns.bitRate = format.bitRate;
         if (facts.fromFrames)
-            columns.seconds = wholeSeconds(facts.seconds);
+            columns.hundredths = static_cast<long long>(std::floor(facts.seconds * 100));
         columns.thousandsSeparator = recent.separator.take(format.thousandsSeparator);
         row->setSong(std::move(columns));
         list.rowChanged(row);
@@ -409,12 +409,13 @@ std::string Form1::itemKey(int itemnumber) {
 }
 
 std::string Form1::totalTime(const ListView& list, int column) const {
-    // Lengths of an hour or more (1:02:05) count in full.
-    long long seconds = 0;
+    // Lengths of an hour or more (1:02:05) count in full. A song's own length counts as found, not as its
+    // row rounds it: a hundred songs of 3:20.4 make 5:34:00, not 5:33:20.
+    double seconds = 0;
     for (const SongRow* row : list.rows())
         if (!row->hidden()) // a find counts only the songs it shows
-            seconds += row->secondsShown(column);
-    return durationText(static_cast<double>(seconds));
+            seconds += row->secondsExact(column);
+    return durationText(seconds);
 }
 
 } // namespace tunedeck

@@ -267,9 +267,7 @@ std::string SongRow::songCell(int i) const {
     case 2:
         return album_;
     case 3:
-        if (framesLength_)
-            return durationText(static_cast<double>(lengthSeconds()));
-        return durationText(static_cast<double>(size_) * 8 / 1000 / bitRate());
+        return durationText(lengthExact());
     case 4:
         return category_;
     case 5:
@@ -342,9 +340,9 @@ void SongRow::setSong(SongColumns columns) {
     album_ = std::move(columns.album);
     category_ = std::move(columns.category);
     numbers_ = numbersOf(columns.bitRate, std::move(columns.thousandsSeparator));
-    framesLength_ = columns.seconds >= 0 && columns.seconds <= kMaxSeconds && columns.size >= 0 &&
+    framesLength_ = columns.hundredths >= 0 && columns.hundredths <= kMaxHundredths && columns.size >= 0 &&
                     columns.size <= kSizeMask;
-    size_ = framesLength_ ? columns.size | columns.seconds << kSizeBits : columns.size;
+    size_ = framesLength_ ? columns.size | columns.hundredths << kSizeBits : columns.size;
     setCells(Cells::Song);
 }
 
@@ -358,9 +356,15 @@ bool SongRow::setOrderNumber(int number) {
 long long SongRow::lengthSeconds() const {
     if (cells() != Cells::Song)
         return -1;
+    return wholeSeconds(lengthExact());
+}
+
+double SongRow::lengthExact() const {
+    if (cells() != Cells::Song)
+        return -1;
     if (framesLength_)
-        return size_ >> kSizeBits;
-    return wholeSeconds(static_cast<double>(size_) * 8 / 1000 / bitRate());
+        return static_cast<double>(size_ >> kSizeBits) / 100;
+    return static_cast<double>(size_) * 8 / 1000 / bitRate();
 }
 
 long long SongRow::secondsShown(int i) const {
@@ -368,6 +372,13 @@ long long SongRow::secondsShown(int i) const {
         if (const long long seconds = lengthSeconds(); seconds >= 0)
             return seconds;
     return durationSeconds(subItem(i));
+}
+
+double SongRow::secondsExact(int i) const {
+    if (cells() == Cells::Song && i == (withOrder_ ? 4 : 3))
+        if (const double seconds = lengthExact(); seconds >= 0)
+            return seconds;
+    return static_cast<double>(durationSeconds(subItem(i)));
 }
 
 // --- ListView ---
@@ -1210,6 +1221,7 @@ void ListView::sortRows() {
             return true;
         }
         case 3: {
+            // As shown: rows that show the same length keep their order.
             const long long seconds = row.lengthSeconds();
             if (kind != SortKind::Duration || seconds < 0)
                 return false;

@@ -68,8 +68,9 @@ struct SongColumns {
     SharedText album;
     SharedText category;
     long long size = 0;
-    int bitRate = 0;        // never 0
-    long long seconds = -1; // whole seconds from the song's frames; below 0: size at bitRate
+    int bitRate = 0;           // never 0
+    long long hundredths = -1; // the length from the song's frames, in hundredths of a second (cut, not
+                               // rounded); below 0: size at bitRate
     SharedText thousandsSeparator;
 };
 
@@ -119,6 +120,8 @@ public:
     // The seconds sub-item i shows as a length (durationSeconds of its text), without making the text of
     // a song's Length.
     long long secondsShown(int i) const;
+    // The same before a song's own length is rounded to whole seconds.
+    double secondsExact(int i) const;
 
 private:
     friend class ListView;
@@ -137,6 +140,8 @@ private:
     std::string songCell(int i) const;
     // The whole seconds a song's Length shows; -1 for a row whose texts stand as given.
     long long lengthSeconds() const;
+    // The length those seconds are rounded from, for totals that do not add up each row's rounding.
+    double lengthExact() const;
     bool keyEquals(std::string_view key) const;
     void appendKey(std::string& out) const;
     const std::string& keyRoot() const;
@@ -161,12 +166,12 @@ private:
     SharedText album_;
     SharedText category_;
     std::unique_ptr<Extra> extra_;
-    // The file's size, and with framesLength_ the length's whole seconds in the bits above its size's: a
-    // terabyte and half a year are far past any song, and the row stays 112 bytes. A file past either
+    // The file's size, and with framesLength_ the length's hundredths of a second in the bits above its
+    // size's: 256 GiB and 93 hours are far past any song, and the row stays 112 bytes. A file past either
     // keeps the whole size and reckons its length with the bit rate.
-    static constexpr int kSizeBits = 40;
+    static constexpr int kSizeBits = 38;
     static constexpr long long kSizeMask = (1LL << kSizeBits) - 1;
-    static constexpr long long kMaxSeconds = (1LL << (63 - kSizeBits)) - 1;
+    static constexpr long long kMaxHundredths = (1LL << (63 - kSizeBits)) - 1;
     long long size_ = 0;
     int order_ = 0;
     int keyNumber_ = 0; // a Number key's number; a Path key's root among the list's roots

@@ -98,6 +98,17 @@ protected:
 
     // Checks every row of kSongs in `list` (Length in `column`) against what its file plays; the sum of
     // their seconds.
+    static double exactSum(const ListView& list, int column) {
+        double sum = 0;
+        for (const SongRow* r : list.rows()) {
+            // Each row's length as found, which its whole seconds are rounded from.
+            EXPECT_NEAR(r->secondsExact(column), static_cast<double>(r->secondsShown(column)), 0.5)
+                << r->text;
+            sum += r->secondsExact(column);
+        }
+        return sum;
+    }
+
     long long checkRows(const ListView& list, int column, const std::map<std::string, std::string>& paths) {
         long long sum = 0;
         for (const SongCase& c : kSongs) {
@@ -127,8 +138,8 @@ protected:
 };
 
 // The walk gives each row its file's true length, with tags preferred and with folder names (where the
-// tag is not read at all); panel 1 totals exactly the rows' seconds, and the frames' lengths do not follow
-// the Options bit rate, which only the file without a frame uses.
+// tag is not read at all); panel 1 totals the rows' lengths as found, before each is rounded, and the frames'
+// lengths do not follow the Options bit rate, which only the file without a frame uses.
 TEST_F(TrueLengthRows, WalkShowsTheFramesLengthsAndTotalsThem) {
     const std::map<std::string, std::string> paths = makeLibrary();
     double decoded = 0;
@@ -143,9 +154,9 @@ TEST_F(TrueLengthRows, WalkShowsTheFramesLengthsAndTotalsThem) {
             form.settings.bitRate = bitRate;
             form.itemrefresh_Click();
             ASSERT_EQ(form.songview.count(), static_cast<int>(std::size(kSongs)));
-            const long long sum = checkRows(form.songview, 3, paths);
+            checkRows(form.songview, 3, paths);
             EXPECT_EQ(form.StatusBar1.panelText(1),
-                      "5 Song(s) (" + durationText(static_cast<double>(sum)) + ")");
+                      "5 Song(s) (" + durationText(exactSum(form.songview, 3)) + ")");
             // The songs with a VBR header, and the CBR one, total what the decoder plays within 1%.
             long long framed = 0;
             for (const SongCase& c : kSongs)
@@ -193,9 +204,9 @@ TEST_F(TrueLengthRows, RowsMadeOneByOneAndPlaylistsTakeTheSameLengths) {
     form.playlistview.select(node);
     form.playlistview_NodeClick(node);
     ASSERT_EQ(form.songview2.count(), static_cast<int>(std::size(kSongs)));
-    const long long sum = checkRows(form.songview2, 4, paths);
+    checkRows(form.songview2, 4, paths);
     EXPECT_EQ(form.StatusBar1.panelText(2),
-              "5 Song(s) in 'Party' (" + durationText(static_cast<double>(sum)) + ")");
+              "5 Song(s) in 'Party' (" + durationText(exactSum(form.songview2, 4)) + ")");
     EXPECT_TRUE(platform.boxes.empty());
 }
 

@@ -270,25 +270,27 @@ TEST(ListView, SongColumnsShowAndSortAsTheirTexts) {
         }
 }
 
-// A song's length from its frames shows and sorts as given, whatever its size says at the bit rate; a
-// length or size past what the row packs falls back to the size at the bit rate, with the size kept whole.
+// A song's length from its frames shows and sorts as given, whatever its size says at the bit rate,
+// rounded from its hundredths as found; a length or size past what the row packs falls back to the size
+// at the bit rate, with the size kept whole.
 TEST(ListView, SongLengthFromFramesShowsAndSorts) {
     struct Case {
         long long size;
-        long long seconds; // below 0: none from the frames
+        long long hundredths; // below 0: none from the frames
         const char* length;
         const char* sizeText;
     };
     const Case cases[] = {
-        {4000000, 250, "4:10", "3,906KB"},
+        {4000000, 25049, "4:10", "3,906KB"},
+        {4000000, 25051, "4:11", "3,906KB"},
         {4000000, -1, "4:46", "3,906KB"},
         {4000000, 0, "0:00", "3,906KB"},
-        {100000, 3725, "1:02:05", "98KB"},
-        {(1LL << 40) - 1, 61, "1:01", "1,073,741,824KB"},
-        // A terabyte and more: the size stays exact and the length is reckoned from it.
-        {(1LL << 40) + 1000, 61, "21815:42:25", "1,073,741,825KB"},
-        {1000, (1LL << 23) - 1, "2330:10:07", "1KB"},
-        {1000, 1LL << 23, "0:00", "1KB"},
+        {100000, 372500, "1:02:05", "98KB"},
+        {(1LL << 38) - 1, 6100, "1:01", "268,435,456KB"},
+        // 256 GiB and more: the size stays exact and the length is reckoned from it.
+        {(1LL << 38) + 1000, 6100, "5453:55:36", "268,435,457KB"},
+        {1000, (1LL << 25) - 1, "93:12:24", "1KB"},
+        {1000, 1LL << 25, "0:00", "1KB"},
     };
     ListView songs = makeSongList();
     int n = 0;
@@ -296,7 +298,7 @@ TEST(ListView, SongLengthFromFramesShowsAndSorts) {
         SongColumns columns;
         columns.size = c.size;
         columns.bitRate = 112;
-        columns.seconds = c.seconds;
+        columns.hundredths = c.hundredths;
         columns.thousandsSeparator = ",";
         SongRow* row = songs.add("s" + std::to_string(n++));
         row->setSong(columns);
@@ -307,12 +309,12 @@ TEST(ListView, SongLengthFromFramesShowsAndSorts) {
     // By Length: the shorter song first, though its file is the bigger.
     ListView two = makeSongList();
     const long long sizes[] = {9000000, 1000000, 5000000};
-    const long long seconds[] = {30, 200, 100};
+    const long long hundredths[] = {3000, 20000, 10000};
     for (int i = 0; i < 3; ++i) {
         SongColumns columns;
         columns.size = sizes[i];
         columns.bitRate = 112;
-        columns.seconds = seconds[i];
+        columns.hundredths = hundredths[i];
         two.add(std::string(1, static_cast<char>('a' + i)))->setSong(columns);
     }
     two.setSortKey(3);
