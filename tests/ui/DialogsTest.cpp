@@ -385,6 +385,22 @@ TEST_F(DialogsTest, KeyboardChoosesAFolder) {
         platform.dialogScripts.push_back(typeAPath);
         QTest::mouseClick(options->choosePlaylistButton(), Qt::LeftButton);
         EXPECT_EQ(options->playlistDirField()->text().toStdString(), dir.file("elsewhere/Deep"));
+        // A folder that is not there (yet): Enter on the box as it stands keeps it, not the folder listed.
+        fs::remove_all(dir.file("elsewhere/Deep"));
+        platform.dialogScripts.push_back([&](QDialog* chooser) {
+            auto* dirs = qobject_cast<DirDialog*>(chooser);
+            ASSERT_NE(dirs, nullptr);
+            open = chooser;
+            chooser->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(chooser));
+            EXPECT_EQ(dirs->pathField()->text().toStdString(), dir.file("elsewhere/Deep"));
+            EXPECT_EQ(dirs->directoryList()->currentItem()->text().trimmed(), "elsewhere");
+            key(Qt::Key_L, Qt::ControlModifier);
+            key(Qt::Key_Return);
+            EXPECT_FALSE(chooser->isVisible());
+        });
+        QTest::mouseClick(options->choosePlaylistButton(), Qt::LeftButton);
+        EXPECT_EQ(options->playlistDirField()->text().toStdString(), dir.file("elsewhere/Deep"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
     form.menu_Click("menuoptions");

@@ -118,7 +118,7 @@ bool DirDialog::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    // Ctrl+Enter is OK wherever the focus is, so Enter can open folders.
+    // Ctrl+Enter is OK from the list and the box, where Enter opens folders.
     if (enter && mods == Qt::ControlModifier) {
         ok_->click();
         return true;
@@ -134,8 +134,10 @@ bool DirDialog::eventFilter(QObject* watched, QEvent* event) {
             model_.Dir1_Up();
             return true;
         }
-    } else if (watched == path_ && enter && path_->text() != QString::fromStdString(model_.path)) {
-        // A typed path opens first; Enter on the opened one is the default button's.
+    } else if (watched == path_ && enter && path_->text() != QString::fromStdString(model_.path) &&
+               path_->text() != QString::fromStdString(model_.Directory)) {
+        // A typed path opens first; Enter on the opened folder, or on a start folder not made yet, is the
+        // default button's.
         model_.lblPath_Enter();
         return true;
     }
