@@ -265,6 +265,9 @@ public:
     static constexpr int kRightButton = 2;
     static bool anySelected(const ListView& list);
     void showEditMenu(bool visible);
+    // The File menu's Play, Delete, Rename and Properties take the states and the Delete caption the
+    // focused pane's pop-up would give them.
+    void menufile_Click();
     void menuedit_Click();
     void menuview_Click();
     void songview_MouseUp(int button);

@@ -78,6 +78,8 @@ public:
     // The screens' areas in twips; none: the placement is not checked.
     std::vector<Rect> screenAreas;
     std::vector<Rect> screens() override { return screenAreas; }
+    FontGrowth grownFont;
+    FontGrowth fontGrowth() override { return grownFont; }
     int activations = 0;
     int aboutShown = 0;
     int closeRequests = 0;

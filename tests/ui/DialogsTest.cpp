@@ -17,6 +17,7 @@
 #include "views/PlaylistTreeView.h"
 #include "views/SongListView.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -254,7 +255,7 @@ TEST_F(DialogsTest, ChooserPicksTheSongsFolder) {
             ASSERT_NE(dirs, nullptr);
             EXPECT_EQ(chooser->parentWidget(), d);
             EXPECT_EQ(chooser->windowTitle(), "Choose a Directory");
-            EXPECT_EQ(dirs->pathLabel()->text().toStdString(), music);
+            EXPECT_EQ(dirs->pathField()->text().toStdString(), music);
             QListWidget* list = dirs->directoryList();
             int jazz = -1;
             for (int i = 0; i < list->count(); ++i)
@@ -263,10 +264,10 @@ TEST_F(DialogsTest, ChooserPicksTheSongsFolder) {
             ASSERT_GE(jazz, 0);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                               list->visualItemRect(list->item(jazz)).center());
-            EXPECT_EQ(dirs->pathLabel()->text().toStdString(), music) << "a click only highlights";
+            EXPECT_EQ(dirs->pathField()->text().toStdString(), music) << "a click only highlights";
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                                list->visualItemRect(list->item(jazz)).center());
-            EXPECT_EQ(dirs->pathLabel()->text().toStdString(), music + "/Jazz");
+            EXPECT_EQ(dirs->pathField()->text().toStdString(), music + "/Jazz");
             QTest::mouseClick(dirs->okButton(), Qt::LeftButton);
         });
         QTest::mouseClick(options->chooseMusicButton(), Qt::LeftButton);
@@ -297,14 +298,14 @@ TEST_F(DialogsTest, UnreadableDriveLeavesTheChooserUsable) {
             ASSERT_EQ(platform.boxes.size(), 1u);
             EXPECT_TRUE(chooser->isVisible());
             EXPECT_EQ(drives->currentIndex(), 1);
-            EXPECT_EQ(dirs->pathLabel()->text().toStdString(), music);
+            EXPECT_EQ(dirs->pathField()->text().toStdString(), music);
             QListWidget* list = dirs->directoryList();
             const QRect last = list->visualItemRect(list->item(list->count() - 1));
             EXPECT_EQ(list->item(list->count() - 1)->text().trimmed(), "Rock");
             // QTest's double click needs the line under it current already, as a real first click makes it.
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, last.center());
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, last.center());
-            EXPECT_EQ(dirs->pathLabel()->text().toStdString(), music + "/Rock");
+            EXPECT_EQ(dirs->pathField()->text().toStdString(), music + "/Rock");
             QTest::keyClick(chooser, Qt::Key_Escape);
             checked = true;
         });
@@ -315,6 +316,97 @@ TEST_F(DialogsTest, UnreadableDriveLeavesTheChooserUsable) {
     form.menu_Click("menuoptions");
     EXPECT_TRUE(checked);
     EXPECT_EQ(form.settings.musicFilesDir, music);
+}
+
+// The chooser from the keyboard alone: it opens with the folder list focused, Down highlights, Enter and
+// Right open, Left goes up, Ctrl+Enter is OK; a path typed into the box (Ctrl+L) opens with Enter and a
+// second Enter accepts it. A screen reader reads the box by its label with the path as its value.
+TEST_F(DialogsTest, KeyboardChoosesAFolder) {
+    load();
+    fs::create_directories(dir.file("elsewhere/Deep"));
+    // Each key goes where the chooser has its keyboard focus.
+    QDialog* open = nullptr;
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(open->focusWidget(), k, m);
+        QCoreApplication::processEvents();
+    };
+    std::vector<std::string> seen;
+    const auto chooseWithArrows = [&](QDialog* chooser) {
+        auto* dirs = qobject_cast<DirDialog*>(chooser);
+        ASSERT_NE(dirs, nullptr);
+        open = chooser;
+        chooser->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(chooser));
+        ASSERT_EQ(chooser->focusWidget(), dirs->directoryList());
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(dirs->pathField());
+        EXPECT_EQ(box->text(QAccessible::Name).toStdString(), "Directory:");
+        EXPECT_EQ(box->text(QAccessible::Value).toStdString(), music);
+        // music's lines: its ancestors and itself, then Jazz and Rock.
+        while (dirs->directoryList()->currentItem()->text().trimmed() != "Jazz")
+            key(Qt::Key_Down);
+        EXPECT_EQ(dirs->pathField()->text().toStdString(), music) << "a highlight opens nothing";
+        key(Qt::Key_Return);
+        EXPECT_TRUE(chooser->isVisible()) << "Enter on the list opens, it is not OK";
+        seen.push_back(dirs->pathField()->text().toStdString());
+        key(Qt::Key_Down);
+        key(Qt::Key_Right);
+        seen.push_back(dirs->pathField()->text().toStdString());
+        key(Qt::Key_Left);
+        key(Qt::Key_Left);
+        key(Qt::Key_End);
+        key(Qt::Key_Return);
+        seen.push_back(dirs->pathField()->text().toStdString());
+        key(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_FALSE(chooser->isVisible());
+    };
+    const auto typeAPath = [&](QDialog* chooser) {
+        auto* dirs = qobject_cast<DirDialog*>(chooser);
+        ASSERT_NE(dirs, nullptr);
+        open = chooser;
+        chooser->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(chooser));
+        // Ctrl+L takes the keyboard to the box with its text selected, as in a file manager.
+        key(Qt::Key_L, Qt::ControlModifier);
+        ASSERT_EQ(chooser->focusWidget(), dirs->pathField());
+        QTest::keyClicks(dirs->pathField(), QString::fromStdString(dir.file("elsewhere/Deep/")));
+        key(Qt::Key_Return);
+        EXPECT_TRUE(chooser->isVisible());
+        seen.push_back(dirs->pathField()->text().toStdString());
+        EXPECT_EQ(dirs->directoryList()->currentItem()->text().trimmed(), "Deep");
+        key(Qt::Key_Return);
+        EXPECT_FALSE(chooser->isVisible());
+    };
+    platform.dialogScripts.push_back([&](QDialog* d) {
+        auto* options = qobject_cast<OptionsDialog*>(d);
+        ASSERT_NE(options, nullptr);
+        platform.dialogScripts.push_back(chooseWithArrows);
+        QTest::mouseClick(options->chooseMusicButton(), Qt::LeftButton);
+        EXPECT_EQ(options->musicDirField()->text().toStdString(), music + "/Rock");
+        platform.dialogScripts.push_back(typeAPath);
+        QTest::mouseClick(options->choosePlaylistButton(), Qt::LeftButton);
+        EXPECT_EQ(options->playlistDirField()->text().toStdString(), dir.file("elsewhere/Deep"));
+        // A folder that is not there (yet): Enter on the box as it stands keeps it, not the folder listed.
+        fs::remove_all(dir.file("elsewhere/Deep"));
+        platform.dialogScripts.push_back([&](QDialog* chooser) {
+            auto* dirs = qobject_cast<DirDialog*>(chooser);
+            ASSERT_NE(dirs, nullptr);
+            open = chooser;
+            chooser->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(chooser));
+            EXPECT_EQ(dirs->pathField()->text().toStdString(), dir.file("elsewhere/Deep"));
+            EXPECT_EQ(dirs->directoryList()->currentItem()->text().trimmed(), "elsewhere");
+            key(Qt::Key_L, Qt::ControlModifier);
+            key(Qt::Key_Return);
+            EXPECT_FALSE(chooser->isVisible());
+        });
+        QTest::mouseClick(options->choosePlaylistButton(), Qt::LeftButton);
+        EXPECT_EQ(options->playlistDirField()->text().toStdString(), dir.file("elsewhere/Deep"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    form.menu_Click("menuoptions");
+    EXPECT_EQ(seen, (std::vector<std::string>{music + "/Jazz", music + "/Jazz/Quartet", music + "/Rock",
+                                              dir.file("elsewhere/Deep")}));
+    EXPECT_TRUE(platform.boxes.empty());
 }
 
 struct PopupCase {

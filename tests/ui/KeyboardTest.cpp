@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -304,4 +305,81 @@ TEST_F(KeyboardTest, ControlsHaveAccessibleNames) {
     DirDialog dirWidget(dirs, 15, 15);
     expectNamed(&dirWidget);
     EXPECT_EQ(accessibleName(dirWidget.directoryList()), "Directories");
+}
+
+// The File menu offers the focused pane's Play, Delete (Remove in a playlist), Rename and Properties with
+// the keys that run them, enabled as the pane's pop-up would be, and its items run them.
+TEST_F(KeyboardTest, FileMenuOffersThePanesCommandsWithTheirKeys) {
+    load();
+    QMenu* file = window.menuBar()->findChild<QMenu*>("menufile");
+    ASSERT_NE(file, nullptr);
+    focusPane(window.playlistview());
+    tunedeck::TreeNode* party = form.playlistview.find(lists + "/Party.m3u");
+    form.playlistview.select(party);
+    form.playlistview_NodeClick(party);
+    ASSERT_EQ(form.songview2.count(), 1);
+    focusPane(window.songview2());
+    form.songview2.setCurrent(form.songview2.shownAt(0));
+    form.songview2.setSelected(form.songview2.shownAt(0), true);
+    window.songview2()->flushSelection();
+    emit file->aboutToShow();
+    std::vector<std::string> texts;
+    for (const char* name : {"fileopen", "filedelete", "filerename", "fileproperties"}) {
+        QAction* item = window.menus()->action(name);
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_TRUE(item->isEnabled()) << name;
+        EXPECT_TRUE(item->shortcut().isEmpty()) << name << ": the pane's own key, not a second binding";
+        texts.push_back(item->text().toStdString());
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"&Play\tReturn", "&Remove\tDel", "Re&name\tF2",
+                                               "P&roperties\tAlt+Return"}));
+
+    focusPane(window.songview());
+    form.songview.clearSelection();
+    emit file->aboutToShow();
+    EXPECT_EQ(window.menus()->action("filedelete")->text().toStdString(), "&Delete\tDel");
+    EXPECT_FALSE(window.menus()->action("filedelete")->isEnabled());
+    EXPECT_TRUE(window.menus()->action("fileproperties")->isEnabled());
+    window.menus()->action("fileproperties")->trigger();
+    EXPECT_EQ(platform.optionsShown, 1) << "Properties with nothing chosen opens the options";
+}
+
+// A screen reader reads every status as the panel's name (a label named apart from its text announces no
+// change): the counts, the find bar's "1 of 3", and "Loading..."; the tree's hidden header reads as the
+// tree, not as a column number.
+TEST_F(KeyboardTest, ScreenReadersReadTheStatus) {
+    load();
+
+    const auto read = [](QWidget* panel) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(panel);
+        return face->text(QAccessible::Name).toStdString() + " | " +
+               face->text(QAccessible::Description).toStdString();
+    };
+    EXPECT_EQ(read(window.panel(1)).rfind("3 Song(s) (", 0), 0u);
+    EXPECT_NE(read(window.panel(1)).find(" | Songs status"), std::string::npos);
+
+    press(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(window.findBar()->field(), "ete");
+    EXPECT_EQ(read(window.panel(1)).rfind("1 of 3 Song(s) (", 0), 0u);
+
+    form.StatusBar1.setPanelText(1, "Loading...");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(read(window.panel(1)), "Loading... | Songs status");
+
+    focusPane(window.playlistview());
+    tunedeck::TreeNode* party = form.playlistview.find(lists + "/Party.m3u");
+    form.playlistview.select(party);
+    form.playlistview_NodeClick(party);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(read(window.panel(2)), window.panel(2)->text().toStdString() + " | Playlist status");
+    EXPECT_FALSE(window.panel(2)->text().isEmpty());
+
+    // Every cell of the tree's table, its header ones included, names something other than a number.
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(window.playlistview());
+    ASSERT_NE(tree, nullptr);
+    for (int i = 0; i < tree->childCount(); ++i) {
+        const std::string name = tree->child(i)->text(QAccessible::Name).toStdString();
+        EXPECT_NE(name, "1") << "child " << i;
+        EXPECT_NE(name, "") << "child " << i;
+    }
 }

@@ -4,6 +4,9 @@
 #include "TempDir.h"
 #include "UiFolders.h"
 #include "UiTest.h"
+#include "WindowPlatform.h"
+#include "app/MainWindow.h"
+#include "app/QtWindowHost.h"
 #include "desktop/FontScale.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/DirDialog.h"
@@ -16,6 +19,7 @@
 #include "views/SongListView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -204,6 +208,35 @@ TEST_P(LargeFontTest, DefaultColumnsHoldTheirHeaderAndValue) {
                 << column.header << " \"" << value.toStdString() << "\"";
         }
     }
+}
+
+// The main window's default size and split grow as much as the dialogs do: the desktop measures the font
+// as the dialogs are measured, and a first window opens that much larger, its tree as wide again.
+TEST_P(LargeFontTest, MainWindowGrowsLikeTheDialogs) {
+    QtWindowHost host;
+    const tunedeck::FontGrowth growth = host.fontGrowth();
+    const FontScale dialogs =
+        FontScale::of(QApplication::font(), host.twipsPerPixelX(), host.twipsPerPixelY());
+    EXPECT_GT(growth.x, 1.2);
+    EXPECT_DOUBLE_EQ(growth.x, dialogs.x);
+    EXPECT_DOUBLE_EQ(growth.y, dialogs.y);
+
+    TempDir other;
+    uitest::WindowPlatform desktop;
+    uitest::inFolder(desktop, other);
+    desktop.grownFont = growth;
+    // Room for the grown window, so that none of it is taken back to fit the screen.
+    desktop.screenAreas = {{0, 0, 60000, 40000}};
+    Form1 grown{desktop};
+    MainWindow window{grown};
+    desktop.window = &window;
+    ASSERT_TRUE(grown.Form_Load());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const double tpp = host.twipsPerPixelX();
+    EXPECT_NEAR(window.frameGeometry().width(), 7260 * growth.x / tpp, 2);
+    EXPECT_NEAR(window.frameGeometry().height(), 6432 * growth.y / host.twipsPerPixelY(), 2);
+    EXPECT_NEAR(window.playlistview()->width(), 2172 * growth.x / tpp, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(PointSizes, LargeFontTest, ::testing::Values(12, 16));

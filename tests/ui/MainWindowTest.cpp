@@ -111,7 +111,12 @@ TEST_F(MainWindowTest, MenusCarryEveryItemOfTheCoreTree) {
         if (item.isSeparator()) {
             EXPECT_TRUE(a->isSeparator()) << item.name;
         } else {
-            EXPECT_EQ(a->text().toStdString(), item.caption) << item.name;
+            // A key the panes handle stands after a tab, where the menu draws shortcuts.
+            const QString hint =
+                QKeySequence(QString::fromStdString(item.keyHint), QKeySequence::PortableText).toString();
+            EXPECT_EQ(a->text().toStdString(),
+                      item.caption + (hint.isEmpty() ? "" : "\t" + hint.toStdString()))
+                << item.name;
         }
         EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromStdString(item.shortcut))) << item.name;
         EXPECT_EQ(a->isVisible(), item.visible()) << item.name;

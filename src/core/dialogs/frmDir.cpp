@@ -26,6 +26,14 @@ std::string parentOf(const std::string& path) {
     return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
+// A path pasted with the line break it was copied with, or typed with blanks around it.
+std::string typedPath(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 std::string join(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
@@ -145,7 +153,21 @@ void frmDir::Form_Load() {
     try {
         setPath(Directory);
     } catch (const AppError&) {
-        // A start directory that is gone or unreadable leaves the list where it was.
+        // A start directory not made yet (the first start's playlist folder) or gone: the list shows the
+        // nearest folder that is there, but the box keeps the start directory, so OK keeps it too instead
+        // of taking whatever folder the list stands in.
+        if (!Directory.empty() && Directory.front() == '/') {
+            for (std::string up = parentOf(Directory); !up.empty(); up = parentOf(up)) {
+                try {
+                    setPath(up);
+                    break;
+                } catch (const AppError&) {
+                }
+                if (up == "/")
+                    break;
+            }
+        }
+        lblPath = Directory;
     }
     changed();
 }
@@ -181,9 +203,58 @@ void frmDir::Dir1_DblClick(int index) {
     changed();
 }
 
+bool frmDir::open(const std::string& directory) {
+    try {
+        setPath(directory);
+        return true;
+    } catch (const AppError& e) {
+        reportError(platform_, errors::following(e.what()));
+        return false;
+    }
+}
+
+void frmDir::Dir1_Open() {
+    if (listIndex >= 0 && listIndex < static_cast<int>(entries.size()))
+        Dir1_DblClick(listIndex);
+}
+
+void frmDir::Dir1_Up() {
+    if (path != "/" && open(parentOf(path)))
+        changed();
+}
+
+void frmDir::lblPath_Change(const std::string& text) {
+    lblPath = text;
+}
+
+void frmDir::lblPath_Enter() {
+    if (openTyped())
+        lblPath = path;
+    changed();
+}
+
+bool frmDir::openTyped() {
+    // An emptied box names no folder: it is not the root's stored form here.
+    const std::string typed = typedPath(lblPath);
+    if (typed.empty()) {
+        reportError(platform_, errors::following("Path not found"));
+        return false;
+    }
+    return open(typed);
+}
+
 void frmDir::cmdOK_Click() {
-    // The opened folder, not a line merely highlighted.
-    Directory = path;
+    // The folder the box shows: the opened one (not a line merely highlighted), the start directory the
+    // list could not open, kept as it was, or a typed one, once it opens.
+    if (lblPath == path) {
+        Directory = path;
+    } else if (lblPath != Directory) {
+        if (!openTyped()) {
+            changed();
+            return;
+        }
+        Directory = path;
+    }
     closeRequested();
 }
 

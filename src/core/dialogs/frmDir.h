@@ -54,7 +54,8 @@ public:
     std::vector<DirEntry> entries;
     int listIndex = -1;
 
-    // The label under "Directory:".
+    // The path box under "Directory:": the opened folder, or a path the user typed or pasted, or the start
+    // directory the list could not open. OK takes what it shows, never another folder.
     std::string lblPath;
 
     void Form_Load();
@@ -63,6 +64,14 @@ public:
     // A single click only highlights a line; a double click opens it.
     void Dir1_Click(int index);
     void Dir1_DblClick(int index);
+    // Enter or Right on the list: opens the highlighted line.
+    void Dir1_Open();
+    // Left or Backspace on the list: opens the parent of the opened folder.
+    void Dir1_Up();
+    // The user typed into the path box; the list follows only when the path is opened.
+    void lblPath_Change(const std::string& text);
+    // Enter in the path box: opens the typed path, or says why it cannot.
+    void lblPath_Enter();
     void cmdOK_Click();
     void cmdCancel_Click();
 
@@ -73,6 +82,9 @@ public:
 private:
     // Makes `directory` Dir1's current path; throws AppError when it cannot be listed.
     void setPath(const std::string& directory);
+    // Opens `directory`, or reports why not and leaves the list as it is.
+    bool open(const std::string& directory);
+    bool openTyped();
 
     Platform& platform_;
 };

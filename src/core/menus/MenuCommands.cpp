@@ -43,6 +43,11 @@ const std::unordered_map<std::string, Command>& commands() {
         {"itemsort", indexed<&Form1::itemsort_Click>()},
         {"itemproperties", plain<&Form1::itemproperties_Click>()},
         {"itemabout", plain<&Form1::itemabout_Click>()},
+        // The File menu's pane items are the pop-up's commands.
+        {"fileopen", plain<&Form1::itemopen_Click>()},
+        {"filedelete", plain<&Form1::itemdelete_Click>()},
+        {"filerename", plain<&Form1::itemrename_Click>()},
+        {"fileproperties", plain<&Form1::itemproperties_Click>()},
         {"itemfind", plain<&Form1::itemfind_Click>()},
     };
     return table;
@@ -70,7 +75,9 @@ void Form1::menu_Click(const std::string& name, int index) {
 }
 
 void Form1::menu_AboutToShow(const std::string& name) {
-    if (name == "menuedit")
+    if (name == "menufile")
+        menufile_Click();
+    else if (name == "menuedit")
         menuedit_Click();
     else if (name == "menuview")
         menuview_Click();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace tunedeck {
 
@@ -97,6 +98,19 @@ bool Form1::anySelected(const ListView& list) {
 void Form1::showEditMenu(bool visible) {
     for (const char* name : {"sepedit", "itemcut2", "itemcopy2", "itempaste2"})
         menu.setVisible(name, visible);
+}
+
+void Form1::menufile_Click() {
+    const bool popup = focusControl != Pane::None && setUpPopupFor(focusControl);
+    if (popup)
+        hidePlaylistOnlyItems(menu);
+    for (const auto& [own, from] :
+         {std::pair{"fileopen", "itemopen"}, std::pair{"filedelete", "itemdelete"},
+          std::pair{"filerename", "itemrename"}, std::pair{"fileproperties", "itemproperties"}}) {
+        const MenuItem& source = menu.item(from);
+        menu.setEnabled(own, popup && source.visible() && source.enabled());
+    }
+    menu.setCaption(menu.item("filedelete"), popup ? menu.item("itemdelete").caption : "&Delete");
 }
 
 void Form1::menuedit_Click() {

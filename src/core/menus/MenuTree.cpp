@@ -21,6 +21,13 @@ void addSortItems(Menu& menu, MenuItem* arrange, const char* name) {
 void buildMenus(Menu& menu) {
     MenuItem* file = menu.add(nullptr, "menufile", "&File");
     menu.add(file, "itemnewplaylist", "&New Playlist", "Ctrl+N");
+    // The focused pane's own commands, for those who look for them in the bar: the keys stay the panes'
+    // (and Alt+Return the pop-up's), so the items only show them.
+    menu.add(file, "sepfilepane", "-");
+    menu.add(file, "fileopen", "&Play")->keyHint = "Return";
+    menu.add(file, "filedelete", "&Delete")->keyHint = "Del";
+    menu.add(file, "filerename", "Re&name")->keyHint = "F2";
+    menu.add(file, "fileproperties", "P&roperties")->keyHint = "Alt+Return";
     menu.add(file, "seppyt", "-");
     menu.add(file, "itemexit", "&Exit", "Ctrl+Q");
 

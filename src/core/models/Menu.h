@@ -16,6 +16,8 @@ public:
     int index = -1;
     std::string caption;  // with '&' before the access key; "-" for a separator
     std::string shortcut; // portable text such as "Ctrl+X", empty for none
+    // A key the panes handle themselves, shown beside the caption but never bound (portable text).
+    std::string keyHint;
 
     bool isSeparator() const { return caption == "-"; }
     bool visible() const { return visible_; }

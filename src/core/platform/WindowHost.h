@@ -8,6 +8,11 @@
 
 namespace tunedeck {
 
+struct FontGrowth {
+    double x = 1;
+    double y = 1;
+};
+
 // What the front end's main window does when a handler asks: show and close it, move the focus, start an
 // in-place edit, pop up the menu, and the screen factors its pixels convert by. The hand-over to another
 // copy of the program belongs here too: which copy's window is on show is decided before this one shows.
@@ -25,6 +30,9 @@ public:
     virtual double twipsPerPixelY() = 0;
     // The screens' areas a window may take (panels left out), in twips; none when not known.
     virtual std::vector<Rect> screens() = 0;
+    // How much larger the screen's font is than the font the layout was drawn for, across and down: the
+    // default window and panes grow by as much, as the dialogs do. Never below 1.
+    virtual FontGrowth fontGrowth() = 0;
 
     // Shows the main window (not modal) as the window model places it.
     virtual void showMainWindow() = 0;
@@ -58,6 +66,7 @@ public:
     double twipsPerPixelX() override { return 15; }
     double twipsPerPixelY() override { return 15; }
     std::vector<Rect> screens() override { return {}; }
+    FontGrowth fontGrowth() override { return {}; }
     void showMainWindow() override {}
     void closeMainWindow() override {}
     void setFocus(Pane /*pane*/) override {}

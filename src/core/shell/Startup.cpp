@@ -8,6 +8,7 @@
 #include "shell/Settings.h"
 #include "shell/WindowPlacement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -48,6 +49,15 @@ bool Form1::Form_Load() {
     StatusBar1.setPanelText(1, "Loading...");
     platform.setBusy(true);
     platform.doEvents();
+
+    // The default window and split were drawn for the design font: a larger font on screen makes them
+    // larger by as much, as it makes the dialogs. Saved bounds and splits stand as saved.
+    const FontGrowth growth = windowHost.fontGrowth();
+    const auto grown = [](double twips, double by) { return std::round(twips * std::max(1.0, by)); };
+    window.width = grown(window.width, growth.x);
+    window.height = grown(window.height, growth.y);
+    panes.playlistview.width = static_cast<int>(grown(panes.playlistview.width, growth.x));
+    panes.songview.height = static_cast<int>(grown(panes.songview.height, growth.y));
 
     // The split is layout, held in 32-bit numbers so that it survives on screens wider than 32767 twips.
     const int y = readWhole(settingsPath, "MiddleY", panes.songview.height, -kLayoutLimit, kLayoutLimit);

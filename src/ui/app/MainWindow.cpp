@@ -154,9 +154,11 @@ void MainWindow::nameForAccessibility() {
     playlistview_->header()->setAccessibleName(tr("Groups and playlists"));
     songview2_->setAccessibleName(tr("Playlist"));
     songview2_->header()->setAccessibleName(tr("Playlist columns"));
-    panel1_->setAccessibleName(tr("Songs status"));
-    panel2_->setAccessibleName(tr("Playlist status"));
-    notice_->setAccessibleName(tr("Program status"));
+    // A panel's name is its text, so that the counts are read and their changes announced (a label
+    // with a name of its own announces none); what it is goes in the description.
+    panel1_->setAccessibleDescription(tr("Songs status"));
+    panel2_->setAccessibleDescription(tr("Playlist status"));
+    notice_->setAccessibleDescription(tr("Program status"));
     imgSplitter_->setAccessibleName(tr("Splitter between the songs and the panes below"));
     imgSplitter2_->setAccessibleName(tr("Splitter between the tree and the playlist"));
 }

@@ -95,8 +95,14 @@ void MenuBinder::update(const MenuItem* item) {
     QAction* a = action(item);
     if (!a)
         return;
-    if (!item->isSeparator())
-        a->setText(QString::fromStdString(item->caption));
+    if (!item->isSeparator()) {
+        QString text = QString::fromStdString(item->caption);
+        // After a tab the menu draws the key in the shortcut column, without binding it.
+        if (!item->keyHint.empty())
+            text += '\t' + QKeySequence(QString::fromStdString(item->keyHint), QKeySequence::PortableText)
+                               .toString(QKeySequence::NativeText);
+        a->setText(text);
+    }
     a->setVisible(item->visible());
     a->setEnabled(item->enabled());
 }

@@ -1,10 +1,13 @@
 #include "app/QtWindowHost.h"
 
 #include "app/MainWindow.h"
+#include "desktop/FontScale.h"
 #include "desktop/InstanceChannel.h"
 #include "desktop/ScreenTwips.h"
 #include "views/PlaylistTreeView.h"
 #include "views/SongListView.h"
+
+#include <QApplication>
 
 QtWindowHost::QtWindowHost() : channel_(std::make_unique<InstanceChannel>()) {}
 
@@ -34,6 +37,11 @@ double QtWindowHost::twipsPerPixelY() {
 
 std::vector<tunedeck::Rect> QtWindowHost::screens() {
     return screenAreasInTwips(twipsPerPixelX(), twipsPerPixelY());
+}
+
+tunedeck::FontGrowth QtWindowHost::fontGrowth() {
+    const FontScale scale = FontScale::of(QApplication::font(), twipsPerPixelX(), twipsPerPixelY());
+    return {scale.x, scale.y};
 }
 
 void QtWindowHost::showMainWindow() {

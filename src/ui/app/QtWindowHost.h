@@ -24,6 +24,7 @@ public:
     double twipsPerPixelX() override;
     double twipsPerPixelY() override;
     std::vector<tunedeck::Rect> screens() override;
+    tunedeck::FontGrowth fontGrowth() override;
     void showMainWindow() override;
     void closeMainWindow() override;
     void setFocus(tunedeck::Pane pane) override;

@@ -10,12 +10,13 @@ class frmDir;
 }
 
 class QComboBox;
-class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// The directory chooser over its core model: a drive list over a directory list whose double click opens
-// a folder.
+// The directory chooser over its core model: an editable path box, a drive list and a directory list
+// whose double click, Enter or Right opens a folder. Enter in the box opens a typed path; Ctrl+Enter, or
+// Enter on the box once it shows the opened folder, is OK.
 class DirDialog : public ModelDialog {
     Q_OBJECT
 public:
@@ -25,7 +26,7 @@ public:
     DirDialog(tunedeck::frmDir& model, double twipsPerPixelX, double twipsPerPixelY,
               QWidget* owner = nullptr);
 
-    QLabel* pathLabel() const { return path_; }
+    QLineEdit* pathField() const { return path_; }
     QComboBox* driveList() const { return drives_; }
     QListWidget* directoryList() const { return dirs_; }
     QPushButton* okButton() const { return ok_; }
@@ -33,9 +34,11 @@ public:
 
 private:
     void refresh() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     tunedeck::frmDir& model_;
-    QLabel* path_ = nullptr;
+    QLineEdit* path_ = nullptr;
     QComboBox* drives_ = nullptr;
     QListWidget* dirs_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -80,6 +80,14 @@ int TreeModel::columnCount(const QModelIndex&) const {
     return 1;
 }
 
+QVariant TreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // The header is hidden, but a screen reader still reads its one column: by name, not as "1".
+    if (section == 0 && orientation == Qt::Horizontal &&
+        (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+        return tr("Groups and playlists");
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
 QVariant TreeModel::data(const QModelIndex& index, int role) const {
     const TreeNode* node = nodeAt(index);
     if (!node)

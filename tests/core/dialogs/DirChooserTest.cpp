@@ -138,16 +138,18 @@ TEST_F(Chooser, LoadOpensTheStartDirectory) {
     EXPECT_EQ(dir.entries.at(static_cast<std::size_t>(dir.listIndex)).path, lib.music);
 }
 
-// A start directory that does not exist is ignored: the list stays where the program runs.
+// A start directory that does not exist is not reported: the list opens the nearest folder that is
+// there (never the folder the program runs in), and the box keeps the start directory.
 TEST(DirChooser, MissingStartDirectoryIsIgnored) {
     TempDir tmp;
     FakePlatform platform;
     frmDir dir(platform);
-    dir.Directory = tmp.file("gone");
+    dir.Directory = tmp.file("gone/deeper");
     dir.Form_Load();
-    EXPECT_EQ(dir.path, fs::current_path().string());
+    EXPECT_EQ(dir.path, tmp.path().string());
+    EXPECT_EQ(dir.lblPath, tmp.file("gone/deeper"));
     EXPECT_TRUE(platform.boxes.empty());
-    EXPECT_EQ(dir.Directory, tmp.file("gone"));
+    EXPECT_EQ(dir.Directory, tmp.file("gone/deeper"));
 }
 
 // A click only highlights; OK takes the opened folder, and a double click opens one.

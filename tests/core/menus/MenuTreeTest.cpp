@@ -21,6 +21,8 @@ void describe(const MenuItem& item, int depth, std::vector<std::string>& out) {
         line += " " + child->caption;
         if (!child->shortcut.empty())
             line += " [" + child->shortcut + "]";
+        if (!child->keyHint.empty())
+            line += " {" + child->keyHint + "}";
         if (!child->visible())
             line += " hidden";
         if (!child->enabled())
@@ -53,6 +55,11 @@ TEST(MenuTree, BuildsTheDesignTree) {
     std::vector<std::string> expected = {
         "menufile &File",
         "  itemnewplaylist &New Playlist [Ctrl+N]",
+        "  sepfilepane -",
+        "  fileopen &Play {Return}",
+        "  filedelete &Delete {Del}",
+        "  filerename Re&name {F2}",
+        "  fileproperties P&roperties {Alt+Return}",
         "  seppyt -",
         "  itemexit &Exit [Ctrl+Q]",
         "menuedit &Edit",
