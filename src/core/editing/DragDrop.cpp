@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "playlists/PlaylistDocument.h"
 #include "playlists/PlaylistOrder.h"
 
 #include "editing/EditingCommon.h"
@@ -123,6 +124,18 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
         auto park = [&](SongRow* row, int k) {
             songview2.setKey(row, playlists::PlaylistPosition{count + k + 1}.key());
         };
+
+        // The rows that move, in playlist order: down, the selected ones above the target; up, those from
+        // the target to the last selected one. Before any key changes, they leave the other lines in place.
+        std::vector<SongRow*> moving;
+        int last = 0;
+        for (int j = 1; j <= count; ++j)
+            if (rows[static_cast<std::size_t>(j - 1)]->selected())
+                last = j;
+        for (int j = f < a ? 1 : a; j <= (f < a ? a : last); ++j)
+            if (SongRow* row = rows[static_cast<std::size_t>(j - 1)]; row->selected())
+                moving.push_back(row);
+        playlists::keepPlacesForMove(songview2, shownPlaylist, moving, target, f >= a);
 
         std::deque<SongRow*> block;
         if (f < a) {

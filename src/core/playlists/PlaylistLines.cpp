@@ -87,7 +87,8 @@ bool isHeader(std::string_view text) {
 }
 
 bool isEntryInfo(std::string_view text) {
-    return text.substr(0, 4) == "#EXT" && !isHeader(text);
+    // #EXTENC names the whole file's encoding: it belongs to no entry.
+    return text.substr(0, 4) == "#EXT" && !isHeader(text) && text.substr(0, 7) != "#EXTENC";
 }
 
 namespace {
