@@ -82,6 +82,13 @@ bool isCommentOrBlank(std::string_view text) {
     return true;
 }
 
+bool fitsOnLine(std::string_view name) {
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f')
+            return false;
+    return true;
+}
+
 bool isHeader(std::string_view text) {
     return text.substr(0, 7) == "#EXTM3U";
 }
