@@ -70,6 +70,32 @@ std::string Form1::songview2_OLESetData() const {
     return dragText(songview2);
 }
 
+void Form1::playlistview_OLEDragDrop(TreeNode* node, const std::optional<std::string>& text, int effect) {
+    if (!playlistview_AcceptsFiles(node))
+        return;
+    const ListView* source = effect == kDropEffectCopy   ? &songview
+                             : effect == kDropEffectMove ? &songview2
+                                                         : nullptr;
+    std::vector<int> positions;
+    if (!source || !text || !parsePositions(*text, source->count(), positions)) {
+        message(kRefusedDrop, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    // Copies of the rows: adding to the list on show must not move what is being read.
+    std::vector<SongRow> songs(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const SongRow* row = source->at(positions[i]);
+        songs[i].text = row->text;
+        songs[i].tag = row->tag;
+        songs[i].ending = row->ending;
+    }
+    try {
+        appendSongs(node->key(), songs);
+    } catch (const std::exception& e) {
+        report(errors::whileChanging("pasting", e.what()));
+    }
+}
+
 void Form1::songview2_OLEDragOver(int position) {
     songview2.setDropHighlight(position >= 0 && position < songview2.count() ? songview2.at(position)
                                                                              : nullptr);
