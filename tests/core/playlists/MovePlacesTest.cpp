@@ -194,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
             "# Saved by WinPlayer\r\n../music/a.mp3\r\ncover.jpg\r\n../music/d.mp3\r\n../music/Jazz/b.mp3\r\n"
             "../music/Rock/song.ogg\r\n../music/Rock/c.mp3\r\n../music/d.wav\r\n",
             {"a", "d", "b", "c"}},
+        // The last entry cut and pasted back at the end: the same bytes, no line end added after it.
+        Move{"PlainCutPasteAtEnd", kPlain, How::CutPaste, {"d"}, "", "", kPlain, {"a", "b", "c", "d"}},
         Move{"PlainDragTwoDown",
              kPlain,
              How::Drag,
