@@ -249,6 +249,10 @@ public:
     bool playlistview_AcceptsFiles(const TreeNode* node) const;
     void songview2_FileDrop(const editing::DroppedFiles& files);
     void playlistview_FileDrop(TreeNode* node, const editing::DroppedFiles& files);
+    // Songs dragged from either list onto a playlist node (one that takes files): `effect` tells the source
+    // as it does to songview2 (copy: songview, move: songview2), `text` is its drag text. The songs are
+    // appended to that playlist as a copy drop appends them, whichever list they came from.
+    void playlistview_OLEDragDrop(TreeNode* node, const std::optional<std::string>& text, int effect);
     void itemcut_Click();
     void itemcopy_Click();
     void itempaste_Click();
@@ -316,6 +320,8 @@ private:
     // Appends the dropped files that are songs of the songs folder to `playlist`: through the list when it
     // is the one on show, else to its file alone.
     void addDroppedFiles(const std::string& playlist, const editing::DroppedFiles& files);
+    // Appends songs to `playlist`: through the list when it is the one on show, else to its file alone.
+    void appendSongs(const std::string& playlist, const std::vector<SongRow>& songs);
     void playRows(const std::vector<SongRow*>& rows);
     // loadPlaylist's work; `quiet` (a reload) shows no outside-lines message, passes over a file that is
     // gone and leaves a file it cannot read to its caller (shownPlaylist.readError).

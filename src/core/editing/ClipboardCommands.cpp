@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "playlists/PlaylistDocument.h"
 #include "playlists/PlaylistOrder.h"
 
 #include "editing/EditingCommon.h"
@@ -48,6 +49,20 @@ void Form1::itemcut_Click() {
         return;
     }
     clipboard.full = true;
+    // Read from this very file: a Paste back into it puts each song's own lines back as they were.
+    if (!shownPlaylist.path.empty() && shownPlaylist.path == playlist) {
+        clipboard.cutFrom = playlist;
+        for (const SongRow* row : taken) {
+            SourceLines& own = clipboard.written.emplace_back();
+            if (!row->source || row->source->line().empty())
+                continue;
+            const SourceLines& lines = *row->source;
+            own.bytes = lines.bytes.substr(lines.lineStart - lines.ownInfo);
+            own.lineStart = lines.ownInfo;
+            own.ownInfo = lines.ownInfo;
+            own.song = lines.song;
+        }
+    }
     const std::unordered_set<const SongRow*> gone(taken.begin(), taken.end());
     songview2.removeIf([&](const SongRow& row) { return gone.count(&row) != 0; });
     try {
@@ -71,6 +86,10 @@ void Form1::itempaste_Click() {
     const int n = static_cast<int>(clipboard.names.size());
     const std::string playlist = editing::shownPlaylistFile(songview2);
     bool inserting = false;
+    const bool backHome = clipboard.isCut && !playlist.empty() && shownPlaylist.path == playlist;
+    auto written = [&](int t) {
+        return backHome ? clipboard.writtenFor(playlist, static_cast<std::size_t>(t)) : nullptr;
+    };
     try {
         SongRow* current = songview2.current();
         if (current && current->selected()) {
@@ -82,11 +101,24 @@ void Form1::itempaste_Click() {
             for (int m = songview2.count(); m >= f; --m)
                 playlists::placeAt(songview2, rows[static_cast<std::size_t>(m - 1)], m + n);
             const int before = songview2.count();
-            for (int t = 0; t < n; ++t)
+            SongRow* first = nullptr;
+            for (int t = 0; t < n; ++t) {
+                const int had = songview2.count();
                 addItem(clipboard.names[static_cast<std::size_t>(t)] +
                             clipboard.ending(static_cast<std::size_t>(t)),
                         clipboard.tags[static_cast<std::size_t>(t)], songview2, RowOptions::playlist(),
                         f + t - 1, nullptr);
+                if (songview2.count() == had)
+                    continue;
+                SongRow* added = songview2.find(playlists::itemKey(f + t - 1));
+                if (added && written(t))
+                    added->source = std::make_unique<SourceLines>(*written(t));
+                if (!first)
+                    first = added;
+            }
+            // The songs stand right before the current row's own lines, below what was kept above it.
+            if (first)
+                playlists::keepAboveBlock(shownPlaylist, *current, *first);
             // A song whose file has gone left a gap in the keys that saveList walks.
             if (songview2.count() - before != n)
                 renumberItems();
@@ -99,6 +131,8 @@ void Form1::itempaste_Click() {
                 songs[t].text = clipboard.names[t];
                 songs[t].tag = clipboard.tags[t];
                 songs[t].ending = clipboard.ending(t);
+                if (const SourceLines* lines = written(static_cast<int>(t)))
+                    songs[t].source = std::make_unique<SourceLines>(*lines);
                 order.push_back(&songs[t]);
             }
             if (!appendToShown(playlist, order))
@@ -164,7 +198,8 @@ bool Form1::appendToShown(const std::string& playlist, const std::vector<const S
                 for (const SongRow* song : songs) {
                     const int before = songview2.count();
                     addItem(song->fileName(), song->tag, songview2, RowOptions::playlist(), before, nullptr);
-                    playlists::appended(shownPlaylist, playlist, songview2, before, playlistLine(*song));
+                    playlists::appended(shownPlaylist, playlist, songview2, before, playlistLine(*song),
+                                        song->source.get());
                 }
             }
             return saveList(playlist, songview2);
@@ -178,11 +213,16 @@ bool Form1::appendToShown(const std::string& playlist, const std::vector<const S
         for (const SongRow* song : songs) {
             const int before = songview2.count();
             addItem(song->fileName(), song->tag, songview2, RowOptions::playlist(), before, nullptr);
-            // The line goes in even when the song's file is gone and no row was made.
-            const std::string line = playlistLine(*song);
-            file.appendLine(line);
+            // The line goes in even when the song's file is gone and no row was made. A song cut from
+            // this playlist comes back with its own lines.
+            const SourceLines* lines = shown ? song->source.get() : nullptr;
+            const std::string line = lines ? std::string() : playlistLine(*song);
+            if (lines)
+                file.appendLines(lines->bytes);
+            else
+                file.appendLine(line);
             // A later rewrite keeps what the append put where it did.
-            playlists::appended(shownPlaylist, playlist, songview2, before, line);
+            playlists::appended(shownPlaylist, playlist, songview2, before, line, lines);
         }
         file.close();
     }

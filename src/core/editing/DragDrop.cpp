@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "playlists/PlaylistDocument.h"
 #include "playlists/PlaylistOrder.h"
 
 #include "editing/EditingCommon.h"
@@ -70,6 +71,36 @@ std::string Form1::songview2_OLESetData() const {
     return dragText(songview2);
 }
 
+void Form1::playlistview_OLEDragDrop(TreeNode* node, const std::optional<std::string>& text, int effect) {
+    if (!playlistview_AcceptsFiles(node))
+        return;
+    const ListView* source = effect == kDropEffectCopy   ? &songview
+                             : effect == kDropEffectMove ? &songview2
+                                                         : nullptr;
+    std::vector<int> positions;
+    if (!source || !text || !parsePositions(*text, source->count(), positions)) {
+        message(kRefusedDrop, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    // Copies of the rows: adding to the list on show must not move what is being read.
+    std::vector<SongRow> songs(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const SongRow* row = source->at(positions[i]);
+        songs[i].text = row->text;
+        songs[i].tag = row->tag;
+        songs[i].ending = row->ending;
+    }
+    try {
+        appendSongs(node->key(), songs);
+    } catch (const std::exception& e) {
+        report(errors::whileChanging(errors::Change::Drop, e.what()));
+        return;
+    }
+    if (!songs.empty() && node->key() == editing::shownPlaylistFile(songview2))
+        if (const int error = readBackError(node->key()); error != 0)
+            report(errors::addedNotReadBack(errors::Change::Drop, node->key(), std::strerror(error)));
+}
+
 void Form1::songview2_OLEDragOver(int position) {
     songview2.setDropHighlight(position >= 0 && position < songview2.count() ? songview2.at(position)
                                                                              : nullptr);
@@ -127,6 +158,18 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
             songview2.setKey(row, playlists::PlaylistPosition{count + k + 1}.key());
         };
 
+        // The rows that move, in playlist order: down, the selected ones above the target; up, those from
+        // the target to the last selected one. Before any key changes, they leave the other lines in place.
+        std::vector<SongRow*> moving;
+        int last = 0;
+        for (int j = 1; j <= count; ++j)
+            if (rows[static_cast<std::size_t>(j - 1)]->selected())
+                last = j;
+        for (int j = f < a ? 1 : a; j <= (f < a ? a : last); ++j)
+            if (SongRow* row = rows[static_cast<std::size_t>(j - 1)]; row->selected())
+                moving.push_back(row);
+        playlists::keepPlacesForMove(songview2, shownPlaylist, moving, target, f >= a);
+
         std::deque<SongRow*> block;
         if (f < a) {
             int k = 0;
@@ -168,7 +211,9 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
         playlists::arrangeByOrder(songview2);
         saveList(playlist, songview2);
     } catch (const std::exception& e) {
+        // A failed save left the file as it was: the list shows it so again.
         playlists::arrangeByOrder(songview2);
+        reloadShownPlaylist();
         report(errors::whileChanging(errors::Change::MoveDrop, e.what()));
     }
 }

@@ -55,30 +55,35 @@ void Form1::addDroppedFiles(const std::string& playlist, const editing::DroppedF
         row.ending = song->ending;
     }
     try {
-        if (!songs.empty()) {
-            if (playlist == editing::shownPlaylistFile(songview2)) {
-                std::vector<const SongRow*> order;
-                order.reserve(songs.size());
-                for (const SongRow& row : songs)
-                    order.push_back(&row);
-                appendToShown(playlist, order);
-                updatePanel2(true);
-                if (const int error = readBackError(playlist); error != 0)
-                    report(errors::addedNotReadBack(errors::Change::Drop, playlist, std::strerror(error)));
-            } else {
-                // A playlist that is not on show only gains its lines; what songview2 shows stays.
-                PlaylistAppender file(playlist);
-                for (const SongRow& row : songs)
-                    file.appendLine(playlistLine(row));
-                file.close();
-            }
-        }
+        appendSongs(playlist, songs);
+        if (!songs.empty() && playlist == editing::shownPlaylistFile(songview2))
+            if (const int error = readBackError(playlist); error != 0)
+                report(errors::addedNotReadBack(errors::Change::Drop, playlist, std::strerror(error)));
     } catch (const std::exception& e) {
         report(errors::whileChanging(errors::Change::Drop, e.what()));
         return;
     }
     if (refused > 0)
         report(errors::filesNotAdded(refused, settings.musicFilesDir));
+}
+
+void Form1::appendSongs(const std::string& playlist, const std::vector<SongRow>& songs) {
+    if (songs.empty())
+        return;
+    if (playlist == editing::shownPlaylistFile(songview2)) {
+        std::vector<const SongRow*> order;
+        order.reserve(songs.size());
+        for (const SongRow& row : songs)
+            order.push_back(&row);
+        appendToShown(playlist, order);
+        updatePanel2(true);
+        return;
+    }
+    // A playlist that is not on show only gains its lines; what songview2 shows stays.
+    PlaylistAppender file(playlist);
+    for (const SongRow& row : songs)
+        file.appendLine(playlistLine(row));
+    file.close();
 }
 
 } // namespace tunedeck

@@ -1,5 +1,6 @@
 #include "editing/FileTransfer.h"
 
+#include "playlists/PlaylistLines.h"
 #include "util/AsciiText.h"
 #include "util/FileUrl.h"
 
@@ -68,28 +69,56 @@ DroppedFiles parseUriList(std::string_view list) {
     return files;
 }
 
+namespace {
+
+// The song that `inside` ("/Jazz/a.mp3", under the songs folder) names when the walk would list it: no
+// piece hidden or unfit for a playlist line, an MP3 file at the end.
+std::optional<FolderSong> walkedSong(std::string_view inside) {
+    std::string_view rest = inside;
+    while (!rest.empty()) {
+        rest.remove_prefix(1); // the separator
+        const std::string_view piece = rest.substr(0, rest.find('/'));
+        if (!playlists::fitsOnLine(piece) || piece.empty() || piece.front() == '.')
+            return std::nullopt;
+        rest.remove_prefix(piece.size());
+    }
+    const std::size_t slash = inside.rfind('/');
+    const std::string_view entry = inside.substr(slash + 1);
+    // ".mp3" alone names no song (and is hidden besides).
+    if (entry.size() <= 4 || !endsWithNoCase(entry, ".mp3"))
+        return std::nullopt;
+    return FolderSong{std::string(inside.substr(0, slash)), std::string(entry.substr(0, entry.size() - 4)),
+                      std::string(entry.substr(entry.size() - 4))};
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
 std::optional<FolderSong> songInFolder(const std::string& path, const std::string& songsDir) {
     if (path.empty() || path.front() != '/')
         return std::nullopt;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    // As the walk reaches it: down from the songs folder by the names given, links followed, so a song
+    // under a linked folder is the song the list shows there. ".." folded by name must still name the file.
+    const std::string folded = playlists::foldPath(path);
+    std::string_view inside;
+    struct stat named {};
+    if (playlists::pathInside(folded, playlists::foldPath(songsDir), inside) && !inside.empty() &&
+        ::stat(folded.c_str(), &named) == 0 && sameFile(st, named))
+        if (std::optional<FolderSong> song = walkedSong(inside))
+            return song;
+    // Or by where it really lies, for a file reached from outside through a link, or a songs folder
+    // given through one.
     const std::optional<std::string> file = realPath(path);
     const std::optional<std::string> folder = realPath(songsDir.empty() ? "/" : songsDir);
-    if (!file || !folder)
+    if (!file || !folder || !playlists::pathInside(*file, *folder, inside) || inside.empty())
         return std::nullopt;
-    struct stat st {};
-    if (::stat(file->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    // The folder with its separator: /home/u/Music must not take /home/u/Music2/a.mp3.
-    const std::string prefix = folder->back() == '/' ? *folder : *folder + '/';
-    if (file->size() <= prefix.size() || file->compare(0, prefix.size(), prefix) != 0)
-        return std::nullopt;
-    const std::string inside = file->substr(prefix.size() - 1); // "/Jazz/a.mp3"
-    const std::size_t slash = inside.rfind('/');
-    const std::string entry = inside.substr(slash + 1);
-    // ".mp3" alone names no song.
-    if (entry.size() <= 4 || !endsWithNoCase(entry, ".mp3"))
-        return std::nullopt;
-    return FolderSong{inside.substr(0, slash), entry.substr(0, entry.size() - 4),
-                      entry.substr(entry.size() - 4)};
+    return walkedSong(inside);
 }
 
 } // namespace tunedeck::editing

@@ -29,8 +29,10 @@ struct FolderSong {
     std::string ending;
 };
 
-// The song a file is when, with every link and ".." resolved, it is an MP3 file (".mp3" in any letter
-// case) lying inside the songs folder, itself resolved; nullopt otherwise, and for a file that is gone.
+// The song a file is when the walk of the songs folder would list it: an MP3 file (".mp3" in any letter
+// case) reached from the songs folder by the names in `path` (links followed, as the walk follows them), or
+// lying inside it once every link is resolved; no folder or file on the way hidden (a leading "."), and no
+// name holding a line break or another control character. nullopt otherwise, and for a file that is gone.
 // "" as the songs folder is the root.
 std::optional<FolderSong> songInFolder(const std::string& path, const std::string& songsDir);
 

@@ -58,6 +58,13 @@ void PlaylistAppender::appendLine(const std::string& line) {
     writeAll(line + lineEnd_);
 }
 
+void PlaylistAppender::appendLines(std::string_view lines) {
+    std::string bytes(lines);
+    if (bytes.empty() || (bytes.back() != '\n' && bytes.back() != '\r'))
+        bytes += lineEnd_;
+    writeAll(bytes);
+}
+
 void PlaylistAppender::close() {
     Fd fd = std::move(fd_);
     const bool synced = ::fsync(fd.get()) == 0;

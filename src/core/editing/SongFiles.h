@@ -5,6 +5,7 @@
 #include "util/Fd.h"
 
 #include <string>
+#include <string_view>
 
 namespace tunedeck {
 
@@ -18,6 +19,8 @@ public:
     PlaylistAppender& operator=(const PlaylistAppender&) = delete;
 
     void appendLine(const std::string& line);
+    // Lines as another program wrote them, each with its own end; the file's end for a last one without.
+    void appendLines(std::string_view lines);
     void close();
 
     // Every byte this appender put at the end of the file, a line end for a last line without one first.

@@ -21,16 +21,9 @@ void putBefore(SongRow& row, std::string lines, std::string_view lineEnd) {
     source.lineStart = static_cast<std::uint32_t>(lineStart);
 }
 
-} // namespace
-
-void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& leaving) {
-    bool anyKept = false;
-    for (const SongRow* row : leaving)
-        if (row->source && row->source->lineStart > row->source->ownInfo)
-            anyKept = true;
-    if (!anyKept)
-        return;
-    // Playlist order is key order; a row without a position key (none while a command runs) goes last.
+// The rows of a playlist list in playlist order, which is key order; a row without a position key (none
+// while a command runs) goes last.
+std::vector<SongRow*> inPlaylistOrder(const ListView& list) {
     std::vector<SongRow*> order(static_cast<std::size_t>(list.count()), nullptr);
     std::vector<SongRow*> unplaced;
     for (SongRow* row : list.rows()) {
@@ -42,14 +35,35 @@ void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vect
     }
     std::erase(order, nullptr);
     order.insert(order.end(), unplaced.begin(), unplaced.end());
+    return order;
+}
 
-    const std::unordered_set<const SongRow*> gone(leaving.begin(), leaving.end());
+// How many bytes of a row's lines are kept lines: those before its own "#EXT..." run.
+std::size_t keptSize(const SongRow& row) {
+    return row.source ? row.source->lineStart - row.source->ownInfo : 0;
+}
+
+// Hands the kept lines of the rows in `going` to the row after each, in playlist order, that is not going,
+// or to the end of the file. With `trim` the going rows drop them and keep their own run and line.
+void handOnKeptLines(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& going,
+                     bool trim) {
+    bool anyKept = false;
+    for (const SongRow* row : going)
+        if (keptSize(*row) > 0)
+            anyKept = true;
+    if (!anyKept)
+        return;
+    const std::unordered_set<const SongRow*> gone(going.begin(), going.end());
     std::string carry;
-    for (SongRow* row : order) {
+    for (SongRow* row : inPlaylistOrder(list)) {
         if (gone.count(row) != 0) {
-            if (row->source) {
-                const SourceLines& lines = *row->source;
-                appendPiece(carry, lines.before().substr(0, lines.lineStart - lines.ownInfo), doc.lineEnd);
+            if (const std::size_t kept = keptSize(*row); kept > 0) {
+                SourceLines& lines = *row->source;
+                appendPiece(carry, lines.before().substr(0, kept), doc.lineEnd);
+                if (trim) {
+                    lines.bytes.erase(0, kept);
+                    lines.lineStart -= static_cast<std::uint32_t>(kept);
+                }
             }
             continue;
         }
@@ -64,16 +78,52 @@ void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vect
     }
 }
 
+} // namespace
+
+void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& leaving) {
+    handOnKeptLines(list, doc, leaving, false);
+}
+
+void keepPlacesForMove(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& moving,
+                       SongRow* target, bool beforeTarget) {
+    if (moving.empty())
+        return;
+    handOnKeptLines(list, doc, moving, true);
+    if (beforeTarget && target != nullptr)
+        keepAboveBlock(doc, *target, *moving.front());
+}
+
+void keepAboveBlock(PlaylistDocument& doc, SongRow& target, SongRow& first) {
+    const std::size_t kept = keptSize(target);
+    if (kept == 0 || &target == &first)
+        return;
+    SourceLines& lines = *target.source;
+    std::string above = lines.bytes.substr(0, kept);
+    lines.bytes.erase(0, kept);
+    lines.lineStart -= static_cast<std::uint32_t>(kept);
+    putBefore(first, std::move(above), doc.lineEnd);
+}
+
 void appended(PlaylistDocument& doc, const std::string& file, ListView& list, int rowsBefore,
-              const std::string& line) {
+              const std::string& line, const SourceLines* written) {
     if (doc.path.empty() || doc.path != file)
         return;
     if (list.count() == rowsBefore) {
-        appendPiece(doc.trailing, line + doc.lineEnd, doc.lineEnd);
+        if (written) {
+            appendPiece(doc.trailing, written->bytes, doc.lineEnd);
+            if (doc.trailing.back() != '\n' && doc.trailing.back() != '\r')
+                doc.trailing += doc.lineEnd;
+        } else {
+            appendPiece(doc.trailing, line + doc.lineEnd, doc.lineEnd);
+        }
         return;
     }
     SongRow* row = list.find(PlaylistPosition{rowsBefore}.key());
-    if (row == nullptr || doc.trailing.empty())
+    if (row == nullptr)
+        return;
+    if (written)
+        row->source = std::make_unique<SourceLines>(*written);
+    if (doc.trailing.empty())
         return;
     putBefore(*row, std::move(doc.trailing), doc.lineEnd);
     doc.trailing.clear();

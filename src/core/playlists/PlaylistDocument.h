@@ -36,11 +36,23 @@ namespace playlists {
 // each in playlist order, or to the end of the file.
 void carryKeptLines(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& leaving);
 
+// Rows about to move as one block (in their playlist order) next to `target`, before it or after it: each
+// takes only its own "#EXT..." run along, and hands the other lines kept before it to the row that follows it
+// and stays, or to the end of the file. Comments, directives and other players' entries thus keep their
+// places among the rows that stay.
+void keepPlacesForMove(const ListView& list, PlaylistDocument& doc, const std::vector<SongRow*>& moving,
+                       SongRow* target, bool beforeTarget);
+
+// Rows put right before `target` (`first` the first of them): the lines kept above the target's own run go
+// above them, so a header comment or another player's entry stays above the rows put in.
+void keepAboveBlock(PlaylistDocument& doc, SongRow& target, SongRow& first);
+
 // After `line` was appended to the file `file` and addItem was called for its song with `rowsBefore` rows
 // in `list`: the new row comes after the lines kept at the end of the file, and a line that made no row
 // (its song is gone) is kept at the end. Nothing happens when `doc` is not that file's.
+// `written`, when given, is the song's own run and line as the file spelt them, appended in place of `line`.
 void appended(PlaylistDocument& doc, const std::string& file, ListView& list, int rowsBefore,
-              const std::string& line);
+              const std::string& line, const SourceLines* written = nullptr);
 
 // A row about to leave the list whose line must stay in the file (its song has vanished): its line and
 // "#EXTINF" lines become kept lines. `programLine` is the line a row the program added would get.

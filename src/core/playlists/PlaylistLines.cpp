@@ -82,12 +82,20 @@ bool isCommentOrBlank(std::string_view text) {
     return true;
 }
 
+bool fitsOnLine(std::string_view name) {
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f')
+            return false;
+    return true;
+}
+
 bool isHeader(std::string_view text) {
     return text.substr(0, 7) == "#EXTM3U";
 }
 
 bool isEntryInfo(std::string_view text) {
-    return text.substr(0, 4) == "#EXT" && !isHeader(text);
+    // #EXTENC names the whole file's encoding: it belongs to no entry.
+    return text.substr(0, 4) == "#EXT" && !isHeader(text) && text.substr(0, 7) != "#EXTENC";
 }
 
 namespace {

@@ -27,7 +27,12 @@ RawLine nextLine(std::string_view& bytes);
 // True for lines that never name a file: blank lines and "#" lines.
 bool isCommentOrBlank(std::string_view text);
 
-// An "#EXT..." line that belongs to the entry after it (#EXTINF, #EXTVLCOPT, ...), not the #EXTM3U header.
+// False for a name that holds a line break or another control character (C0 or DEL): a playlist line
+// naming it could break in two, in this program or in another player.
+bool fitsOnLine(std::string_view name);
+
+// An "#EXT..." line that belongs to the entry after it (#EXTINF, #EXTVLCOPT, ...), not the #EXTM3U header
+// nor #EXTENC, which are the whole file's.
 bool isEntryInfo(std::string_view text);
 bool isHeader(std::string_view text);
 

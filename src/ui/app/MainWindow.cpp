@@ -240,6 +240,10 @@ void MainWindow::wireGestures() {
         [this](tunedeck::TreeNode* node, const std::string& list) {
             handle([&] { form_.playlistview_FileDrop(node, tunedeck::editing::parseUriList(list)); });
         });
+    // Songs dragged from either list onto a playlist node are added to it.
+    playlistview_->setSongDropHook([this](tunedeck::TreeNode* node, const std::string& text, int effect) {
+        handle([&] { form_.playlistview_OLEDragDrop(node, text, effect); });
+    });
 
     for (PaneView* pane : {static_cast<PaneView*>(songview_), static_cast<PaneView*>(playlistview_),
                            static_cast<PaneView*>(songview2_)})

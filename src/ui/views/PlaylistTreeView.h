@@ -28,6 +28,9 @@ public:
     // drop, which runs once the drag has ended.
     void setFileDropHooks(std::function<bool(tunedeck::TreeNode*)> accepts,
                           std::function<void(tunedeck::TreeNode*, const std::string& uriList)> drop);
+    // Songs dragged from a list of this window onto a node that takes files: the drop, with the list's drag
+    // text and its effect (1 copy, 2 move), once the drag has ended.
+    void setSongDropHook(std::function<void(tunedeck::TreeNode*, const std::string& text, int effect)> drop);
 
 signals:
     // Enter as a character.
@@ -51,10 +54,14 @@ private:
 
     // The node a drop of files would go to; nullptr when there is none that takes them.
     tunedeck::TreeNode* fileDropTarget(const QDropEvent* event) const;
+    // The same for songs dragged from a list of this window.
+    tunedeck::TreeNode* songDropTarget(const QDropEvent* event) const;
+    bool takesDrag(const QDropEvent* event) const;
 
     TreeModel* model_;
     std::function<bool(tunedeck::TreeNode*)> acceptsFiles_;
     std::function<void(tunedeck::TreeNode*, const std::string&)> dropFiles_;
+    std::function<void(tunedeck::TreeNode*, const std::string&, int)> dropSongs_;
     QTimer rest_;
     bool syncing_ = false;
     // Inside a change of nodes, while Qt moves its own current index.

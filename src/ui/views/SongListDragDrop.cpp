@@ -7,12 +7,14 @@
 
 #include "editing/FileTransfer.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QUuid>
 
 namespace {
 
@@ -41,26 +43,35 @@ void SongListView::editCurrentName() {
 void SongListView::startDrag(Qt::DropActions) {
     if (!hooks_.startDrag)
         return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(startDragData());
+    // Other programs are offered a copy, or a link where they ask for one, never a move: a file manager
+    // must not take a song out of the songs folder behind the program's back. Inside the window the drop
+    // takes this list's own effect, which the data carries.
+    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+}
+
+QMimeData* SongListView::startDragData() {
+    if (!hooks_.startDrag)
+        return nullptr;
     flushSelection();
     dragEffect_ = hooks_.startDrag();
-    auto* drag = new QDrag(this);
-    drag->setMimeData(dragData());
-    // Another program is offered a copy first: a file manager must not move songs out of the folder
-    // unless asked to. Inside the window the drop takes this list's own effect.
-    drag->exec(dragEffect_ == kEffectCopy ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    return dragData();
 }
 
 QMimeData* SongListView::dragData() const {
     auto* mime = new QMimeData;
     mime->setData(songmime::kPositions,
                   QByteArray::fromStdString(hooks_.dragText ? hooks_.dragText() : std::string()));
+    if (dragEffect_ != 0)
+        songmime::putSource(*mime, dragEffect_);
     if (hooks_.dragFiles)
         songmime::putFiles(*mime, hooks_.dragFiles());
     return mime;
 }
 
 SongListView::DropKind SongListView::dropKind(const QDropEvent* event) const {
-    if (qobject_cast<const SongListView*>(event->source()) != nullptr)
+    if (songmime::sourceEffect(*event->mimeData()) != 0)
         return DropKind::Songs;
     if (event->mimeData()->hasFormat(songmime::kUriList))
         return DropKind::Files;
@@ -83,8 +94,10 @@ bool SongListView::takeDrag(QDropEvent* event) {
     if (!hooks_.drop || !hooks_.dropGate || !hooks_.dropGate())
         return false;
     if (kind == DropKind::Songs) {
-        const auto* source = qobject_cast<const SongListView*>(event->source());
-        event->setDropAction(source->dragEffect_ == kEffectCopy ? Qt::CopyAction : Qt::MoveAction);
+        // No file moves: the drag's own action stays a copy, the list's effect goes to the handler.
+        if (!(event->possibleActions() & Qt::CopyAction))
+            return false;
+        event->setDropAction(Qt::CopyAction);
         event->accept();
         return true;
     }
@@ -156,7 +169,8 @@ void SongListView::dropEvent(QDropEvent* event) {
         text = event->mimeData()->data(songmime::kPositions).toStdString();
     else if (kind == DropKind::Other && event->mimeData()->hasText())
         text = event->mimeData()->text().toStdString();
-    const int effect = event->dropAction() == Qt::CopyAction   ? kEffectCopy
+    const int effect = kind == DropKind::Songs                 ? songmime::sourceEffect(*event->mimeData())
+                       : event->dropAction() == Qt::CopyAction ? kEffectCopy
                        : event->dropAction() == Qt::MoveAction ? kEffectMove
                                                                : 0;
     QMetaObject::invokeMethod(
@@ -175,6 +189,32 @@ void putFiles(QMimeData& data, const std::vector<std::string>& paths) {
         return;
     data.setData(kUriList, QByteArray::fromStdString(tunedeck::editing::uriList(paths)));
     data.setData(kPlainText, QByteArray::fromStdString(tunedeck::editing::pathLines(paths)));
+}
+
+namespace {
+
+// This run of the program: data another program (or another run) made never passes for the lists' own.
+const QByteArray& runToken() {
+    static const QByteArray token = QByteArray::number(QCoreApplication::applicationPid()) + '-' +
+                                    QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    return token;
+}
+
+} // namespace
+
+void putSource(QMimeData& data, int effect) {
+    data.setData(kSource, runToken() + ' ' + QByteArray::number(effect));
+}
+
+int sourceEffect(const QMimeData& data) {
+    if (!data.hasFormat(kSource))
+        return 0;
+    const QByteArray value = data.data(kSource);
+    const qsizetype space = value.lastIndexOf(' ');
+    if (space < 0 || value.left(space) != runToken())
+        return 0;
+    const int effect = value.mid(space + 1).toInt();
+    return effect == kEffectCopy || effect == kEffectMove ? effect : 0;
 }
 
 std::optional<std::string> uriListOf(const QMimeData& data) {

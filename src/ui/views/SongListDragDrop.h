@@ -13,6 +13,12 @@ namespace songmime {
 inline constexpr char kPositions[] = "application/x-tunedeck-positions";
 inline constexpr char kUriList[] = "text/uri-list";
 inline constexpr char kPlainText[] = "text/plain";
+inline constexpr char kSource[] = "application/x-tunedeck-source";
+
+// Marks drag data as made by a list of this run of the program, with the list's drop effect (1 copy,
+// 2 move); sourceEffect gives it back, or 0 for data from anywhere else.
+void putSource(QMimeData& data, int effect);
+int sourceEffect(const QMimeData& data);
 
 // Adds the files as text/uri-list and text/plain, made by the core from the paths' exact bytes.
 void putFiles(QMimeData& data, const std::vector<std::string>& paths);

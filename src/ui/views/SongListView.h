@@ -42,6 +42,9 @@ public:
     // What a drag out of this list carries: the positions for this window's own drop, the songs' files for
     // other programs. The caller owns it.
     QMimeData* dragData() const;
+    // A drag out of this list begins: the window's handler is told (it sets the drop gate and gives the
+    // list's effect) and the data the drag carries is made. The caller owns it.
+    QMimeData* startDragData();
 
 signals:
     // F2 without modifiers: the core decides whether there is a name to edit.

@@ -308,7 +308,8 @@ TEST_F(DragDrop, MoveDropOverEmptySpaceChangesNothing) {
     EXPECT_TRUE(platform.boxes.empty());
 }
 
-// A rewrite that fails shows the paste message; the rows keep their new, consistent numbering.
+// A rewrite that fails (a folder in the playlist's place) says so; the list shows what the playlist holds
+// now, which is nothing that can be read.
 TEST_F(DragDrop, MoveDropRewriteFailureReports) {
     fiveRowPlaylist();
     std::filesystem::remove(playlistPath("Mix"));
@@ -321,6 +322,6 @@ TEST_F(DragDrop, MoveDropRewriteFailureReports) {
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text.rfind("The following error occured while moving your song(s): '", 0),
               0u);
-    EXPECT_EQ(names(form.songview2), (std::vector<std::string>{"B", "C", "A", "D", "E"}));
+    EXPECT_EQ(names(form.songview2), std::vector<std::string>{});
     EXPECT_EQ(form.songview2.dropHighlight(), nullptr);
 }

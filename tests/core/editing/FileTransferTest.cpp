@@ -72,8 +72,11 @@ struct SongsFolder : testing::Test {
     std::string music = dir.file("Music");
 
     SongsFolder() {
-        for (const char* file : {"Music/a.mp3", "Music/Jazz/Quartet/b.MP3", "Music/notes.txt", "Music2/c.mp3",
-                                 "outside/d.mp3", "Music/.mp3"})
+        for (const char* file :
+             {"Music/a.mp3", "Music/Jazz/Quartet/b.MP3", "Music/notes.txt", "Music2/c.mp3", "outside/d.mp3",
+              "Music/.mp3", "a.mp3", "Music/.hidden/e.mp3", "Music/.e.mp3", "Music/line\nbreak.mp3",
+              "Music/cr\rname.mp3", "Music/tab\there.mp3", "Music/del\x7f.mp3", "Music/ctl\x01folder/f.mp3",
+              "Music/Jazz/caf\xc3\xa9.mp3"})
             make(file);
         fs::create_directories(dir.file("Music/Empty.mp3")); // a folder, not a file
         fs::create_symlink(dir.file("outside/d.mp3"), dir.file("Music/link-out.mp3"));
@@ -102,8 +105,10 @@ inline void PrintTo(const FolderCase& c, std::ostream* os) {
 
 class SongInFolder : public SongsFolder, public testing::WithParamInterface<FolderCase> {};
 
-// Only an MP3 file whose real path lies inside the real songs folder is a song; a link or ".." that leads
-// out does not bring a file in, and the letter case of the ending does not count.
+// A dropped file is a song when the walk would list it: an MP3 file reached from the songs folder by its
+// names (through links, as the walk follows them) or lying inside it once resolved; a ".." or link that leads
+// out brings nothing in, nor does a hidden folder or file, or a name a playlist line could not hold whole.
+// The letter case of the ending does not count.
 TEST_P(SongInFolder, Decides) {
     const FolderCase& c = GetParam();
     const std::optional<FolderSong> song = editing::songInFolder(dir.file(c.path), music);
@@ -117,22 +122,32 @@ TEST_P(SongInFolder, Decides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SongInFolder,
-    testing::Values(FolderCase{"Top", "Music/a.mp3", true, "", "a", ".mp3"},
-                    FolderCase{"Nested", "Music/Jazz/Quartet/b.MP3", true, "/Jazz/Quartet", "b", ".MP3"},
-                    FolderCase{"DotsInside", "Music/Jazz/../a.mp3", true, "", "a", ".mp3"},
-                    FolderCase{"LinkFromOutsideToInside", "outside/link-in.mp3", true, "", "a", ".mp3"},
-                    FolderCase{"ThroughLinkedSongsFolder", "MusicLink/a.mp3", true, "", "a", ".mp3"},
-                    FolderCase{"Outside", "outside/d.mp3", false, "", "", ""},
-                    FolderCase{"NeighbourWithSamePrefix", "Music2/c.mp3", false, "", "", ""},
-                    FolderCase{"DotsLeadingOut", "Music/../outside/d.mp3", false, "", "", ""},
-                    FolderCase{"LinkLeadingOut", "Music/link-out.mp3", false, "", "", ""},
-                    FolderCase{"LinkedFolderLeadingOut", "Music/Linked/d.mp3", false, "", "", ""},
-                    FolderCase{"NotMp3", "Music/notes.txt", false, "", "", ""},
-                    FolderCase{"LinkNamedMp3ToText", "Music/fake.mp3", false, "", "", ""},
-                    FolderCase{"EndingAlone", "Music/.mp3", false, "", "", ""},
-                    FolderCase{"Folder", "Music/Empty.mp3", false, "", "", ""},
-                    FolderCase{"Missing", "Music/gone.mp3", false, "", "", ""},
-                    FolderCase{"TheFolderItself", "Music", false, "", "", ""}),
+    testing::Values(
+        FolderCase{"Top", "Music/a.mp3", true, "", "a", ".mp3"},
+        FolderCase{"Nested", "Music/Jazz/Quartet/b.MP3", true, "/Jazz/Quartet", "b", ".MP3"},
+        FolderCase{"DotsInside", "Music/Jazz/../a.mp3", true, "", "a", ".mp3"},
+        FolderCase{"LinkFromOutsideToInside", "outside/link-in.mp3", true, "", "a", ".mp3"},
+        FolderCase{"ThroughLinkedSongsFolder", "MusicLink/a.mp3", true, "", "a", ".mp3"},
+        FolderCase{"Outside", "outside/d.mp3", false, "", "", ""},
+        FolderCase{"NeighbourWithSamePrefix", "Music2/c.mp3", false, "", "", ""},
+        FolderCase{"DotsLeadingOut", "Music/../outside/d.mp3", false, "", "", ""},
+        FolderCase{"LinkedFileReachedInside", "Music/link-out.mp3", true, "", "link-out", ".mp3"},
+        FolderCase{"LinkedFolderReachedInside", "Music/Linked/d.mp3", true, "/Linked", "d", ".mp3"},
+        FolderCase{"DotsOutOfLinkedFolder", "Music/Linked/../a.mp3", false, "", "", ""},
+        FolderCase{"HiddenFolder", "Music/.hidden/e.mp3", false, "", "", ""},
+        FolderCase{"HiddenFile", "Music/.e.mp3", false, "", "", ""},
+        FolderCase{"LineFeedInName", "Music/line\nbreak.mp3", false, "", "", ""},
+        FolderCase{"CarriageReturnInName", "Music/cr\rname.mp3", false, "", "", ""},
+        FolderCase{"TabInName", "Music/tab\there.mp3", false, "", "", ""},
+        FolderCase{"DeleteInName", "Music/del\x7f.mp3", false, "", "", ""},
+        FolderCase{"ControlInFolderName", "Music/ctl\x01folder/f.mp3", false, "", "", ""},
+        FolderCase{"Utf8Name", "Music/Jazz/caf\xc3\xa9.mp3", true, "/Jazz", "caf\xc3\xa9", ".mp3"},
+        FolderCase{"NotMp3", "Music/notes.txt", false, "", "", ""},
+        FolderCase{"LinkNamedMp3ListedAsTheWalkDoes", "Music/fake.mp3", true, "", "fake", ".mp3"},
+        FolderCase{"EndingAlone", "Music/.mp3", false, "", "", ""},
+        FolderCase{"Folder", "Music/Empty.mp3", false, "", "", ""},
+        FolderCase{"Missing", "Music/gone.mp3", false, "", "", ""},
+        FolderCase{"TheFolderItself", "Music", false, "", "", ""}),
     [](const auto& param) { return std::string(param.param.what); });
 
 // The songs folder may itself be given through a link or with a trailing separator; a missing songs folder

@@ -137,8 +137,8 @@ struct RefusedSave : Messages, ::testing::WithParamInterface<RefusedCase> {};
 
 } // namespace
 
-// A Cut, an insert or a Remove whose save the disk refuses leaves the file as it was and the list showing
-// just that file: the list never shows what the file does not hold.
+// A Cut, an insert, a Remove or a move whose save the disk refuses leaves the file as it was and the list
+// showing just that file: the list never shows what the file does not hold.
 TEST_P(RefusedSave, KeepsFileAndListInStep) {
     const RefusedCase& c = GetParam();
     const std::string before = readFile(playlistPath("Mix"));
@@ -191,6 +191,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "The following error occured while trying to delete your song/playlist: 'File too "
                     "large'\r\rPlease make sure the song(s)/playlist(s) you want to delete are in existance, "
                     "and are not write protected.",
+                    false},
+        RefusedCase{"MoveDrop",
+                    [](Messages& m) {
+                        m.selectPositions(m.form.songview2, {1});
+                        m.form.songview2.setCurrent(m.form.songview2.at(0));
+                        m.form.songview2_OLEStartDrag();
+                        m.form.songview2_OLEDragOver(2);
+                        m.form.songview2_OLEDragDrop(std::string("1,"), Form1::kDropEffectMove);
+                    },
+                    "The following error occured while moving your song(s): 'File too large'\r\rPlease make "
+                    "sure the playlist you are moving the song(s) in exists and is not write protected.",
                     false}),
     tunedeck::test::CaseName());
 

@@ -237,8 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    Edit::MoveToTop,
                    "a",
-                   "#EXTM3U\r\n#EXTINF:100,Gone\r\n/media/usb/gone.mp3\r\n#EXTINF:150,A\r\n$M/a.mp3\r\n"
-                   "#EXTINF:200,Artist - B\r\n$M/Jazz/b.mp3\r\n",
+                   "#EXTM3U\r\n#EXTINF:150,A\r\n$M/a.mp3\r\n#EXTINF:200,Artist - B\r\n$M/Jazz/b.mp3\r\n"
+                   "#EXTINF:100,Gone\r\n/media/usb/gone.mp3\r\n",
                    {"a", "b"}},
         PlayerFile{"ExtendedPaste",
                    kWinamp,
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    Edit::MoveToTop,
                    "c",
-                   "\n../music/Rock/c.mp3\n# made by another player\n../music/Jazz/My Song.mp3\n"
+                   "# made by another player\n../music/Rock/c.mp3\n../music/Jazz/My Song.mp3\n\n"
                    "../music/Jazz/gone.mp3\n",
                    {"c", "My Song"}},
         PlayerFile{"RelativePaste",
