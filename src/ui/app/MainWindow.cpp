@@ -72,7 +72,12 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
     applyStatusBar();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The base's destructor closes the window, and a name editor losing its focus then would hand its
+    // text to a window that is half gone: an edit still open at the end is dropped, as Escape would.
+    songview_->setHooks({});
+    songview2_->setHooks({});
+}
 
 QLabel* MainWindow::panel(int number) const {
     return number == 1 ? panel1_ : panel2_;
