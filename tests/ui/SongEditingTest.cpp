@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <memory>
 
 using tunedeck::Form1;
 using tunedeck::Pane;
@@ -294,4 +295,36 @@ TEST_F(SongEditingTest, CopyShortcutActsOnlyWhenCopyIsEnabled) {
     form.menu.setEnabled("itemcopy", true);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(form.clipboard.names, std::vector<std::string>{form.songview.at(0)->text});
+}
+
+// A window destroyed while a name's editor is open, with a new name typed, renames nothing and asks
+// nothing: the unfinished edit goes with the window, in either list.
+TEST(SongEditEndTest, AnEditOpenAtTheEndRenamesNothing) {
+    uitest::WithApp app;
+    for (const Pane pane : {Pane::songview, Pane::songview2}) {
+        SCOPED_TRACE(pane == Pane::songview ? "songview" : "songview2");
+        TempDir dir;
+        WindowPlatform platform;
+        Form1 form{library(platform, dir)};
+        auto window = std::make_unique<MainWindow>(form);
+        platform.window = window.get();
+        ASSERT_NO_FATAL_FAILURE(uitest::loadShowing(form, *window, dir.file("playlists/Mix.m3u")));
+        SongListView* view = pane == Pane::songview ? window->songview() : window->songview2();
+        const int at = rowShowing(view, "B");
+        ASSERT_GE(at, 0);
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(at, 0));
+        QLineEdit* editor = pressF2(view);
+        ASSERT_NE(editor, nullptr);
+        editor->setText("Bee");
+        platform.window = nullptr;
+        window.reset();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(platform.boxes.empty());
+        EXPECT_TRUE(std::filesystem::exists(dir.file("music/B.mp3")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("music/Bee.mp3")));
+        EXPECT_EQ(readFile(dir.file("playlists/Mix.m3u")), dir.file("music/A.mp3") + "\r\n" +
+                                                               dir.file("music/B.mp3") + "\r\n" +
+                                                               dir.file("music/C.mp3") + "\r\n");
+    }
 }

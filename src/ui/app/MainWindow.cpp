@@ -72,7 +72,12 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
     applyStatusBar();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The base's destructor closes the window, and a name editor losing its focus then would hand its
+    // text to a window that is half gone: an edit still open at the end is dropped, as Escape would.
+    songview_->setHooks({});
+    songview2_->setHooks({});
+}
 
 QLabel* MainWindow::panel(int number) const {
     return number == 1 ? panel1_ : panel2_;
@@ -277,20 +282,26 @@ void MainWindow::wireGestures() {
     connect(playlistview_, &PlaylistTreeView::nodeExpand, this,
             [this](tunedeck::TreeNode* node) { handle([&] { form_.playlistview_Expand(node); }); });
 
-    // Grab bars report the pointer in twips within the bar.
-    using BarHandler = void (tunedeck::Form1::*)(int, int);
-    auto wireBar = [this](SplitterBar* bar, BarHandler onDown, BarHandler onMove, BarHandler onUp) {
-        for (const auto& wire :
-             {std::pair{&SplitterBar::mouseDown, onDown}, std::pair{&SplitterBar::mouseMove, onMove},
-              std::pair{&SplitterBar::mouseUp, onUp}})
-            connect(bar, wire.first, this, [this, handler = wire.second](QPoint p) {
-                handle([&] { (form_.*handler)(toTwipsX(p.x()), toTwipsY(p.y())); });
-            });
+    // Grab bars report the pointer in twips within the bar. Each handler is a closure of its own, and no
+    // capture holds a member-function pointer: GCC 12's sanitizer build called such a slot through a
+    // wrong `this`.
+    const auto wireBar = [this](SplitterBar* bar, void (SplitterBar::*signal)(QPoint), auto handler) {
+        connect(bar, signal, this, [this, handler](QPoint p) {
+            handle([&] { handler(form_, toTwipsX(p.x()), toTwipsY(p.y())); });
+        });
     };
-    wireBar(imgSplitter_, &tunedeck::Form1::imgSplitter_MouseDown, &tunedeck::Form1::imgSplitter_MouseMove,
-            &tunedeck::Form1::imgSplitter_MouseUp);
-    wireBar(imgSplitter2_, &tunedeck::Form1::imgSplitter2_MouseDown, &tunedeck::Form1::imgSplitter2_MouseMove,
-            &tunedeck::Form1::imgSplitter2_MouseUp);
+    using tunedeck::Form1;
+    wireBar(imgSplitter_, &SplitterBar::mouseDown,
+            [](Form1& f, int x, int y) { f.imgSplitter_MouseDown(x, y); });
+    wireBar(imgSplitter_, &SplitterBar::mouseMove,
+            [](Form1& f, int x, int y) { f.imgSplitter_MouseMove(x, y); });
+    wireBar(imgSplitter_, &SplitterBar::mouseUp, [](Form1& f, int x, int y) { f.imgSplitter_MouseUp(x, y); });
+    wireBar(imgSplitter2_, &SplitterBar::mouseDown,
+            [](Form1& f, int x, int y) { f.imgSplitter2_MouseDown(x, y); });
+    wireBar(imgSplitter2_, &SplitterBar::mouseMove,
+            [](Form1& f, int x, int y) { f.imgSplitter2_MouseMove(x, y); });
+    wireBar(imgSplitter2_, &SplitterBar::mouseUp,
+            [](Form1& f, int x, int y) { f.imgSplitter2_MouseUp(x, y); });
 }
 
 void MainWindow::listenToModels() {

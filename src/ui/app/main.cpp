@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
         return *ended;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tunedeck"));
-    QApplication::setDesktopFileName(QStringLiteral("tunedeck"));
+    // The desktop entry's id: Wayland's app id, which ties the window to the entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral(TUNEDECK_APP_ID));
     QApplication::setWindowIcon(Icons::program());
 
     QtPlatform platform;
