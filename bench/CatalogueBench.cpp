@@ -73,10 +73,10 @@ void makeSong(const std::string& path, long long size, const sample::Mp3Tag& tag
     bench::writeSparseSong(path, size, v2 + header, newer ? std::string(128, '\0') : sample::id3v1Block(tag));
 }
 
-// With `halfNewer`, every other song carries only an ID3v2 tag.
-std::vector<std::string> makeLibrary(const std::string& music, bool halfNewer = false) {
-    std::vector<std::string> songs;
-    songs.reserve(kCategories * kArtists * kAlbums * kSongsPerAlbum);
+// Each song of the library in turn: its path, its number over the whole library, its tag's texts and its
+// size. The folders are made as they come.
+void forEachSong(const std::string& music,
+                 const std::function<void(const std::string&, int, const sample::Mp3Tag&, long long)>& song) {
     int n = 0;
     for (int c = 0; c < kCategories; ++c)
         for (int a = 0; a < kArtists; ++a)
@@ -91,13 +91,21 @@ std::vector<std::string> makeLibrary(const std::string& music, bool halfNewer = 
                     tag.artist = "Tag Artist " + std::to_string(n % 997);
                     tag.album = "Tag Album " + std::to_string(n % 4999);
                     tag.genre = n % 50;
-                    const std::string path = folder + "/" + std::to_string(s + 1) + " Song number " +
-                                             std::to_string((n * 7919) % 100003) + ".mp3";
-                    makeSong(path, 1000000 + (static_cast<long long>(n) * 104729) % 9000000, tag,
-                             halfNewer && n % 2 == 1);
-                    songs.push_back(path);
+                    song(folder + "/" + std::to_string(s + 1) + " Song number " +
+                             std::to_string((n * 7919) % 100003) + ".mp3",
+                         n, tag, 1000000 + (static_cast<long long>(n) * 104729) % 9000000);
                 }
             }
+}
+
+// With `halfNewer`, every other song carries only an ID3v2 tag.
+std::vector<std::string> makeLibrary(const std::string& music, bool halfNewer = false) {
+    std::vector<std::string> songs;
+    songs.reserve(kCategories * kArtists * kAlbums * kSongsPerAlbum);
+    forEachSong(music, [&](const std::string& path, int n, const sample::Mp3Tag& tag, long long size) {
+        makeSong(path, size, tag, halfNewer && n % 2 == 1);
+        songs.push_back(path);
+    });
     return songs;
 }
 
@@ -181,38 +189,21 @@ LameHead lameHead(const std::string& root) {
 // frames with a Xing header counting as many frames as the song's size holds, and an ID3v1 tag at the end
 // of every other song only. The middle is a hole.
 void makeLameLibrary(const std::string& music, const LameHead& head) {
-    int n = 0;
-    for (int c = 0; c < kCategories; ++c)
-        for (int a = 0; a < kArtists; ++a)
-            for (int b = 0; b < kAlbums; ++b) {
-                const std::string folder = music + "/Category " + std::to_string(c) + "/Artist " +
-                                           std::to_string(c) + "-" + std::to_string(a) + "/Album " +
-                                           std::to_string(b);
-                fs::create_directories(folder);
-                for (int s = 0; s < kSongsPerAlbum; ++s, ++n) {
-                    sample::Mp3Tag tag;
-                    tag.title = "Song " + std::to_string(n);
-                    tag.artist = "Tag Artist " + std::to_string(n % 997);
-                    tag.album = "Tag Album " + std::to_string(n % 4999);
-                    tag.genre = n % 50;
-                    const std::string v2 = bench::id3v2Tag({{"TIT2", tag.title},
-                                                            {"TPE1", tag.artist},
-                                                            {"TALB", tag.album},
-                                                            {"TCON", "(" + std::to_string(tag.genre) + ")"}});
-                    const long long size = 1000000 + (static_cast<long long>(n) * 104729) % 9000000;
-                    const bool v1 = n % 2 == 0;
-                    const long long audio = size - static_cast<long long>(v2.size()) - (v1 ? 128 : 0);
-                    std::string frames = head.bytes;
-                    const auto count = static_cast<std::uint32_t>(
-                        static_cast<double>(head.frames) * static_cast<double>(audio) / head.audioBytes);
-                    frames.replace(head.xing + 8, 4, bench::be32(count));
-                    frames.replace(head.xing + 12, 4, bench::be32(static_cast<std::uint32_t>(audio)));
-                    const std::string path = folder + "/" + std::to_string(s + 1) + " Song number " +
-                                             std::to_string((n * 7919) % 100003) + ".mp3";
-                    bench::writeSparseSong(path, size, v2 + frames,
-                                           v1 ? sample::id3v1Block(tag) : std::string(128, '\0'));
-                }
-            }
+    forEachSong(music, [&](const std::string& path, int n, const sample::Mp3Tag& tag, long long size) {
+        const std::string v2 = bench::id3v2Tag({{"TIT2", tag.title},
+                                                {"TPE1", tag.artist},
+                                                {"TALB", tag.album},
+                                                {"TCON", "(" + std::to_string(tag.genre) + ")"}});
+        const bool v1 = n % 2 == 0;
+        const long long audio = size - static_cast<long long>(v2.size()) - (v1 ? 128 : 0);
+        std::string frames = head.bytes;
+        const auto count = static_cast<std::uint32_t>(static_cast<double>(head.frames) *
+                                                      static_cast<double>(audio) / head.audioBytes);
+        frames.replace(head.xing + 8, 4, bench::be32(count));
+        frames.replace(head.xing + 12, 4, bench::be32(static_cast<std::uint32_t>(audio)));
+        bench::writeSparseSong(path, size, v2 + frames,
+                               v1 ? sample::id3v1Block(tag) : std::string(128, '\0'));
+    });
 }
 
 // Sorting a column's values alone: their sort values made once each, then ordered. `fromRows` reads the
