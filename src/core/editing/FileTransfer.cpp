@@ -57,10 +57,9 @@ DroppedFiles parseUriList(std::string_view list) {
             line.remove_prefix(1);
         if (line.empty() || line.front() == '#')
             continue;
-        const std::optional<std::string_view> encoded = fileUrlPath(line);
-        std::string path = encoded ? percentDecode(*encoded) : std::string();
-        // A NUL would cut the name short when the file is opened.
-        if (path.empty() || path.find('\0') != std::string::npos) {
+        // A NUL would cut the name short when the file is opened; an escaped '/' names no file at all.
+        std::string path = fileUrlFile(line).value_or(std::string());
+        if (path.empty()) {
             ++files.others;
             continue;
         }

@@ -154,14 +154,11 @@ LineForm resolveLine(std::string_view text, std::string_view folder, std::string
     if (isCommentOrBlank(text) || text.find('\0') != std::string_view::npos)
         return LineForm::None;
     if (startsWithNoCase(text, "file:")) {
-        const std::optional<std::string_view> encoded = fileUrlPath(text);
-        if (!encoded)
-            return LineForm::None;
-        const std::string decoded = percentDecode(*encoded);
-        if (decoded.find('\0') != std::string::npos)
+        const std::optional<std::string> decoded = fileUrlFile(text);
+        if (!decoded)
             return LineForm::None;
         std::size_t floor = 0;
-        foldInto(path, decoded, true, floor);
+        foldInto(path, *decoded, true, floor);
         finishFold(path, true);
         return LineForm::FileUrl;
     }
@@ -206,8 +203,14 @@ std::string rewriteLine(std::string_view text, LineForm form, std::string_view o
             return std::string(prefix) + (url ? percentEncode(newName) : std::string(newName));
     }
     switch (form) {
-    case LineForm::FileUrl:
-        return fileUrl(newPath);
+    case LineForm::FileUrl: {
+        // The scheme and host stay as the other player wrote them ("file://localhost", "file:").
+        const std::optional<std::string_view> path = fileUrlPath(text);
+        const std::string_view lead =
+            path ? text.substr(0, static_cast<std::size_t>(path->data() - text.data()))
+                 : std::string_view("file://");
+        return std::string(lead) + percentEncode(newPath);
+    }
     case LineForm::Relative: {
         const std::string from = foldPath(folder);
         if (!from.empty() && from[0] == '/')
@@ -225,8 +228,11 @@ bool mayName(std::string_view text, std::string_view fileName) {
         return true;
     if (last == fileName)
         return true;
-    return last.find('%') != std::string_view::npos && startsWithNoCase(text, "file:") &&
-           percentDecode(last) == fileName;
+    if (last.find('%') == std::string_view::npos || !startsWithNoCase(text, "file:"))
+        return false;
+    // An escaped "." or ".." folds like a plain one.
+    const std::string name = percentDecode(last);
+    return name == fileName || name == "." || name == "..";
 }
 
 std::string_view dominantLineEnd(std::string_view bytes) {

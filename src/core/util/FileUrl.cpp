@@ -2,6 +2,7 @@
 
 #include "util/AsciiText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tunedeck {
@@ -22,7 +23,7 @@ int hexValue(char c) {
 bool urlSafe(unsigned char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
-    return std::strchr("-._~!$&'()*+,;=:@/", c) != nullptr && c != '\0';
+    return std::strchr("-._~!$&'()*+,=:@/", c) != nullptr && c != '\0';
 }
 
 } // namespace
@@ -80,6 +81,18 @@ std::optional<std::string_view> fileUrlPath(std::string_view url) {
     if (rest.empty() || rest[0] != '/')
         return std::nullopt;
     return rest;
+}
+
+std::optional<std::string> fileUrlFile(std::string_view url) {
+    const std::optional<std::string_view> encoded = fileUrlPath(url);
+    if (!encoded)
+        return std::nullopt;
+    std::string path = percentDecode(*encoded);
+    // An escaped '/' is part of one piece's name, not a separator between two.
+    if (path.find('\0') != std::string::npos ||
+        std::count(path.begin(), path.end(), '/') != std::count(encoded->begin(), encoded->end(), '/'))
+        return std::nullopt;
+    return path;
 }
 
 } // namespace tunedeck
