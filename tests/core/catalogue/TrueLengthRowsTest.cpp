@@ -67,7 +67,7 @@ protected:
                 // A download that is a web page: text, and FF bytes that begin no frame.
                 std::string page;
                 while (page.size() < 300000)
-                    page += std::string("<html>not a song\xFF\x01\x02</html>\n", 31);
+                    page += "<html>not a song\xFF\x01\x02</html>\n";
                 paths[c.name] = form.settings.musicFilesDir + "/" + relative;
                 std::filesystem::create_directories(std::filesystem::path(paths[c.name]).parent_path());
                 writeFile(paths[c.name], page);
