@@ -57,6 +57,7 @@ struct FolderWalk {
     catalogue::FolderPool* pool = nullptr;
     std::optional<catalogue::NameOrder> names;
     WalkTimes times;
+    std::string rowName;
 
     // Tells the count when the last time is long enough ago; false once the walk is to stop.
     bool showProgress() {
@@ -110,13 +111,18 @@ struct FolderWalk {
                 char endingBytes[4];
                 song.name.copy(endingBytes, sizeof endingBytes, length - 4);
                 const std::string_view ending(endingBytes, sizeof endingBytes);
+                // The row takes the name over; a failed row is told by its file's name, kept in a buffer
+                // that is reused from song to song.
+                rowName.assign(song.name);
                 song.name.resize(length - 4);
                 try {
                     catalogue::makeRow(hooks.rowFormat(), std::move(song.name), ending, category, list,
                                        options.rows, itemnumber, nullptr, catalogue.settings().musicFilesDir,
                                        song.facts);
                 } catch (const AppError& e) {
-                    hooks.rowFailed(e);
+                    const int unread = song.facts.tagError;
+                    hooks.rowFailed({catalogue.settings().musicFilesDir + category + "/" + rowName,
+                                     e.number(), unread != 0 ? std::strerror(unread) : ""});
                 }
             }
             ++itemnumber;
@@ -220,10 +226,10 @@ WalkTimes Catalogue::scanFolder(const std::string& category, int depth, ListView
     return walk.times;
 }
 
-ScanHooks Form1::scanHooks(std::string progressPrefix) {
+ScanHooks Form1::scanHooks(std::string progressPrefix, std::vector<errors::SongNotRead>& unread) {
     ScanHooks hooks;
     hooks.rowFormat = [this] { return rowFormat(); };
-    hooks.rowFailed = [this](const AppError& e) { report(e); };
+    hooks.rowFailed = [&unread](const errors::SongNotRead& song) { unread.push_back(song); };
     hooks.nameKey = [this](const std::string& name) { return platform.collationKey(name); };
     hooks.stopped = [this] { return closing; };
     // With a prefix, panel 1 counts the songs found as the walk goes.
@@ -235,9 +241,16 @@ ScanHooks Form1::scanHooks(std::string progressPrefix) {
     return hooks;
 }
 
+void Form1::reportSongsNotRead(const std::vector<errors::SongNotRead>& unread) {
+    if (!unread.empty())
+        report(errors::songsNotRead(unread));
+}
+
 void Form1::scanFolder(const std::string& category, int depth, ListView& list, ScanOptions options,
                        int& itemnumber) {
-    catalogue.scanFolder(category, depth, list, playlistview, options, itemnumber, scanHooks({}));
+    std::vector<errors::SongNotRead> unread;
+    catalogue.scanFolder(category, depth, list, playlistview, options, itemnumber, scanHooks({}, unread));
+    reportSongsNotRead(unread);
 }
 
 void Form1::buildTree() {
@@ -264,7 +277,8 @@ void Form1::buildTree() {
     int counter = 0;
     // Panel 1 holds "Loading..." or "Refreshing..." as the caller set it; the walk adds its count. The
     // folders it comes to are the ones to watch.
-    ScanHooks hooks = scanHooks(StatusBar1.panelText(1));
+    std::vector<errors::SongNotRead> unread;
+    ScanHooks hooks = scanHooks(StatusBar1.panelText(1), unread);
     followed.folders.clear();
     hooks.folderMet = [this](const std::string& category, bool entered, const FolderStamp& opened) {
         FollowedFolders::Folder& folder = followed.folders[category];
@@ -276,6 +290,7 @@ void Form1::buildTree() {
     // The library walk's listings, sort keys and listing threads' heaps are freed now, but the allocator
     // keeps them; hand them back, or the program holds the walk's peak for the rest of the run.
     ::malloc_trim(0);
+    reportSongsNotRead(unread);
 
     listPlaylists(settings.playlistDir + "/");
 }

@@ -1,5 +1,6 @@
 #include "platform/ErrorMessages.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tunedeck::errors {
@@ -273,6 +274,30 @@ std::string tagRemovalNotConfirmed(const std::string& filename) {
 
 std::string makingRow(int number) {
     return "The following error occured '" + std::to_string(number) + "'";
+}
+
+ErrorMessage songsNotRead(const std::vector<SongNotRead>& failed) {
+    // A failing disk fails a whole folder at once: a few paths say where, the count says how much.
+    constexpr std::size_t kNamed = 5;
+    std::vector<std::string> kinds;
+    for (const SongNotRead& song : failed) {
+        std::string kind = "'" + std::to_string(song.number) + "'";
+        if (!song.reason.empty())
+            kind += " (" + song.reason + ")";
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(std::move(kind));
+    }
+    std::string text = kinds.size() == 1 ? "The following error occured " : "The following errors occured ";
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        text += (i == 0 ? "" : ", ") + kinds[i];
+    text +=
+        " while reading " + std::to_string(failed.size()) + (failed.size() == 1 ? " song:\r" : " songs:\r");
+    for (std::size_t i = 0; i < failed.size() && i < kNamed; ++i)
+        text += "\r" + failed[i].path;
+    if (failed.size() > kNamed)
+        text += "\rand " + std::to_string(failed.size() - kNamed) + " more";
+    text += "\r\rTheir rows show no details. Refresh reads them again.";
+    return warning(std::move(text));
 }
 
 } // namespace tunedeck::errors
