@@ -109,6 +109,8 @@ struct SongNotRead {
 // The songs of one walk whose rows could not be finished, in walk order: the first few by path and a count
 // of the rest, under each distinct failure once.
 ErrorMessage songsNotRead(const std::vector<SongNotRead>& failed);
+// Folders and songs (whole paths, in walk order) a walk left out because their paths are too long to open.
+ErrorMessage pathsTooLong(const std::vector<std::string>& paths);
 
 } // namespace errors
 } // namespace tunedeck
