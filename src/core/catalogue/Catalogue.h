@@ -32,8 +32,8 @@ struct ScanHooks {
     std::function<std::string(const std::string&)> nameKey;
     std::function<void(int counted)> progress;
     std::function<void(const errors::SongNotRead&)> rowFailed;
-    // When set, a folder or song whose whole path is PATH_MAX bytes or longer: no open by path reaches it,
-    // so the walk leaves it out (a folder is met as one it cannot open).
+    // A folder or song whose whole path is PATH_MAX bytes or longer, which the walk leaves out (a folder is
+    // met as one it cannot open): nothing that opens it by its path (the watch, a player) would reach it.
     std::function<void(const std::string& path)> pathTooLong;
     std::function<bool()> stopped;
     std::function<void(const std::string& category, bool entered, const FolderStamp& opened)> folderMet;

@@ -62,10 +62,14 @@ struct FolderWalk {
     // How much the walk's first folder adds to a category path to make the path the folders are opened by.
     std::size_t rootLength = 0;
 
-    // Whether a path of `categoryLength` bytes past the songs folder is too long to open by its name; the
-    // listing threads open folders by such paths.
-    bool tooLong(std::size_t categoryLength) const {
-        return hooks.pathTooLong && rootLength + categoryLength >= PATH_MAX;
+    // Whether a path of `categoryLength` bytes past the songs folder is too long to open by its name. The
+    // listing threads open folders by such paths and pass over the same ones.
+    bool tooLong(std::size_t categoryLength) const { return rootLength + categoryLength >= PATH_MAX; }
+
+    void leftOut(const std::string& category, std::string_view name = {}) const {
+        if (hooks.pathTooLong)
+            hooks.pathTooLong(catalogue.settings().musicFilesDir + category +
+                              (name.empty() ? "" : "/" + std::string(name)));
     }
 
     // Tells the count when the last time is long enough ago; false once the walk is to stop.
@@ -114,7 +118,7 @@ struct FolderWalk {
             ahead(i + 3, SharedText::Stage::Text);
             catalogue::ListedSong& song = listing.songs[i];
             if (song.facts.found && tooLong(category.size() + 1 + song.name.size())) {
-                hooks.pathTooLong(catalogue.settings().musicFilesDir + category + "/" + song.name);
+                leftOut(category, song.name);
             } else if (song.facts.found) {
                 // The row keeps the name's own ending, so a.mp3 and a.MP3 stay two songs; the listing's
                 // string, less the ending, becomes the row's name.
@@ -156,7 +160,7 @@ struct FolderWalk {
             if (sub.state != ListedFolder::State::Passed && tooLong(subCategory.size())) {
                 folder = Fd();
                 sub.state = ListedFolder::State::Unopened;
-                hooks.pathTooLong(catalogue.settings().musicFilesDir + subCategory);
+                leftOut(subCategory);
             }
             const bool passed = sub.state == ListedFolder::State::Passed ||
                                 (sub.state == ListedFolder::State::Open && !visited.insert(sub.id).second);

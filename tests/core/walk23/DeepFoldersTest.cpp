@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kDepth = 25;
 const std::string kLongSong = "Long " + std::string(90, 'y') + ".mp3";
+const std::string kLongLink = "Level 21 link " + std::string(186, 'z');
 
 // Folders of 200-byte names 25 deep, made from each parent's handle (their whole paths are far past
 // PATH_MAX), with songs on the way down and at the bottom, and a second branch beside them.
@@ -24,6 +25,7 @@ protected:
     void SetUp() override {
         song("Top.mp3");
         song("Deep/Near.mp3");
+        song("Zed/Last.mp3");
         for (const char* branch : {"Deep", "Other"}) {
             std::filesystem::create_directories(music + "/" + branch);
             int fd = ::open((music + "/" + branch).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -40,9 +42,14 @@ protected:
                 if (level == 3 || level == 19 || level == 21 || level == kDepth)
                     for (int s = 0; s < 3; ++s)
                         placeSong(fd, "Song " + std::to_string(level) + "-" + std::to_string(s) + ".mp3", s);
-                // Its folder's path is short enough, the song's own is not.
-                if (level == 20)
+                // Its folder's path is short enough, the song's own is not; a link there leads to a folder
+                // the walk reaches later by a short path.
+                if (level == 20) {
                     placeSong(fd, kLongSong, 0);
+                    if (std::string(branch) == "Deep") {
+                        ASSERT_EQ(::symlinkat((music + "/Zed").c_str(), fd, kLongLink.c_str()), 0);
+                    }
+                }
             }
             ::close(fd);
             ASSERT_GT(length, static_cast<std::size_t>(PATH_MAX));
@@ -93,13 +100,14 @@ TEST_P(DeepFolders, LeaveOutTheSameFoldersPastPathMax) {
     EXPECT_EQ(walk(2), single);
 }
 
-// The rows stop where the paths would pass PATH_MAX (the twentieth level holds no song, the twenty-first
-// is too deep), and one box names the first folder too deep in each branch.
+// The rows stop where the paths would pass PATH_MAX (the twentieth level's song and link and the
+// twenty-first level are too deep), and one box names each in walk order; the folder the link leads to is
+// listed by its own short path.
 TEST_P(DeepFolders, NameTheFoldersLeftOutInOneBox) {
     form.catalogue.walkThreads = 4;
     build();
-    // Top, Near, and three songs at levels 3 and 19 of each branch.
-    EXPECT_EQ(form.songview.count(), 2 + 2 * 2 * 3);
+    // Top, Near, Last, and three songs at levels 3 and 19 of each branch.
+    EXPECT_EQ(form.songview.count(), 3 + 2 * 2 * 3);
     std::string twenty;
     for (int level = 1; level <= 20; ++level)
         twenty += "/Level " + std::to_string(level) + " " + std::string(190, 'x');
@@ -109,10 +117,11 @@ TEST_P(DeepFolders, NameTheFoldersLeftOutInOneBox) {
     ASSERT_GE(music.size() + 5 + levels.size(), static_cast<std::size_t>(PATH_MAX));
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text,
-              "4 folder(s) or song(s) were left out of the song list: their paths are longer than the system "
+              "5 folder(s) or song(s) were left out of the song list: their paths are longer than the system "
               "can open (4095 bytes), so no player could play them from a playlist.\r\r" +
-                  music + "/Deep" + twenty + "/" + kLongSong + "\r" + music + "/Deep" + levels + "\r" +
-                  music + "/Other" + twenty + "/" + kLongSong + "\r" + music + "/Other" + levels +
+                  music + "/Deep" + twenty + "/" + kLongSong + "\r" + music + "/Deep" + twenty + "/" +
+                  kLongLink + "\r" + music + "/Deep" + levels + "\r" + music + "/Other" + twenty + "/" +
+                  kLongSong + "\r" + music + "/Other" + levels +
                   "\r\rMove them into a folder nearer the songs folder or give them shorter names, then "
                   "Refresh.");
     EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Exclamation);
@@ -144,7 +153,7 @@ TEST_P(DeepFolders, WalksMakeTheSameRowsAndLeaveOutTheSamePaths) {
         return out + std::to_string(counted) + " counted, " + std::to_string(tree.count()) + " nodes\n";
     };
     const std::string single = walked(1);
-    EXPECT_EQ(form.songview.count(), 2 + 2 * 2 * 3);
+    EXPECT_EQ(form.songview.count(), 3 + 2 * 2 * 3);
     EXPECT_EQ(walked(4), single);
     EXPECT_EQ(walked(2), single);
 }
