@@ -23,8 +23,8 @@ class TreeView;
 // and the locale stand then; `nameKey` the collation key of each name, for the order a folder lists in
 // (called from the walk's threads at once); `progress` (when set) now and then the number of entries
 // counted so far; `rowFailed` each song whose row could not be made (its path and why), and the walk goes
-// on; `pathTooLong` (below); `stopped` (when
-// set), asked now and then, ends the walk early when true; `folderMet` (when set) the category path of each
+// on; `pathTooLong` (when set) each folder and song left out, see below; `stopped` (when set), asked now
+// and then, ends the walk early when true; `folderMet` (when set) the category path of each
 // folder the walk comes to, in walk order: the first folder and every sub-folder it enters (`entered`), and
 // those it passes over or cannot open, with its change times as it was opened (none for those).
 struct ScanHooks {
