@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         ScanHooks hooks;
         hooks.rowFormat = [&] { return form.rowFormat(); };
         hooks.nameKey = [&](const std::string& name) { return platform.collationKey(name); };
-        hooks.rowFailed = [](const AppError&) {};
+        hooks.rowFailed = [](const errors::SongNotRead&) {};
         form.followed.folders.clear();
         if (following)
             hooks.folderMet = [&](const std::string& category, bool entered, const FolderStamp& opened) {
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
         ScanHooks hooks;
         hooks.rowFormat = [&] { return form.rowFormat(); };
         hooks.nameKey = [&](const std::string& name) { return platform.collationKey(name); };
-        hooks.rowFailed = [](const AppError&) {};
+        hooks.rowFailed = [](const errors::SongNotRead&) {};
         return bench::seconds([&] {
             form.catalogue.scanFolder(artist, 2, list, tree, {RowOptions::library(), true}, counter, hooks);
         });

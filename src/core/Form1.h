@@ -334,8 +334,10 @@ private:
     // Sets the pop-up's items for a pane as its right click does; false when the pane has no pop-up now
     // (no pane, a heading node or no node in the tree).
     bool setUpPopupFor(Pane pane);
-    // How a walk of the songs folder reports: failed rows in a box, and with a prefix the count in panel 1.
-    ScanHooks scanHooks(std::string progressPrefix);
+    // How a walk of the songs folder reports: what it left out into `failures`, and with a prefix the count
+    // in panel 1. reportWalkFailures then shows each kind in one box, after the walk.
+    ScanHooks scanHooks(std::string progressPrefix, WalkFailures& failures);
+    void reportWalkFailures(const WalkFailures& failures);
     // Following the folders: what one batch (or one look of the timer) changed, applied to the rows, the
     // nodes and the list on show.
     void followChanges(const FolderChangeSet& changes);

@@ -4,6 +4,7 @@
 #include "catalogue/RowOptions.h"
 #include "catalogue/SongRows.h"
 #include "platform/AppError.h"
+#include "platform/ErrorMessages.h"
 #include "shell/AppSettings.h"
 
 #include <chrono>
@@ -21,17 +22,28 @@ class TreeView;
 // What a walk of the songs folder asks and tells while it runs: `rowFormat` for each row, as the settings
 // and the locale stand then; `nameKey` the collation key of each name, for the order a folder lists in
 // (called from the walk's threads at once); `progress` (when set) now and then the number of entries
-// counted so far; `rowFailed` each song whose row could not be made, and the walk goes on; `stopped` (when
-// set), asked now and then, ends the walk early when true; `folderMet` (when set) the category path of each
+// counted so far; `rowFailed` each song whose row could not be made (its path and why), and the walk goes
+// on; `pathTooLong` (when set) each folder and song left out, see below; `stopped` (when set), asked now
+// and then, ends the walk early when true; `folderMet` (when set) the category path of each
 // folder the walk comes to, in walk order: the first folder and every sub-folder it enters (`entered`), and
 // those it passes over or cannot open, with its change times as it was opened (none for those).
 struct ScanHooks {
     std::function<catalogue::RowFormat()> rowFormat;
     std::function<std::string(const std::string&)> nameKey;
     std::function<void(int counted)> progress;
-    std::function<void(const AppError&)> rowFailed;
+    std::function<void(const errors::SongNotRead&)> rowFailed;
+    // A folder or song whose whole path is PATH_MAX bytes or longer, which the walk leaves out (a folder is
+    // met as one it cannot open): nothing that opens it by its path (the watch, a player) would reach it.
+    std::function<void(const std::string& path)> pathTooLong;
     std::function<bool()> stopped;
     std::function<void(const std::string& category, bool entered, const FolderStamp& opened)> folderMet;
+};
+
+// What a walk left out, told after it in one box for each: songs whose rows could not be finished, and
+// folders and songs whose paths are too long to open.
+struct WalkFailures {
+    std::vector<errors::SongNotRead> unread;
+    std::vector<std::string> tooLong;
 };
 
 // When a walk of the songs folder began, when its rows were all made (before the list is arranged and its

@@ -720,7 +720,8 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
         // Each folder is watched as the walk comes to it; one that changed since it was listed is listed
         // again.
         FolderWatcher* watcher = platform.folderWatcher();
-        ScanHooks hooks = scanHooks({});
+        WalkFailures failures;
+        ScanHooks hooks = scanHooks({}, failures);
         hooks.folderMet = [&](const std::string& category, bool entered, const FolderStamp& opened) {
             auto [it, added] = followed.folders.try_emplace(category);
             it->second.entered = entered;
@@ -764,6 +765,7 @@ std::vector<std::string> Form1::followSongFolders(const FolderChangeSet& changes
             }
             changed.push_back(category);
         }
+        reportWalkFailures(failures);
     }
 
     // A folder gone takes its nodes along (those found before new ones came).

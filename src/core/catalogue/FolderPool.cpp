@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 #include <utility>
 
@@ -82,11 +84,15 @@ void FolderPool::run() {
                 return;
             for (std::size_t i = 0; i < listing.folders.size(); ++i) {
                 const ListedFolder& sub = listing.folders[i];
-                if (sub.state != ListedFolder::State::Open || !claimed_.insert(sub.id).second)
+                // A path the walk leaves out (too long to open by it) claims nothing: the same folder may
+                // still come by a shorter one.
+                std::string path = work.path + "/" + sub.name;
+                if (sub.state != ListedFolder::State::Open || path.size() >= PATH_MAX ||
+                    !claimed_.insert(sub.id).second)
                     continue;
                 std::vector<std::uint32_t> place = work.place;
                 place.push_back(static_cast<std::uint32_t>(i));
-                work_.push_back({Fd(), work.path + "/" + sub.name, sub.id, subTag_, std::move(place)});
+                work_.push_back({Fd(), std::move(path), sub.id, subTag_, std::move(place)});
                 std::push_heap(work_.begin(), work_.end(),
                                [](const Work& a, const Work& b) { return later(a.place, b.place); });
             }

@@ -9,6 +9,7 @@
 #include "util/AsciiText.h"
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -57,6 +58,19 @@ struct FolderWalk {
     catalogue::FolderPool* pool = nullptr;
     std::optional<catalogue::NameOrder> names;
     WalkTimes times;
+    std::string rowName;
+    // How much the walk's first folder adds to a category path to make the path the folders are opened by.
+    std::size_t rootLength = 0;
+
+    // Whether a path of `categoryLength` bytes past the songs folder is too long to open by its name. The
+    // listing threads open folders by such paths and pass over the same ones.
+    bool tooLong(std::size_t categoryLength) const { return rootLength + categoryLength >= PATH_MAX; }
+
+    void leftOut(const std::string& category, std::string_view name = {}) const {
+        if (hooks.pathTooLong)
+            hooks.pathTooLong(catalogue.settings().musicFilesDir + category +
+                              (name.empty() ? "" : "/" + std::string(name)));
+    }
 
     // Tells the count when the last time is long enough ago; false once the walk is to stop.
     bool showProgress() {
@@ -103,20 +117,27 @@ struct FolderWalk {
             ahead(i + 6, SharedText::Stage::Slot);
             ahead(i + 3, SharedText::Stage::Text);
             catalogue::ListedSong& song = listing.songs[i];
-            if (song.facts.found) {
+            if (song.facts.found && tooLong(category.size() + 1 + song.name.size())) {
+                leftOut(category, song.name);
+            } else if (song.facts.found) {
                 // The row keeps the name's own ending, so a.mp3 and a.MP3 stay two songs; the listing's
                 // string, less the ending, becomes the row's name.
                 const std::size_t length = song.name.size();
                 char endingBytes[4];
                 song.name.copy(endingBytes, sizeof endingBytes, length - 4);
                 const std::string_view ending(endingBytes, sizeof endingBytes);
+                // The row takes the name over; a failed row is told by its file's name, kept in a buffer
+                // that is reused from song to song.
+                rowName.assign(song.name);
                 song.name.resize(length - 4);
                 try {
                     catalogue::makeRow(hooks.rowFormat(), std::move(song.name), ending, category, list,
                                        options.rows, itemnumber, nullptr, catalogue.settings().musicFilesDir,
                                        song.facts);
                 } catch (const AppError& e) {
-                    hooks.rowFailed(e);
+                    const int unread = song.facts.tagError;
+                    hooks.rowFailed({catalogue.settings().musicFilesDir + category + "/" + rowName,
+                                     e.number(), unread != 0 ? std::strerror(unread) : ""});
                 }
             }
             ++itemnumber;
@@ -133,11 +154,18 @@ struct FolderWalk {
             Fd folder;
             if (sub.state == ListedFolder::State::Unchecked)
                 folder = catalogue::openSubfolder(listing, sub);
+            const std::string subCategory = std::string(category).append("/").append(sub.name);
+            // Past PATH_MAX a folder opens from its parent's handle, but nothing that takes the path does
+            // (a player given a playlist line, the watch, Properties): it is left out, whichever walk.
+            if (sub.state != ListedFolder::State::Passed && tooLong(subCategory.size())) {
+                folder = Fd();
+                sub.state = ListedFolder::State::Unopened;
+                leftOut(subCategory);
+            }
             const bool passed = sub.state == ListedFolder::State::Passed ||
                                 (sub.state == ListedFolder::State::Open && !visited.insert(sub.id).second);
             if (passed && !hooks.folderMet)
                 continue;
-            const std::string subCategory = std::string(category).append("/").append(sub.name);
             if (passed || sub.state != ListedFolder::State::Open) {
                 if (hooks.folderMet)
                     hooks.folderMet(subCategory, false, {});
@@ -178,6 +206,7 @@ struct FolderWalk {
         const bool wasSorted = list.sorted();
         list.setSorted(false);
         const std::string path = folderPath(catalogue.settings().musicFilesDir + category);
+        rootLength = path.size() - category.size();
         const bool useTag = catalogue.settings().useTag;
         subTag = catalogue::wantsTag(useTag, "/");
         FolderId id;
@@ -220,10 +249,11 @@ WalkTimes Catalogue::scanFolder(const std::string& category, int depth, ListView
     return walk.times;
 }
 
-ScanHooks Form1::scanHooks(std::string progressPrefix) {
+ScanHooks Form1::scanHooks(std::string progressPrefix, WalkFailures& failures) {
     ScanHooks hooks;
     hooks.rowFormat = [this] { return rowFormat(); };
-    hooks.rowFailed = [this](const AppError& e) { report(e); };
+    hooks.rowFailed = [&failures](const errors::SongNotRead& song) { failures.unread.push_back(song); };
+    hooks.pathTooLong = [&failures](const std::string& path) { failures.tooLong.push_back(path); };
     hooks.nameKey = [this](const std::string& name) { return platform.collationKey(name); };
     hooks.stopped = [this] { return closing; };
     // With a prefix, panel 1 counts the songs found as the walk goes.
@@ -235,9 +265,18 @@ ScanHooks Form1::scanHooks(std::string progressPrefix) {
     return hooks;
 }
 
+void Form1::reportWalkFailures(const WalkFailures& failures) {
+    if (!failures.unread.empty())
+        report(errors::songsNotRead(failures.unread));
+    if (!failures.tooLong.empty())
+        report(errors::pathsTooLong(failures.tooLong));
+}
+
 void Form1::scanFolder(const std::string& category, int depth, ListView& list, ScanOptions options,
                        int& itemnumber) {
-    catalogue.scanFolder(category, depth, list, playlistview, options, itemnumber, scanHooks({}));
+    WalkFailures failures;
+    catalogue.scanFolder(category, depth, list, playlistview, options, itemnumber, scanHooks({}, failures));
+    reportWalkFailures(failures);
 }
 
 void Form1::buildTree() {
@@ -264,7 +303,8 @@ void Form1::buildTree() {
     int counter = 0;
     // Panel 1 holds "Loading..." or "Refreshing..." as the caller set it; the walk adds its count. The
     // folders it comes to are the ones to watch.
-    ScanHooks hooks = scanHooks(StatusBar1.panelText(1));
+    WalkFailures failures;
+    ScanHooks hooks = scanHooks(StatusBar1.panelText(1), failures);
     followed.folders.clear();
     hooks.folderMet = [this](const std::string& category, bool entered, const FolderStamp& opened) {
         FollowedFolders::Folder& folder = followed.folders[category];
@@ -276,6 +316,7 @@ void Form1::buildTree() {
     // The library walk's listings, sort keys and listing threads' heaps are freed now, but the allocator
     // keeps them; hand them back, or the program holds the walk's peak for the rest of the run.
     ::malloc_trim(0);
+    reportWalkFailures(failures);
 
     listPlaylists(settings.playlistDir + "/");
 }

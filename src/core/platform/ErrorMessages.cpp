@@ -1,5 +1,7 @@
 #include "platform/ErrorMessages.h"
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace tunedeck::errors {
@@ -273,6 +275,45 @@ std::string tagRemovalNotConfirmed(const std::string& filename) {
 
 std::string makingRow(int number) {
     return "The following error occured '" + std::to_string(number) + "'";
+}
+
+// A failing disk fails a whole folder at once: a few paths say where, the count says how much.
+constexpr std::size_t kNamed = 5;
+
+ErrorMessage songsNotRead(const std::vector<SongNotRead>& failed) {
+    std::vector<std::string> kinds;
+    for (const SongNotRead& song : failed) {
+        std::string kind = "'" + std::to_string(song.number) + "'";
+        if (!song.reason.empty())
+            kind += " (" + song.reason + ")";
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(std::move(kind));
+    }
+    std::string text = kinds.size() == 1 ? "The following error occured " : "The following errors occured ";
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        text += (i == 0 ? "" : ", ") + kinds[i];
+    text +=
+        " while reading " + std::to_string(failed.size()) + (failed.size() == 1 ? " song:\r" : " songs:\r");
+    for (std::size_t i = 0; i < failed.size() && i < kNamed; ++i)
+        text += "\r" + failed[i].path;
+    if (failed.size() > kNamed)
+        text += "\rand " + std::to_string(failed.size() - kNamed) + " more";
+    text += "\r\rTheir rows show no details. Refresh reads them again.";
+    return warning(std::move(text));
+}
+
+ErrorMessage pathsTooLong(const std::vector<std::string>& paths) {
+    std::string text =
+        std::to_string(paths.size()) +
+        " folder(s) or song(s) were left out of the song list: their paths are longer than the "
+        "system can open (" +
+        std::to_string(PATH_MAX - 1) + " bytes), so no player could play them from a playlist.\r";
+    for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i)
+        text += "\r" + paths[i];
+    if (paths.size() > kNamed)
+        text += "\rand " + std::to_string(paths.size() - kNamed) + " more";
+    text += "\r\rMove them into a folder nearer the songs folder or give them shorter names, then Refresh.";
+    return warning(std::move(text));
 }
 
 } // namespace tunedeck::errors

@@ -99,5 +99,18 @@ std::string tagNotConfirmed(const std::string& filename);
 std::string tagRemovalNotConfirmed(const std::string& filename);
 std::string makingRow(int number);
 
+// A song whose row a walk could not finish: its whole path, the failure's number and, for a file that
+// could not be read, the platform's text for why ("" otherwise).
+struct SongNotRead {
+    std::string path;
+    int number = 0;
+    std::string reason;
+};
+// The songs of one walk whose rows could not be finished, in walk order: the first few by path and a count
+// of the rest, under each distinct failure once.
+ErrorMessage songsNotRead(const std::vector<SongNotRead>& failed);
+// Folders and songs (whole paths, in walk order) a walk left out because their paths are too long to open.
+ErrorMessage pathsTooLong(const std::vector<std::string>& paths);
+
 } // namespace errors
 } // namespace tunedeck

@@ -68,12 +68,19 @@ TEST_F(CatalogueAlone, TheWalkGoesOnPastFailedRows) {
         writeFile(settings.musicFilesDir + "/" + name, "");
     settings.bitRate = 0;
     std::vector<int> failures;
+    std::vector<std::string> paths;
     ScanHooks hooks;
     hooks.rowFormat = [&] { return catalogue.rowFormat(","); };
-    hooks.rowFailed = [&](const AppError& e) { failures.push_back(e.number()); };
+    hooks.rowFailed = [&](const errors::SongNotRead& song) {
+        failures.push_back(song.number);
+        paths.push_back(song.path);
+    };
     int counted = 0;
     catalogue.scanFolder("", 0, list, tree, {RowOptions::library(), false}, counted, hooks);
     EXPECT_EQ(failures, (std::vector<int>{11, 11, 11}));
+    const std::string& music = settings.musicFilesDir;
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{music + "/a.mp3", music + "/Rock/b.mp3", music + "/Rock/c.mp3"}));
     EXPECT_EQ(counted, 3);
     EXPECT_EQ(list.count(), 3);
     EXPECT_EQ(tree.count(), 0);
