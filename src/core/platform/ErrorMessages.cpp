@@ -302,6 +302,27 @@ ErrorMessage songsNotRead(const std::vector<SongNotRead>& failed) {
     return warning(std::move(text));
 }
 
+namespace {
+
+// A path too long to read on one line, as its start and its end around an ellipsis; cut between
+// characters, never inside one.
+std::string shortened(const std::string& path) {
+    constexpr std::size_t kHead = 40;
+    constexpr std::size_t kTail = 60;
+    if (path.size() <= kHead + kTail + 3)
+        return path;
+    auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(path[i]) & 0xC0) == 0x80; };
+    std::size_t head = kHead;
+    while (head > 0 && continuation(head))
+        --head;
+    std::size_t tail = path.size() - kTail;
+    while (tail < path.size() && continuation(tail))
+        ++tail;
+    return path.substr(0, head) + "\xE2\x80\xA6" + path.substr(tail);
+}
+
+} // namespace
+
 ErrorMessage pathsTooLong(const std::vector<std::string>& paths) {
     std::string text =
         std::to_string(paths.size()) +
@@ -309,7 +330,7 @@ ErrorMessage pathsTooLong(const std::vector<std::string>& paths) {
         "system can open (" +
         std::to_string(PATH_MAX - 1) + " bytes), so no player could play them from a playlist.\r";
     for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i)
-        text += "\r" + paths[i];
+        text += "\r" + shortened(paths[i]);
     if (paths.size() > kNamed)
         text += "\rand " + std::to_string(paths.size() - kNamed) + " more";
     text += "\r\rMove them into a folder nearer the songs folder or give them shorter names, then Refresh.";

@@ -116,12 +116,16 @@ TEST_P(DeepFolders, NameTheFoldersLeftOutInOneBox) {
     ASSERT_GE(music.size() + 5 + twenty.size() + 1 + kLongSong.size(), static_cast<std::size_t>(PATH_MAX));
     ASSERT_GE(music.size() + 5 + levels.size(), static_cast<std::size_t>(PATH_MAX));
     ASSERT_EQ(platform.boxes.size(), 1u);
+    // Each path on a line of its own, its first 40 bytes and last 60 around an ellipsis.
+    const auto line = [](const std::string& path) {
+        return "\r" + path.substr(0, 40) + "\xE2\x80\xA6" + path.substr(path.size() - 60);
+    };
     EXPECT_EQ(platform.boxes[0].text,
               "5 folder(s) or song(s) were left out of the song list: their paths are longer than the system "
-              "can open (4095 bytes), so no player could play them from a playlist.\r\r" +
-                  music + "/Deep" + twenty + "/" + kLongSong + "\r" + music + "/Deep" + twenty + "/" +
-                  kLongLink + "\r" + music + "/Deep" + levels + "\r" + music + "/Other" + twenty + "/" +
-                  kLongSong + "\r" + music + "/Other" + levels +
+              "can open (4095 bytes), so no player could play them from a playlist.\r" +
+                  line(music + "/Deep" + twenty + "/" + kLongSong) +
+                  line(music + "/Deep" + twenty + "/" + kLongLink) + line(music + "/Deep" + levels) +
+                  line(music + "/Other" + twenty + "/" + kLongSong) + line(music + "/Other" + levels) +
                   "\r\rMove them into a folder nearer the songs folder or give them shorter names, then "
                   "Refresh.");
     EXPECT_EQ(platform.boxes[0].icon, MsgIcon::Exclamation);
