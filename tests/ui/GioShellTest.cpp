@@ -181,6 +181,7 @@ struct PlayerCase {
     const char* name;
     std::string mimeapps;
     std::string player; // the application that gets the playlist; "" for none (code 31)
+    std::string named;  // the default application Play's message names; "" for none
 };
 
 // Failures name the case.
@@ -191,7 +192,8 @@ inline void PrintTo(const PlayerCase& c, std::ostream* os) {
 class PlaylistPlayers : public GioDesktop, public ::testing::WithParamInterface<PlayerCase> {};
 
 // A playlist goes to the type's own application, not to the text editor the type falls back to (a
-// playlist is text); else to a player recommended for playlists; else to the default for MP3 files.
+// playlist is text); else to a player recommended for playlists; else to the default for MP3 files. The
+// default Play's message names is never that text editor either.
 TEST_P(PlaylistPlayers, PlayPicksAPlayer) {
     registerApp("editor", "text/plain;");
     registerApp("player", "audio/mpeg;");
@@ -200,6 +202,8 @@ TEST_P(PlaylistPlayers, PlayPicksAPlayer) {
     writeFile(dir.file("config/mimeapps.list"), GetParam().mimeapps);
     auto attempt = [&] {
         enterDesktop();
+        if (gio::defaultPlaylistPlayer() != GetParam().named)
+            _exit(2);
         const int code = gio::launchPlaylist(playlist);
         if (GetParam().player.empty()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -214,17 +218,17 @@ INSTANTIATE_TEST_SUITE_P(
     Desktops, PlaylistPlayers,
     ::testing::Values(
         PlayerCase{"TextFallbackPassedOver",
-                   "[Default Applications]\ntext/plain=editor.desktop\naudio/mpeg=player.desktop\n",
-                   "player"},
+                   "[Default Applications]\ntext/plain=editor.desktop\naudio/mpeg=player.desktop\n", "player",
+                   ""},
         PlayerCase{"RecommendedBeforeMp3Player",
                    "[Default Applications]\ntext/plain=editor.desktop\naudio/mpeg=player.desktop\n"
                    "[Added Associations]\naudio/x-mpegurl=lister.desktop;\n",
-                   "lister"},
+                   "lister", "lister"},
         PlayerCase{"UsersChoiceKept",
                    "[Default Applications]\ntext/plain=editor.desktop\naudio/mpeg=player.desktop\n"
                    "audio/x-mpegurl=viewer.desktop\n",
-                   "viewer"},
-        PlayerCase{"OnlyAnEditor", "[Default Applications]\ntext/plain=editor.desktop\n", ""}),
+                   "viewer", "viewer"},
+        PlayerCase{"OnlyAnEditor", "[Default Applications]\ntext/plain=editor.desktop\n", "", ""}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Edit passes over a default editor that runs in a terminal for a graphical one registered for text, and

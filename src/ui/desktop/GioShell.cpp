@@ -94,6 +94,18 @@ bool launchWith(GAppInfo* app, GFile* file, int& code) {
     return false;
 }
 
+// The user's choice of application for a playlist type, unless it is only the text editor that a kind of
+// text falls back to: that would open the playlist rather than play it.
+Ref<GAppInfo> playlistDefault(const char* type) {
+    Ref<GAppInfo> chosen{g_app_info_get_default_for_type(type, FALSE)};
+    if (!chosen)
+        return chosen;
+    const Ref<GAppInfo> text{g_app_info_get_default_for_type("text/plain", FALSE)};
+    if (claims(chosen.get(), type) || !text || !g_app_info_equal(chosen.get(), text.get()))
+        return chosen;
+    return Ref<GAppInfo>();
+}
+
 std::string contentType(GFile* file) {
     ErrorHolder holder;
     Ref<GFileInfo> info(g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
@@ -127,13 +139,8 @@ int launchPlaylist(const std::string& path) {
                 return;
         players.emplace_back(G_APP_INFO(g_object_ref(app)));
     };
-    // A playlist is a kind of text: the type's default may be only the text editor it falls back to, which
-    // would open the playlist instead of playing it. The user's own choice for the type is kept.
-    if (Ref<GAppInfo> chosen{g_app_info_get_default_for_type(type.c_str(), FALSE)}) {
-        const Ref<GAppInfo> text{g_app_info_get_default_for_type("text/plain", FALSE)};
-        if (claims(chosen.get(), type.c_str()) || !text || !g_app_info_equal(chosen.get(), text.get()))
-            offer(chosen.get());
-    }
+    if (const Ref<GAppInfo> chosen = playlistDefault(type.c_str()))
+        offer(chosen.get());
     AppList recommended{g_app_info_get_recommended_for_type("audio/x-mpegurl")};
     for (GList* item = recommended.list; item != nullptr; item = item->next)
         offer(static_cast<GAppInfo*>(item->data));
@@ -147,7 +154,8 @@ int launchPlaylist(const std::string& path) {
 }
 
 std::string defaultPlaylistPlayer() {
-    const Ref<GAppInfo> app{g_app_info_get_default_for_type("audio/x-mpegurl", FALSE)};
+    // As Play chooses it: a text editor the type falls back to is no player.
+    const Ref<GAppInfo> app = playlistDefault("audio/x-mpegurl");
     if (!app)
         return {};
     const char* name = g_app_info_get_display_name(app.get());
