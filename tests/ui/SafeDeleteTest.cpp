@@ -7,9 +7,9 @@
 #include "views/PlaylistTreeView.h"
 #include "views/SongListView.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
