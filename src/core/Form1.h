@@ -320,8 +320,11 @@ private:
     // Appends the dropped files that are songs of the songs folder to `playlist`: through the list when it
     // is the one on show, else to its file alone.
     void addDroppedFiles(const std::string& playlist, const editing::DroppedFiles& files);
-    // Appends songs to `playlist`: through the list when it is the one on show, else to its file alone.
+    // Appends dropped songs to `playlist`: through the list when it is the one on show (saying so when the
+    // file could not be read back whole), else to its file alone.
     void appendSongs(const std::string& playlist, const std::vector<SongRow>& songs);
+    // Dropped songs appended to the playlist on show, `playlist`, and the panel told.
+    void dropIntoShown(const std::string& playlist, const std::vector<const SongRow*>& songs);
     void playRows(const std::vector<SongRow*>& rows);
     // loadPlaylist's work; `quiet` (a reload) shows no outside-lines message, passes over a file that is
     // gone and leaves a file it cannot read to its caller (shownPlaylist.readError).

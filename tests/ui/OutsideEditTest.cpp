@@ -1,5 +1,6 @@
 #include "Mp3Maker.h"
 #include "TempDir.h"
+#include "UiFolders.h"
 #include "UiTest.h"
 #include "WindowPlatform.h"
 #include "app/MainWindow.h"
@@ -25,11 +26,7 @@ using EditingPlatform = uitest::EditingWindowPlatform;
 
 // Songs A, B, C and X and the playlist Mix of A, B and C.
 EditingPlatform& library(EditingPlatform& platform, const TempDir& dir) {
-    std::filesystem::create_directories(dir.file("music"));
-    for (const char* name : {"A", "B", "C", "X"})
-        tunedeck::sample::writeSilentMp3(dir.file(std::string("music/") + name + ".mp3"), 4000);
-    writeFile(dir.file("playlists/Mix.m3u"), dir.file("music/A.mp3") + "\r\n" + dir.file("music/B.mp3") +
-                                                 "\r\n" + dir.file("music/C.mp3") + "\r\n");
+    uitest::mixLibrary(dir, {"A", "B", "C", "X"});
     uitest::inFolder(platform, dir, dir.file("music"));
     return platform;
 }

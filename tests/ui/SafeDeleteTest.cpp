@@ -1,5 +1,6 @@
 #include "Mp3Maker.h"
 #include "TempDir.h"
+#include "UiFolders.h"
 #include "UiTest.h"
 #include "WindowPlatform.h"
 #include "app/MainWindow.h"
@@ -69,11 +70,7 @@ private:
 
 // Songs A, B and C and the playlist Mix of all three.
 RealBoxPlatform& library(RealBoxPlatform& platform, const TempDir& dir) {
-    std::filesystem::create_directories(dir.file("music"));
-    for (const char* name : {"A", "B", "C"})
-        tunedeck::sample::writeSilentMp3(dir.file(std::string("music/") + name + ".mp3"), 4000);
-    writeFile(dir.file("playlists/Mix.m3u"), dir.file("music/A.mp3") + "\r\n" + dir.file("music/B.mp3") +
-                                                 "\r\n" + dir.file("music/C.mp3") + "\r\n");
+    uitest::mixLibrary(dir, {"A", "B", "C"});
     uitest::inFolder(platform, dir, dir.file("music"));
     return platform;
 }

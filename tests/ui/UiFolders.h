@@ -42,4 +42,15 @@ inline void partyLibrary(const std::string& music, const std::string& lists,
     tunedeck::test::writeFile(lists + "/Party.m3u", lines);
 }
 
+// The songs `songs` as small silent MP3s in dir/music, and dir/playlists/Mix.m3u naming A, B and C by
+// their full paths, CRLF, one a line.
+inline void mixLibrary(const tunedeck::test::TempDir& dir, std::initializer_list<const char*> songs) {
+    std::filesystem::create_directories(dir.file("music"));
+    for (const char* name : songs)
+        tunedeck::sample::writeSilentMp3(dir.file(std::string("music/") + name + ".mp3"), 4000);
+    tunedeck::test::writeFile(dir.file("playlists/Mix.m3u"), dir.file("music/A.mp3") + "\r\n" +
+                                                                 dir.file("music/B.mp3") + "\r\n" +
+                                                                 dir.file("music/C.mp3") + "\r\n");
+}
+
 } // namespace uitest

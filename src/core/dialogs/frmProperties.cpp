@@ -147,12 +147,7 @@ void frmProperties::fillSong() {
         }
     }
     tagFieldsEnabled = Check1 || hasId3v2_;
-    shown_.title = txtName2;
-    shown_.artist = txtArtist2;
-    shown_.album = txtAlbum2;
-    shown_.comment = txtComments2;
-    shown_.year = txtYear2;
-    shown_.genre = genreNumber();
+    shown_ = fieldsShown();
     shownGenreText_ = comboGenreText;
     shownTrack_ = txtTrack2;
 }
@@ -414,7 +409,7 @@ void frmProperties::saveTags(const std::string& file) {
     }
 }
 
-TagInfo frmProperties::tagToWrite(const std::string& file) const {
+TagInfo frmProperties::fieldsShown() const {
     TagInfo tag;
     tag.title = txtName2;
     tag.artist = txtArtist2;
@@ -423,6 +418,11 @@ TagInfo frmProperties::tagToWrite(const std::string& file) const {
     tag.comment = txtComments2;
     tag.genre = genreNumber();
     tag.track = trackNumber();
+    return tag;
+}
+
+TagInfo frmProperties::tagToWrite(const std::string& file) const {
+    TagInfo tag = fieldsShown();
     TagInfo now;
     try {
         if (!readTag(file, now))

@@ -124,6 +124,8 @@ private:
     // The tag OK writes: the fields the user changed over what the file holds now, so that another
     // tagger's value in a field left alone stays.
     TagInfo tagToWrite(const std::string& file) const;
+    // The tag fields as the dialog holds them now.
+    TagInfo fieldsShown() const;
 
     Platform& platform_;
     const Catalogue& catalogue_;

@@ -4,7 +4,6 @@
 
 #include "editing/EditingCommon.h"
 
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <vector>
@@ -96,9 +95,6 @@ void Form1::playlistview_OLEDragDrop(TreeNode* node, const std::optional<std::st
         report(errors::whileChanging(errors::Change::Drop, e.what()));
         return;
     }
-    if (!songs.empty() && node->key() == editing::shownPlaylistFile(songview2))
-        if (const int error = readBackError(node->key()); error != 0)
-            report(errors::addedNotReadBack(errors::Change::Drop, node->key(), std::strerror(error)));
 }
 
 void Form1::songview2_OLEDragOver(int position) {
@@ -128,10 +124,7 @@ void Form1::songview2_OLEDragDrop(const std::optional<std::string>& text, int ef
             songs.reserve(positions.size());
             for (int p : positions)
                 songs.push_back(songview.at(p));
-            appendToShown(playlist, songs);
-            updatePanel2(true);
-            if (const int error = readBackError(playlist); error != 0)
-                report(errors::addedNotReadBack(errors::Change::Drop, playlist, std::strerror(error)));
+            dropIntoShown(playlist, songs);
         } catch (const std::exception& e) {
             report(errors::whileChanging(errors::Change::Drop, e.what()));
         }

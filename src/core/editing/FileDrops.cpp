@@ -56,15 +56,20 @@ void Form1::addDroppedFiles(const std::string& playlist, const editing::DroppedF
     }
     try {
         appendSongs(playlist, songs);
-        if (!songs.empty() && playlist == editing::shownPlaylistFile(songview2))
-            if (const int error = readBackError(playlist); error != 0)
-                report(errors::addedNotReadBack(errors::Change::Drop, playlist, std::strerror(error)));
     } catch (const std::exception& e) {
         report(errors::whileChanging(errors::Change::Drop, e.what()));
         return;
     }
     if (refused > 0)
         report(errors::filesNotAdded(refused, settings.musicFilesDir));
+}
+
+void Form1::dropIntoShown(const std::string& playlist, const std::vector<const SongRow*>& songs) {
+    appendToShown(playlist, songs);
+    updatePanel2(true);
+    // The lines are in the file; a list that could not read it all back says so.
+    if (const int error = readBackError(playlist); error != 0)
+        report(errors::addedNotReadBack(errors::Change::Drop, playlist, std::strerror(error)));
 }
 
 void Form1::appendSongs(const std::string& playlist, const std::vector<SongRow>& songs) {
@@ -75,8 +80,7 @@ void Form1::appendSongs(const std::string& playlist, const std::vector<SongRow>&
         order.reserve(songs.size());
         for (const SongRow& row : songs)
             order.push_back(&row);
-        appendToShown(playlist, order);
-        updatePanel2(true);
+        dropIntoShown(playlist, order);
         return;
     }
     // A playlist that is not on show only gains its lines; what songview2 shows stays.

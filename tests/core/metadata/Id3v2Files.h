@@ -53,6 +53,15 @@ inline void mutagenMake(const std::string& path, int version, int encoding, int 
     mp3::runOk(args);
 }
 
+// "song.mp3" in `dir`: lame's audio behind an ID3v2 tag made by mutagen; its path.
+inline std::string taggedSong(const test::TempDir& dir, int version, int encoding, int padding,
+                              const std::vector<std::string>& frames) {
+    const std::string path = dir.file("song.mp3");
+    spit(path, lameAudio());
+    mutagenMake(path, version, encoding, padding, frames);
+    return path;
+}
+
 // What mutagen reads, a line a frame ("TIT2=Title"), after a first line with the version.
 inline std::vector<std::string> mutagenDump(const std::string& path) {
     std::istringstream in(

@@ -94,9 +94,7 @@ class Id3v2Writes : public testing::TestWithParam<WriteCase> {};
 TEST_P(Id3v2Writes, ChangeOnlyWhatTheyName) {
     const WriteCase& c = GetParam();
     test::TempDir dir;
-    const std::string path = dir.file("song.mp3");
-    spit(path, lameAudio());
-    mutagenMake(path, c.version, c.encoding, c.padding, c.frames);
+    const std::string path = taggedSong(dir, c.version, c.encoding, c.padding, c.frames);
     ::chmod(path.c_str(), 0640);
     ASSERT_EQ(::chown(path.c_str(), 1234, 2345), 0);
     const std::string before = slurp(path);
@@ -388,9 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A title the tag already holds changes nothing: not a byte is written.
 TEST(Id3v2Writer, SameValueWritesNothing) {
     test::TempDir dir;
-    const std::string path = dir.file("song.mp3");
-    spit(path, lameAudio());
-    mutagenMake(path, 3, 1, 100, kRich);
+    const std::string path = taggedSong(dir, 3, 1, 100, kRich);
     const std::string before = slurp(path);
     EXPECT_EQ(writeId3v2Fields(path, titled("Old Title")), Id3v2Written::Unchanged);
     EXPECT_EQ(writeId3v2Fields(path, Id3v2Edit{}), Id3v2Written::Unchanged);
@@ -424,9 +420,7 @@ TEST(Id3v2Writer, FileWithoutTagIsLeftAlone) {
 // A file that changed since it was read is not written: another program's tag edit stands.
 TEST(Id3v2Writer, ChangedFileIsLeftAlone) {
     test::TempDir dir;
-    const std::string path = dir.file("song.mp3");
-    spit(path, lameAudio());
-    mutagenMake(path, 4, 3, 512, {"TIT2=Theirs"});
+    const std::string path = taggedSong(dir, 4, 3, 512, {"TIT2=Theirs"});
     const auto seen = identityOf(path);
     ASSERT_TRUE(seen);
     FileIdentity written;
@@ -697,9 +691,7 @@ class TextRoundTrips : public testing::TestWithParam<TextCase> {};
 TEST_P(TextRoundTrips, ThroughWriteAndRead) {
     const TextCase& c = GetParam();
     test::TempDir dir;
-    const std::string path = dir.file("song.mp3");
-    spit(path, lameAudio());
-    mutagenMake(path, 3, 0, 512, {"TIT2=Old", "TALB=Old"});
+    const std::string path = taggedSong(dir, 3, 0, 512, {"TIT2=Old", "TALB=Old"});
     Id3v2Edit edit;
     edit.title = c.text;
     edit.album = c.text;
@@ -749,9 +741,7 @@ TEST(Id3v2Writer, YearIsCutAtFourCharacters) {
     };
     for (const auto& [written, read] : cases) {
         test::TempDir dir;
-        const std::string path = dir.file("song.mp3");
-        spit(path, lameAudio());
-        mutagenMake(path, 4, 3, 512, {"TIT2=t", "TDRC=2001"});
+        const std::string path = taggedSong(dir, 4, 3, 512, {"TIT2=t", "TDRC=2001"});
         Id3v2Edit edit;
         edit.year = written;
         ASSERT_EQ(writeId3v2Fields(path, edit), Id3v2Written::InPlace);
