@@ -63,17 +63,7 @@ protected:
     }
 
     TreeNode* node(const std::string& text) const {
-        std::function<TreeNode*(const std::vector<std::unique_ptr<TreeNode>>&)> find =
-            [&](const auto& nodes) -> TreeNode* {
-            for (const auto& n : nodes) {
-                if (n->text == text)
-                    return n.get();
-                if (TreeNode* inner = find(n->children()))
-                    return inner;
-            }
-            return nullptr;
-        };
-        return find(form.playlistview.topLevel());
+        return uitest::nodeByText(form.playlistview.topLevel(), text);
     }
 
     // The names the upper list shows, in its order.

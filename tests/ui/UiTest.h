@@ -20,6 +20,18 @@
 
 namespace uitest {
 
+// The first node below `nodes`, depth first, that shows `text`; null when none does.
+inline tunedeck::TreeNode* nodeByText(const std::vector<std::unique_ptr<tunedeck::TreeNode>>& nodes,
+                                      const std::string& text) {
+    for (const auto& n : nodes) {
+        if (n->text == text)
+            return n.get();
+        if (tunedeck::TreeNode* inner = nodeByText(n->children(), text))
+            return inner;
+    }
+    return nullptr;
+}
+
 // One application for the whole test program; Qt wants it before any widget.
 inline QApplication& app() {
     static int argc = 1;
